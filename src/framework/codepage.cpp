@@ -1,0 +1,105 @@
+#include "framework/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+const char kAnsiCodePage[] = "CP932";
+
+// One iconv conversion descriptor for the length of one conversion.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+CString AnsiFromUtf16(const char16_t* units, size_t count) {
+    CString out;
+    if (count == 0) return out;
+    Converter conv(kAnsiCodePage, "UTF-16LE");
+    if (!conv.ok()) return CString(count, '?');
+
+    // iconv reads bytes: lay the code units out little-endian whatever the host order.
+    std::vector<char> in(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        in[2 * i] = static_cast<char>(units[i] & 0xFF);
+        in[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    out.reserve(count * 2);
+    char buffer[512];
+    size_t pos = 0;  // in code units
+    while (pos < count) {
+        char* inPtr = in.data() + 2 * pos;
+        size_t inLeft = (count - pos) * 2;
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t rc = iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        const int err = errno;
+        out.append(buffer, static_cast<size_t>(outPtr - buffer));
+        pos = count - inLeft / 2;
+        if (rc != static_cast<size_t>(-1)) break;
+        if (err == E2BIG) continue;
+        // Not representable, or a lone surrogate: one default character for one character.
+        const bool pair =
+            pos + 1 < count && IsHighSurrogate(units[pos]) && IsLowSurrogate(units[pos + 1]);
+        out += '?';
+        pos += pair ? 2 : 1;
+        iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+CString AnsiFromQString(const QString& text) {
+    return AnsiFromUtf16(reinterpret_cast<const char16_t*>(text.utf16()),
+                         static_cast<size_t>(text.size()));
+}
+
+QString QStringFromAnsi(const CString& text) {
+    QString out;
+    if (text.empty()) return out;
+    Converter conv("UTF-16LE", kAnsiCodePage);
+    if (!conv.ok()) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+
+    std::vector<char> in(text.begin(), text.end());
+    char buffer[1024];
+    size_t pos = 0;
+    while (pos < in.size()) {
+        char* inPtr = in.data() + pos;
+        size_t inLeft = in.size() - pos;
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t rc = iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        const int err = errno;
+        const size_t produced = static_cast<size_t>(outPtr - buffer);
+        for (size_t i = 0; i + 1 < produced; i += 2) {
+            const auto lo = static_cast<unsigned char>(buffer[i]);
+            const auto hi = static_cast<unsigned char>(buffer[i + 1]);
+            out += QChar(static_cast<char16_t>(lo | (hi << 8)));
+        }
+        pos = in.size() - inLeft;
+        if (rc != static_cast<size_t>(-1)) break;
+        if (err == E2BIG) continue;
+        // An invalid byte, or a lead byte cut off by the end of the text.
+        out += QChar(0xFFFD);
+        pos += 1;
+        iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}

@@ -1,0 +1,20 @@
+// The ANSI code page of the program, code page 932 (Shift_JIS), and its conversions to and
+// from Qt's UTF-16. Characters the code page cannot represent become its default character "?".
+#pragma once
+
+#include <QString>
+#include <cstddef>
+
+#include "framework/cstring.h"
+
+// True for a lead byte of a double-byte character of code page 932: 0x81-0x9F, 0xE0-0xFC.
+inline bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// UTF-16 (host order code units) to code page 932.
+CString AnsiFromUtf16(const char16_t* units, size_t count);
+CString AnsiFromQString(const QString& text);
+
+// Code page 932 to UTF-16; a byte sequence that is not valid code page 932 shows as U+FFFD.
+QString QStringFromAnsi(const CString& text);

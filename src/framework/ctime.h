@@ -1,0 +1,37 @@
+// CTime: a signed 64-bit count of seconds since 1970-01-01 00:00:00 UTC, shown through local
+// calendar fields of the system's time zone (TZ honoured).
+#pragma once
+
+#include <cstdint>
+
+// Local calendar fields of an instant. For an instant that cannot be broken down, year, month
+// and day are 0 and hour, minute and second are -1.
+struct LocalTimeFields {
+    int year = 0;    // four digits
+    int month = 0;   // 1 to 12
+    int day = 0;     // 1 to 31
+    int hour = -1;   // 0 to 23
+    int minute = -1; // 0 to 59
+    int second = -1; // 0 to 59
+};
+
+class CTime {
+public:
+    // The last instant that breaks down into local fields: 3001-01-01 07:59:59 UTC.
+    static constexpr int64_t kLastShownTime = 32535244799;
+
+    constexpr CTime() = default;
+    constexpr explicit CTime(int64_t seconds) : m_time(seconds) {}
+
+    // The system clock to the second, through the framework's clock hook.
+    static CTime GetCurrentTime();
+
+    constexpr int64_t GetTime() const { return m_time; }
+    LocalTimeFields GetLocalFields() const;
+
+    constexpr bool operator==(const CTime& other) const { return m_time == other.m_time; }
+    constexpr bool operator!=(const CTime& other) const { return m_time != other.m_time; }
+
+private:
+    int64_t m_time = 0;
+};

@@ -1,0 +1,28 @@
+// CQuondaDoc: the task table, the whole content of a document. 10000 fixed slots in parallel
+// arrays; a slot's index is the task's identity and its position. The board and the dialogs
+// read and write the arrays directly.
+#pragma once
+
+#include "framework/cstring.h"
+#include "framework/ctime.h"
+#include "framework/document.h"
+
+constexpr int MAX_TASKS = 10000;
+
+enum TaskState { TASK_OPEN = 0, TASK_DONE = 1, TASK_EXCLUDED = 2 };
+
+class CQuondaDoc : public CDocument {
+public:
+    CQuondaDoc();
+
+    // Leaves the table as it is: the tasks in memory stay with the untitled document.
+    bool OnNewDocument() override;
+
+    CString m_text[MAX_TASKS];
+    int m_state[MAX_TASKS];
+    int m_mark[MAX_TASKS];
+    int m_showTime[MAX_TASKS];
+    CTime m_time[MAX_TASKS];
+    CTime m_doneTime[MAX_TASKS];
+    int m_count;
+};

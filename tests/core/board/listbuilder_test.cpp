@@ -1,0 +1,199 @@
+#include "board/listbuilder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "store/quondadoc.h"
+#include "support/scoped_timezone.h"
+
+namespace {
+
+// Local times in Asia/Tokyo.
+constexpr int64_t k20240105_0907 = 1704413220;
+constexpr int64_t k20241231_1200 = 1735614000;
+constexpr int64_t k20050304_0000 = 1109862000;
+constexpr int64_t k20001010_1010 = 971140200;
+
+const CString kStar = "\x81\x9A";
+const CString kKatakanaA = "\x83\x41";  // ア: its trail byte is 'A'
+
+struct Task {
+    CString text;
+    int state = TASK_OPEN;
+    int mark = 0;
+    int showTime = 0;
+    int64_t time = k20240105_0907;
+    int64_t doneTime = 0;
+};
+
+class ListBuilding : public ::testing::Test {
+protected:
+    void Add(const Task& t) {
+        const int s = doc->m_count++;
+        doc->m_text[s] = t.text;
+        doc->m_state[s] = t.state;
+        doc->m_mark[s] = t.mark;
+        doc->m_showTime[s] = t.showTime;
+        doc->m_time[s] = CTime(t.time);
+        doc->m_doneTime[s] = CTime(t.doneTime);
+    }
+    static FilterSettings Ticked(std::initializer_list<const char*> texts) {
+        FilterSettings f;
+        int k = 0;
+        for (const char* t : texts) f[k++] = {true, t};
+        return f;
+    }
+    static std::vector<CString> Texts(const std::vector<ListRow>& rows) {
+        std::vector<CString> out;
+        for (const ListRow& r : rows) out.push_back(r.text);
+        return out;
+    }
+    static std::vector<int> Slots(const std::vector<ListRow>& rows) {
+        std::vector<int> out;
+        for (const ListRow& r : rows) out.push_back(r.slot);
+        return out;
+    }
+
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
+};
+
+TEST_F(ListBuilding, RowTextsByteForByte) {
+    Add({"Buy milk", TASK_OPEN, 1, 1});
+    Add({"Buy milk", TASK_OPEN, 0, 0});
+    Add({"Buy milk", TASK_OPEN, 1, 0});
+    Add({"Buy milk", TASK_OPEN, 0, 1});
+    Add({"-Work"});
+    Add({"-"});
+    Add({"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
+    Add({"five", TASK_OPEN, 0, 0, k20050304_0000});
+    Add({"2000", TASK_OPEN, 0, 1, k20001010_1010});
+    Add({"before epoch", TASK_OPEN, 0, 1, -1});
+    Add({"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
+
+    const ListRows rows = BuildListRows(*doc, FilterSettings{});
+    EXPECT_THAT(Texts(rows.open),
+                ::testing::ElementsAre(kStar + "24/ 1/ 5  9: 7Buy milk",
+                                       "  24/ 1/ 5      Buy milk",
+                                       kStar + "24/ 1/ 5      Buy milk",
+                                       "  24/ 1/ 5  9: 7Buy milk",
+                                       "--------       -Work",
+                                       "--------       -",
+                                       "   5/ 3/ 4      five",
+                                       "   0/10/10 10:10" "2000",
+                                       "   0/ 0/ 0 -1:-1before epoch"));
+    EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0, 1, 2, 3, 4, 5, 7, 8, 9));
+    EXPECT_THAT(Texts(rows.done),
+                ::testing::ElementsAre("24/12/31 Buy milk", " 0/ 0/ 0 beyond"));
+    EXPECT_THAT(Slots(rows.done), ::testing::ElementsAre(6, 10));
+}
+
+TEST_F(ListBuilding, ChoosesSlotsByStateAndSkipsEmptyOpenTexts) {
+    Add({"a"});
+    Add({""});
+    Add({"done", TASK_DONE});
+    Add({"gone", TASK_EXCLUDED});
+    Add({"", TASK_DONE});
+    Add({"odd state", 3});
+    Add({"b"});
+    Add({"beyond count"});
+    doc->m_count = 7;
+
+    const ListRows rows = BuildListRows(*doc, FilterSettings{});
+    EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0, 6));
+    // A finished task with an empty text still has its row.
+    EXPECT_THAT(Slots(rows.done), ::testing::ElementsAre(2, 4));
+    EXPECT_EQ(rows.done[1].text, "70/ 1/ 1 ");
+}
+
+TEST_F(ListBuilding, EmptyTableGivesNoRows) {
+    const ListRows rows = BuildListRows(*doc, Ticked({"x"}));
+    EXPECT_TRUE(rows.open.empty());
+    EXPECT_TRUE(rows.done.empty());
+}
+
+TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
+    Add({"-Work"});
+    Add({"\x81\x5B" "dash"});  // ー
+    Add({"\x81\x7C" "dash"});  // －
+    Add({" -space"});
+    Add({"-Play"});
+
+    const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
+    EXPECT_EQ(unfiltered.open[0].text, "--------       -Work");
+    EXPECT_EQ(unfiltered.open[1].text.substr(0, 16), "  24/ 1/ 5      ");
+    EXPECT_EQ(unfiltered.open[2].text.substr(0, 16), "  24/ 1/ 5      ");
+    EXPECT_EQ(unfiltered.open[3].text, "  24/ 1/ 5       -space");
+
+    const ListRows filtered = BuildListRows(*doc, Ticked({"Work"}));
+    EXPECT_THAT(Texts(filtered.open), ::testing::ElementsAre("  24/ 1/ 5      -Work"));
+}
+
+TEST_F(ListBuilding, FiltersNarrowBothListsAlike) {
+    Add({"buy milk"});
+    Add({"bake bread", TASK_DONE});
+    Add({"call mum"});
+    Add({"milk and bread", TASK_DONE});
+
+    const ListRows rows = BuildListRows(*doc, Ticked({"milk", "bread"}));
+    EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0));
+    EXPECT_THAT(Slots(rows.done), ::testing::ElementsAre(1, 3));
+
+    // A ticked filter that has never held a text matches nothing.
+    const ListRows empty = BuildListRows(*doc, Ticked({""}));
+    EXPECT_TRUE(empty.open.empty());
+    EXPECT_TRUE(empty.done.empty());
+}
+
+struct FilterCase {
+    const char* name;
+    CString text;
+    FilterSettings filters;
+    bool passes;
+};
+
+FilterSettings Filters(std::initializer_list<FilterSetting> list) {
+    FilterSettings f;
+    int k = 0;
+    for (const FilterSetting& s : list) f[k++] = s;
+    return f;
+}
+
+class FilterMatch : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterMatch, PassesOrFails) {
+    EXPECT_EQ(MatchesFilters(GetParam().text, GetParam().filters), GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterMatch,
+    ::testing::Values(
+        FilterCase{"NoneTicked", "anything", Filters({}), true},
+        FilterCase{"UntickedTextIgnored", "anything", Filters({{false, "zzz"}}), true},
+        FilterCase{"Contained", "buy milk now", Filters({{true, "milk"}}), true},
+        FilterCase{"NotContained", "buy bread", Filters({{true, "milk"}}), false},
+        FilterCase{"OrOfTicked", "bread", Filters({{true, "milk"}, {true, "bread"}}), true},
+        FilterCase{"UntickedDoesNotCount", "bread",
+                   Filters({{true, "milk"}, {false, "bread"}}), false},
+        FilterCase{"TickedEmptyMatchesNothing", "bread", Filters({{true, ""}}), false},
+        FilterCase{"EmptyThenMatching", "bread", Filters({{true, ""}, {true, "ea"}}), true},
+        FilterCase{"CaseCounts", "ABC", Filters({{true, "abc"}}), false},
+        FilterCase{"WidthCounts", "\x82\x81\x82\x82\x82\x83", Filters({{true, "abc"}}), false},
+        FilterCase{"SpacesCount", "a b", Filters({{true, "ab"}}), false},
+        FilterCase{"NoMatchInsideDoubleByte", kKatakanaA, Filters({{true, "A"}}), false},
+        FilterCase{"MatchAfterDoubleByte", kKatakanaA + "A", Filters({{true, "A"}}), true},
+        FilterCase{"DoubleByteFilter", "x" + kKatakanaA, Filters({{true, kKatakanaA}}), true},
+        FilterCase{"LongerThanText", "mil", Filters({{true, "milk"}}), false},
+        FilterCase{"WholeText", "milk", Filters({{true, "milk"}}), true},
+        FilterCase{"AtTheEnd", "buy milk", Filters({{true, "milk"}}), true},
+        FilterCase{"LoneLeadByteAtEnd", "ab\x83", Filters({{true, "\x83"}}), true},
+        FilterCase{"ZeroByteInside", CString("a\0milk", 6), Filters({{true, "milk"}}), true},
+        FilterCase{"SixthFilter", "z",
+                   Filters({{true, "a"}, {true, "b"}, {true, "c"}, {true, "d"}, {true, "e"},
+                            {true, "z"}}),
+                   true}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "framework/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LeadByte, FollowsCodePage932Ranges) {
+    for (int b = 0; b < 256; ++b) {
+        const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(b)), expected) << b;
+    }
+}
+
+TEST(CodePage, ConvertsJapaneseBothWays) {
+    const QString text = QStringLiteral("ア★ー－ａｂｃ abc\\~");
+    const CString bytes = AnsiFromQString(text);
+    EXPECT_EQ(bytes, CString("\x83\x41\x81\x9A\x81\x5B\x81\x7C\x82\x81\x82\x82\x82\x83 abc\\~"));
+    EXPECT_EQ(QStringFromAnsi(bytes), text);
+}
+
+TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
+    // An emoji (a surrogate pair), a Hangul syllable and a lone surrogate.
+    const char16_t units[] = {u'a', 0xD83D, 0xDE00, u'b', 0xAC00, u'c', 0xDC00, u'd'};
+    EXPECT_EQ(AnsiFromUtf16(units, 8), CString("a?b?c?d"));
+}
+
+TEST(CodePage, InvalidBytesShowAsReplacementCharacters) {
+    // A lead byte cut off by the end of the text.
+    EXPECT_EQ(QStringFromAnsi(CString("ab\x83")), QStringLiteral("ab\uFFFD"));
+    EXPECT_EQ(QStringFromAnsi(CString("")), QString());
+    EXPECT_EQ(QStringFromAnsi(CString("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
+}
+
+TEST(CodePage, LongTextsConvertWhole) {
+    QString text;
+    for (int i = 0; i < 3000; ++i) text += QStringLiteral("牛乳x");
+    const CString bytes = AnsiFromQString(text);
+    EXPECT_EQ(bytes.size(), 3000u * 5);
+    EXPECT_EQ(QStringFromAnsi(bytes), text);
+}
+
+TEST(Format, PrintfIntoCString) {
+    EXPECT_EQ(FormatString("%4d/%2d/%2d", 2024, 1, 5), "2024/ 1/ 5");
+    const CString longText(1000, 'x');
+    EXPECT_EQ(FormatString("<%s>", longText.c_str()), "<" + longText + ">");
+}
+
+TEST(Format, TwoDigitsMatchesPrintf) {
+    for (int v : {0, 5, 9, 10, 42, 99, -1, -9, -10, 100, 2024, -12345}) {
+        CString out;
+        AppendTwoDigits(out, v);
+        EXPECT_EQ(out, FormatString("%2d", v)) << v;
+    }
+}
+
+}  // namespace

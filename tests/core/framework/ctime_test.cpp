@@ -1,0 +1,59 @@
+#include "framework/ctime.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/hooks.h"
+#include "support/scoped_timezone.h"
+
+namespace {
+
+struct BreakdownCase {
+    const char* zone;
+    int64_t seconds;
+    LocalTimeFields expected;
+};
+
+class LocalBreakdown : public ::testing::TestWithParam<BreakdownCase> {};
+
+TEST_P(LocalBreakdown, GivesLocalFieldsOrTheOutOfRangeMarks) {
+    const BreakdownCase& c = GetParam();
+    ScopedTimeZone tz(c.zone);
+    const LocalTimeFields f = CTime(c.seconds).GetLocalFields();
+    EXPECT_EQ(f.year, c.expected.year);
+    EXPECT_EQ(f.month, c.expected.month);
+    EXPECT_EQ(f.day, c.expected.day);
+    EXPECT_EQ(f.hour, c.expected.hour);
+    EXPECT_EQ(f.minute, c.expected.minute);
+    EXPECT_EQ(f.second, c.expected.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalBreakdown,
+    ::testing::Values(
+        BreakdownCase{"Asia/Tokyo", 0, {1970, 1, 1, 9, 0, 0}},
+        BreakdownCase{"UTC", 0, {1970, 1, 1, 0, 0, 0}},
+        BreakdownCase{"Asia/Tokyo", 1700000000, {2023, 11, 15, 7, 13, 20}},
+        BreakdownCase{"Asia/Tokyo", -1, {0, 0, 0, -1, -1, -1}},
+        BreakdownCase{"Asia/Tokyo", INT64_MIN, {0, 0, 0, -1, -1, -1}},
+        BreakdownCase{"Asia/Tokyo", CTime::kLastShownTime, {3001, 1, 1, 16, 59, 59}},
+        BreakdownCase{"Asia/Tokyo", CTime::kLastShownTime + 1, {0, 0, 0, -1, -1, -1}},
+        BreakdownCase{"Asia/Tokyo", INT64_MAX, {0, 0, 0, -1, -1, -1}},
+        // Summer and winter time in a zone with daylight saving.
+        BreakdownCase{"America/New_York", 1720000000, {2024, 7, 3, 5, 46, 40}},
+        BreakdownCase{"America/New_York", 1704067200, {2023, 12, 31, 19, 0, 0}}),
+    [](const ::testing::TestParamInfo<BreakdownCase>& info) {
+        return std::to_string(info.index);
+    });
+
+TEST(CurrentTime, ComesFromTheClockHook) {
+    FrameworkHookTable& hooks = FrameworkHooks();
+    const auto saved = hooks.now;
+    hooks.now = [] { return int64_t{1234567890}; };
+    EXPECT_EQ(CTime::GetCurrentTime().GetTime(), 1234567890);
+    hooks.now = saved;
+    EXPECT_GT(CTime::GetCurrentTime().GetTime(), 1700000000);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include "board/listbuilder.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "framework/codepage.h"
+#include "framework/localtimecache.h"
 #include "store/quondadoc.h"
 
 namespace {
@@ -19,8 +21,7 @@ void AppendDate(CString& row, const LocalTimeFields& t) {
 }
 
 // "★%2d/%2d/%2d %2d:%2d" and its three relatives, all 16 bytes long.
-void AppendOpenPrefix(CString& row, bool marked, bool showTime, const CTime& time) {
-    const LocalTimeFields t = time.GetLocalFields();
+void AppendOpenPrefix(CString& row, bool marked, bool showTime, const LocalTimeFields& t) {
     row += marked ? kStar : "  ";
     AppendDate(row, t);
     if (showTime) {
@@ -35,6 +36,17 @@ void AppendOpenPrefix(CString& row, bool marked, bool showTime, const CTime& tim
 
 }  // namespace
 
+void RowList::reserve(size_t rows, size_t bytes) {
+    m_buffer.reserve(bytes);
+    m_ends.reserve(rows);
+    m_slots.reserve(rows);
+}
+
+void RowList::EndRow(int slot) {
+    m_ends.push_back(m_buffer.size());
+    m_slots.push_back(slot);
+}
+
 bool AnyFilterTicked(const FilterSettings& filters) {
     for (const FilterSetting& f : filters) {
         if (f.ticked) return true;
@@ -45,9 +57,15 @@ bool AnyFilterTicked(const FilterSettings& filters) {
 bool ContainsAtCharBoundary(const CString& text, const CString& needle) {
     const size_t length = text.size();
     const size_t wanted = needle.size();
+    if (wanted == 0) return true;
+    if (wanted > length) return false;
+    // Most texts hold no filter word at all: a plain byte search settles those quickly.
+    if (std::string_view(text).find(needle) == std::string_view::npos) return false;
     size_t i = 0;
     while (length - i >= wanted) {
-        if (std::memcmp(text.data() + i, needle.data(), wanted) == 0) return true;
+        if (text[i] == needle[0] && std::memcmp(text.data() + i, needle.data(), wanted) == 0) {
+            return true;
+        }
         i += (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
     }
     return false;
@@ -63,32 +81,46 @@ bool MatchesFilters(const CString& itemText, const FilterSettings& filters) {
 
 ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
     const bool filtering = AnyFilterTicked(filters);
+    LocalTimeCache localTime;
     ListRows rows;
-    rows.open.reserve(static_cast<size_t>(doc.m_count));
-    rows.done.reserve(static_cast<size_t>(doc.m_count));
+
+    size_t openRows = 0;
+    size_t openBytes = 0;
+    size_t doneRows = 0;
+    size_t doneBytes = 0;
+    for (int s = 0; s < doc.m_count; ++s) {
+        if (doc.m_state[s] == TASK_OPEN) {
+            openRows += 1;
+            openBytes += 16 + doc.m_text[s].size();
+        } else if (doc.m_state[s] == TASK_DONE) {
+            doneRows += 1;
+            doneBytes += 9 + doc.m_text[s].size();
+        }
+    }
+    rows.open.reserve(openRows, openBytes);
+    rows.done.reserve(doneRows, doneBytes);
 
     for (int s = 0; s < doc.m_count; ++s) {
         const CString& text = doc.m_text[s];
         if (doc.m_state[s] == TASK_OPEN) {
             if (text.empty()) continue;
             if (filtering && !MatchesFilters(text, filters)) continue;
-            CString row;
-            row.reserve(16 + text.size());
+            CString& row = rows.open.pending();
             if (!filtering && text[0] == '-') {
                 row += kSeparatorPrefix;
             } else {
-                AppendOpenPrefix(row, doc.m_mark[s] != 0, doc.m_showTime[s] != 0, doc.m_time[s]);
+                AppendOpenPrefix(row, doc.m_mark[s] != 0, doc.m_showTime[s] != 0,
+                                 localTime.Get(doc.m_time[s]));
             }
             row += text;
-            rows.open.push_back({std::move(row), s});
+            rows.open.EndRow(s);
         } else if (doc.m_state[s] == TASK_DONE) {
             if (filtering && !MatchesFilters(text, filters)) continue;
-            CString row;
-            row.reserve(9 + text.size());
-            AppendDate(row, doc.m_doneTime[s].GetLocalFields());
+            CString& row = rows.done.pending();
+            AppendDate(row, localTime.Get(doc.m_doneTime[s]));
             row += ' ';
             row += text;
-            rows.done.push_back({std::move(row), s});
+            rows.done.EndRow(s);
         }
     }
     return rows;

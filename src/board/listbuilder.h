@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -19,14 +20,33 @@ struct FilterSetting {
 };
 using FilterSettings = std::array<FilterSetting, FILTER_COUNT>;
 
-struct ListRow {
-    CString text;
-    int slot;
+// The rows of one list in order: each a text and the slot it shows. The texts share one
+// buffer, so a full list costs a handful of allocations instead of one per row.
+class RowList {
+public:
+    size_t size() const { return m_slots.size(); }
+    bool empty() const { return m_slots.empty(); }
+    std::string_view text(size_t row) const {
+        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
+        return std::string_view(m_buffer).substr(begin, m_ends[row] - begin);
+    }
+    int slot(size_t row) const { return m_slots[row]; }
+    const std::vector<int>& rowSlots() const { return m_slots; }
+
+    void reserve(size_t rows, size_t bytes);
+    // The text of the row being written: append to it, then close the row with EndRow.
+    CString& pending() { return m_buffer; }
+    void EndRow(int slot);
+
+private:
+    CString m_buffer;
+    std::vector<size_t> m_ends;
+    std::vector<int> m_slots;
 };
 
 struct ListRows {
-    std::vector<ListRow> open;  // to-do list, control 1000
-    std::vector<ListRow> done;  // did list, control 1001
+    RowList open;  // to-do list, control 1000
+    RowList done;  // did list, control 1001
 };
 
 bool AnyFilterTicked(const FilterSettings& filters);

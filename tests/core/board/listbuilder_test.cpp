@@ -45,16 +45,12 @@ protected:
         for (const char* t : texts) f[k++] = {true, t};
         return f;
     }
-    static std::vector<CString> Texts(const std::vector<ListRow>& rows) {
+    static std::vector<CString> Texts(const RowList& rows) {
         std::vector<CString> out;
-        for (const ListRow& r : rows) out.push_back(r.text);
+        for (size_t r = 0; r < rows.size(); ++r) out.emplace_back(rows.text(r));
         return out;
     }
-    static std::vector<int> Slots(const std::vector<ListRow>& rows) {
-        std::vector<int> out;
-        for (const ListRow& r : rows) out.push_back(r.slot);
-        return out;
-    }
+    static const std::vector<int>& Slots(const RowList& rows) { return rows.rowSlots(); }
 
     ScopedTimeZone tz{"Asia/Tokyo"};
     std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
@@ -105,7 +101,7 @@ TEST_F(ListBuilding, ChoosesSlotsByStateAndSkipsEmptyOpenTexts) {
     EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0, 6));
     // A finished task with an empty text still has its row.
     EXPECT_THAT(Slots(rows.done), ::testing::ElementsAre(2, 4));
-    EXPECT_EQ(rows.done[1].text, "70/ 1/ 1 ");
+    EXPECT_EQ(rows.done.text(1), "70/ 1/ 1 ");
 }
 
 TEST_F(ListBuilding, EmptyTableGivesNoRows) {
@@ -122,10 +118,10 @@ TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
     Add({"-Play"});
 
     const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
-    EXPECT_EQ(unfiltered.open[0].text, "--------       -Work");
-    EXPECT_EQ(unfiltered.open[1].text.substr(0, 16), "  24/ 1/ 5      ");
-    EXPECT_EQ(unfiltered.open[2].text.substr(0, 16), "  24/ 1/ 5      ");
-    EXPECT_EQ(unfiltered.open[3].text, "  24/ 1/ 5       -space");
+    EXPECT_EQ(unfiltered.open.text(0), "--------       -Work");
+    EXPECT_EQ(unfiltered.open.text(1).substr(0, 16), "  24/ 1/ 5      ");
+    EXPECT_EQ(unfiltered.open.text(2).substr(0, 16), "  24/ 1/ 5      ");
+    EXPECT_EQ(unfiltered.open.text(3), "  24/ 1/ 5       -space");
 
     const ListRows filtered = BuildListRows(*doc, Ticked({"Work"}));
     EXPECT_THAT(Texts(filtered.open), ::testing::ElementsAre("  24/ 1/ 5      -Work"));

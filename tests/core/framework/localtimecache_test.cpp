@@ -1,0 +1,49 @@
+#include "framework/localtimecache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scoped_timezone.h"
+
+namespace {
+
+struct Sweep {
+    const char* zone;
+    int64_t from;
+    int64_t to;
+    int64_t step;
+};
+
+class LocalTimeCacheAgrees : public ::testing::TestWithParam<Sweep> {};
+
+// Whatever the zone does, the cache gives exactly what the C library gives.
+TEST_P(LocalTimeCacheAgrees, WithTheLibraryAtEveryInstant) {
+    const Sweep& sweep = GetParam();
+    ScopedTimeZone tz(sweep.zone);
+    LocalTimeCache cache;
+    for (int64_t t = sweep.from; t <= sweep.to; t += sweep.step) {
+        const LocalTimeFields want = CTime(t).GetLocalFields();
+        const LocalTimeFields got = cache.Get(CTime(t));
+        ASSERT_EQ(got.year, want.year) << t;
+        ASSERT_EQ(got.month, want.month) << t;
+        ASSERT_EQ(got.day, want.day) << t;
+        ASSERT_EQ(got.hour, want.hour) << t;
+        ASSERT_EQ(got.minute, want.minute) << t;
+        ASSERT_EQ(got.second, want.second) << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, LocalTimeCacheAgrees,
+    ::testing::Values(
+        Sweep{"Asia/Tokyo", -100000, 200000, 613},
+        Sweep{"America/New_York", 1699000000, 1731000000, 397},  // two changes each way
+        Sweep{"Australia/Lord_Howe", 1680000000, 1700000000, 311},  // half-hour summer time
+        Sweep{"Asia/Kathmandu", 490000000, 510000000, 271},         // +5:30 to +5:45 in 1986
+        Sweep{"Africa/Monrovia", 60000000, 66000000, 59},  // -0:44:30 to UTC in 1972
+        Sweep{"Europe/London", CTime::kLastShownTime - 40000000, CTime::kLastShownTime + 5000,
+              997}),
+    [](const ::testing::TestParamInfo<Sweep>& info) { return std::to_string(info.index); });
+
+}  // namespace

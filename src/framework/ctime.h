@@ -15,6 +15,12 @@ struct LocalTimeFields {
     int second = -1; // 0 to 59
 };
 
+inline bool operator==(const LocalTimeFields& a, const LocalTimeFields& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
+}
+inline bool operator!=(const LocalTimeFields& a, const LocalTimeFields& b) { return !(a == b); }
+
 class CTime {
 public:
     // The last instant that breaks down into local fields: 3001-01-01 07:59:59 UTC.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/hooks.h"
+#include "support/print_fields.h"
 #include "support/scoped_timezone.h"
 
 namespace {
@@ -20,13 +21,7 @@ class LocalBreakdown : public ::testing::TestWithParam<BreakdownCase> {};
 TEST_P(LocalBreakdown, GivesLocalFieldsOrTheOutOfRangeMarks) {
     const BreakdownCase& c = GetParam();
     ScopedTimeZone tz(c.zone);
-    const LocalTimeFields f = CTime(c.seconds).GetLocalFields();
-    EXPECT_EQ(f.year, c.expected.year);
-    EXPECT_EQ(f.month, c.expected.month);
-    EXPECT_EQ(f.day, c.expected.day);
-    EXPECT_EQ(f.hour, c.expected.hour);
-    EXPECT_EQ(f.minute, c.expected.minute);
-    EXPECT_EQ(f.second, c.expected.second);
+    EXPECT_EQ(CTime(c.seconds).GetLocalFields(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

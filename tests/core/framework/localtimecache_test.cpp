@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/print_fields.h"
 #include "support/scoped_timezone.h"
 
 namespace {
@@ -23,14 +24,7 @@ TEST_P(LocalTimeCacheAgrees, WithTheLibraryAtEveryInstant) {
     ScopedTimeZone tz(sweep.zone);
     LocalTimeCache cache;
     for (int64_t t = sweep.from; t <= sweep.to; t += sweep.step) {
-        const LocalTimeFields want = CTime(t).GetLocalFields();
-        const LocalTimeFields got = cache.Get(CTime(t));
-        ASSERT_EQ(got.year, want.year) << t;
-        ASSERT_EQ(got.month, want.month) << t;
-        ASSERT_EQ(got.day, want.day) << t;
-        ASSERT_EQ(got.hour, want.hour) << t;
-        ASSERT_EQ(got.minute, want.minute) << t;
-        ASSERT_EQ(got.second, want.second) << t;
+        ASSERT_EQ(cache.Get(CTime(t)), CTime(t).GetLocalFields()) << t;
     }
 }
 

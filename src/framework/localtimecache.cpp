@@ -36,11 +36,6 @@ LocalTimeFields FieldsFromOffset(int64_t seconds, long offset) {
     return f;
 }
 
-bool SameFields(const LocalTimeFields& a, const LocalTimeFields& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second;
-}
-
 // The library's offset at an instant, when plain arithmetic with it gives the library's fields.
 bool ProbeOffset(int64_t seconds, long& offset) {
     const time_t value = static_cast<time_t>(seconds);
@@ -49,7 +44,7 @@ bool ProbeOffset(int64_t seconds, long& offset) {
     offset = local.tm_gmtoff;
     const LocalTimeFields fromLibrary{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                       local.tm_hour,        local.tm_min,     local.tm_sec};
-    return SameFields(fromLibrary, FieldsFromOffset(seconds, offset));
+    return fromLibrary == FieldsFromOffset(seconds, offset);
 }
 
 }  // namespace

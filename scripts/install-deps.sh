@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool
   tzdata locales
 )
 

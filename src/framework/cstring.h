@@ -6,8 +6,14 @@
 
 using CString = std::string;
 
+#if defined(__GNUC__)
+#define QUONDA_PRINTF_FORMAT __attribute__((format(printf, 1, 2)))
+#else
+#define QUONDA_PRINTF_FORMAT
+#endif
+
 // printf-style formatting into a CString.
-CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+CString FormatString(const char* format, ...) QUONDA_PRINTF_FORMAT;
 
 // Appends the "%2d" form of value: right-aligned in two places, a space before a single digit.
 void AppendTwoDigits(CString& out, int value);

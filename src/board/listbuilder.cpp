@@ -10,7 +10,21 @@ namespace {
 const char kSeparatorPrefix[] = "--------       ";  // eight hyphens, seven spaces
 const char kStar[] = "\x81\x9A";                  // BLACK STAR in code page 932
 
-void AppendDate(CString& row, const LocalTimeFields& t) {
+// "★%2d/%2d/%2d %2d:%2d" and its three relatives, all 16 bytes long.
+void AppendOpenPrefix(CString& row, bool marked, bool showTime, const CTime& time) {
+    const LocalTimeFields t = time.GetLocalFields();
+    row += marked ? kStar : "  ";
+    AppendRowDate(row, t);
+    if (showTime) {
+        AppendRowHourMinute(row, t);
+    } else {
+        row += "      ";
+    }
+}
+
+}  // namespace
+
+void AppendRowDate(CString& row, const LocalTimeFields& t) {
     AppendTwoDigits(row, t.year % 100);
     row += '/';
     AppendTwoDigits(row, t.month);
@@ -18,22 +32,12 @@ void AppendDate(CString& row, const LocalTimeFields& t) {
     AppendTwoDigits(row, t.day);
 }
 
-// "★%2d/%2d/%2d %2d:%2d" and its three relatives, all 16 bytes long.
-void AppendOpenPrefix(CString& row, bool marked, bool showTime, const CTime& time) {
-    const LocalTimeFields t = time.GetLocalFields();
-    row += marked ? kStar : "  ";
-    AppendDate(row, t);
-    if (showTime) {
-        row += ' ';
-        AppendTwoDigits(row, t.hour);
-        row += ':';
-        AppendTwoDigits(row, t.minute);
-    } else {
-        row += "      ";
-    }
+void AppendRowHourMinute(CString& row, const LocalTimeFields& t) {
+    row += ' ';
+    AppendTwoDigits(row, t.hour);
+    row += ':';
+    AppendTwoDigits(row, t.minute);
 }
-
-}  // namespace
 
 bool AnyFilterTicked(const FilterSettings& filters) {
     for (const FilterSetting& f : filters) {
@@ -85,7 +89,7 @@ ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
             if (filtering && !MatchesFilters(text, filters)) continue;
             CString row;
             row.reserve(9 + text.size());
-            AppendDate(row, doc.m_doneTime[s].GetLocalFields());
+            AppendRowDate(row, doc.m_doneTime[s].GetLocalFields());
             row += ' ';
             row += text;
             rows.done.push_back({std::move(row), s});

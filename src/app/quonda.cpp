@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "app/mainfrm.h"
+#include "framework/fonts.h"
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
 
@@ -48,17 +49,17 @@ void CQuondaApp::InstallTranslations() {
 }
 
 void CQuondaApp::InstallFonts() {
-    // The Windows fonts the forms name are not here; IPA fonts share their metrics.
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    InstallFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
 }
 
 void CQuondaApp::InstallFrameworkHooks() {
     FrameworkHookTable& hooks = FrameworkHooks();
     hooks.messageBox = [this](const QString& text, MessageIcon icon) {
+        // Over the modal dialog that asks, when there is one.
+        QWidget* owner = QApplication::activeModalWidget();
         QMessageBox box(ToQtIcon(icon), QStringLiteral("Quonda"), text, QMessageBox::Ok,
-                        m_mainFrame.get());
+                        owner != nullptr ? owner : m_mainFrame.get());
         box.exec();
         return IDOK;
     };

@@ -7,12 +7,7 @@
 #include "framework/localtimecache.h"
 #include "store/quondadoc.h"
 
-namespace {
-
-const char kSeparatorPrefix[] = "--------       ";  // eight hyphens, seven spaces
-const char kStar[] = "\x81\x9A";                  // BLACK STAR in code page 932
-
-void AppendDate(CString& row, const LocalTimeFields& t) {
+void AppendRowDate(CString& row, const LocalTimeFields& t) {
     AppendTwoDigits(row, t.year % 100);
     row += '/';
     AppendTwoDigits(row, t.month);
@@ -20,15 +15,24 @@ void AppendDate(CString& row, const LocalTimeFields& t) {
     AppendTwoDigits(row, t.day);
 }
 
+void AppendRowHourMinute(CString& row, const LocalTimeFields& t) {
+    row += ' ';
+    AppendTwoDigits(row, t.hour);
+    row += ':';
+    AppendTwoDigits(row, t.minute);
+}
+
+namespace {
+
+const char kSeparatorPrefix[] = "--------       ";  // eight hyphens, seven spaces
+const char kStar[] = "\x81\x9A";                  // BLACK STAR in code page 932
+
 // "★%2d/%2d/%2d %2d:%2d" and its three relatives, all 16 bytes long.
 void AppendOpenPrefix(CString& row, bool marked, bool showTime, const LocalTimeFields& t) {
     row += marked ? kStar : "  ";
-    AppendDate(row, t);
+    AppendRowDate(row, t);
     if (showTime) {
-        row += ' ';
-        AppendTwoDigits(row, t.hour);
-        row += ':';
-        AppendTwoDigits(row, t.minute);
+        AppendRowHourMinute(row, t);
     } else {
         row += "      ";
     }
@@ -117,7 +121,7 @@ ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
         } else if (doc.m_state[s] == TASK_DONE) {
             if (filtering && !MatchesFilters(text, filters)) continue;
             CString& row = rows.done.pending();
-            AppendDate(row, localTime.Get(doc.m_doneTime[s]));
+            AppendRowDate(row, localTime.Get(doc.m_doneTime[s]));
             row += ' ';
             row += text;
             rows.done.EndRow(s);

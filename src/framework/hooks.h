@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class CDialog;
+
 enum class MessageIcon { Exclamation, Stop, Information, Question };
 
 // Results of a message box and of a modal dialog.
@@ -19,6 +21,9 @@ struct FrameworkHookTable {
     std::function<void(bool busy)> waitCursor;
     // The system clock in seconds since the epoch.
     std::function<int64_t()> now;
+    // Runs a dialog that is ready to be shown modally and returns how it ended. Empty by
+    // default: the dialog runs its own modal loop.
+    std::function<int(CDialog& dialog)> showModal;
 };
 
 // The hook table of this process. Defaults: no message box (answers IDOK), no cursor, the

@@ -3,9 +3,12 @@
 
 #include <QApplication>
 
+#include "framework/fonts.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    InstallFontSubstitutions();
     return RUN_ALL_TESTS();
 }

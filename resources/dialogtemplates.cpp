@@ -1,0 +1,49 @@
+// The program's dialog templates, in dialog units.
+#include "framework/dialogtemplate.h"
+#include "framework/hooks.h"
+#include "resource.h"
+
+namespace {
+
+using namespace ControlStyle;
+
+const char kGothic[] = "ＭＳ ゴシック";
+
+const std::vector<DialogTemplate>& Templates() {
+    static const std::vector<DialogTemplate> templates = {
+        {IDD_TEXT_EDITOR,
+         "Text Editor",
+         250,
+         56,
+         kGothic,
+         12,
+         {
+             {IDOK, ControlKind::DefPushButton, "OK", 56, 35, 31, 14, TabStop},
+             {IDCANCEL, ControlKind::PushButton, "CANSEL", 159, 35, 29, 14, TabStop},
+             {IDC_ITEM_TEXT, ControlKind::Edit, "", 7, 22, 236, 12, Border | TabStop},
+             {IDC_ITEM_TIME, ControlKind::Edit, "", 7, 7, 110, 13, Border | TabStop},
+             {IDC_SHOW_TIME, ControlKind::AutoCheckBox, "時刻を表示する", 125, 8, 72, 10, TabStop},
+             {IDC_MARK, ControlKind::AutoCheckBox, "マーク", 203, 8, 40, 10, TabStop},
+         }},
+        {IDD_EXCLUDED_ITEMS,
+         "Dialog",
+         281,
+         317,
+         kGothic,
+         11,
+         {
+             {IDC_EXCLUDED_LIST, ControlKind::ListBox, "", 7, 0, 267, 310,
+              VScroll | Border | TabStop | Sort},
+         }},
+    };
+    return templates;
+}
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+    for (const DialogTemplate& dialog : Templates()) {
+        if (dialog.id == id) return &dialog;
+    }
+    return nullptr;
+}

@@ -1,0 +1,23 @@
+#include "dialogs/excludedrows.h"
+
+#include "board/listbuilder.h"
+#include "store/quondadoc.h"
+
+std::vector<CString> BuildExcludedRows(const CQuondaDoc& doc) {
+    std::vector<CString> rows;
+    for (int s = 0; s < doc.m_count; ++s) {
+        if (doc.m_state[s] != TASK_EXCLUDED || doc.m_text[s].empty()) continue;
+        const LocalTimeFields t = doc.m_time[s].GetLocalFields();
+        CString row;
+        row.reserve(15 + doc.m_text[s].size());
+        AppendRowDate(row, t);
+        if (doc.m_showTime[s] != 0) {
+            AppendRowHourMinute(row, t);
+        } else {
+            row += "       ";
+        }
+        row += doc.m_text[s];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

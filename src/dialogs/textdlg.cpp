@@ -1,0 +1,48 @@
+#include "dialogs/textdlg.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "dialogs/datetimetext.h"
+#include "framework/codepage.h"
+#include "framework/hooks.h"
+#include "resource.h"
+
+namespace {
+
+const QString kDateTimeRefused = QStringLiteral("日付または時刻が正しくありません。");
+
+}  // namespace
+
+CTextDlg::CTextDlg(QWidget* parent) : CDialog(IDD_TEXT_EDITOR, parent) {}
+
+void CTextDlg::DoDataExchange() {
+    CDialog::DoDataExchange();
+    BindControl(IDC_ITEM_TEXT, m_textEdit);
+    BindControl(IDC_ITEM_TIME, m_timeEdit);
+    BindControl(IDC_SHOW_TIME, m_showTimeCheck);
+    BindControl(IDC_MARK, m_markCheck);
+}
+
+bool CTextDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_showTimeCheck->setChecked(m_showTime != 0);
+    m_timeEdit->setText(QStringFromAnsi(FormatDateTimeText(m_time)));
+    m_textEdit->setText(QStringFromAnsi(m_text));
+    m_markCheck->setChecked(m_mark != 0);
+    m_textEdit->setFocus();
+    return false;
+}
+
+void CTextDlg::OnOK() {
+    const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(m_timeEdit->text()));
+    if (!time) {
+        AfxMessageBox(kDateTimeRefused, MessageIcon::Stop);
+        return;
+    }
+    m_time = *time;
+    m_showTime = m_showTimeCheck->isChecked() ? 1 : 0;
+    m_text = AnsiFromQString(m_textEdit->text());
+    m_mark = m_markCheck->isChecked() ? 1 : 0;
+    CDialog::OnOK();
+}

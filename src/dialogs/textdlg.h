@@ -1,0 +1,34 @@
+// CTextDlg: the item editor. The caller fills the four value members and shows the dialog;
+// after IDOK they hold what the user confirmed, after IDCANCEL what the caller put in.
+#pragma once
+
+#include "framework/cstring.h"
+#include "framework/ctime.h"
+#include "framework/dialog.h"
+
+class QCheckBox;
+class QLineEdit;
+
+class CTextDlg : public CDialog {
+    Q_OBJECT
+public:
+    explicit CTextDlg(QWidget* parent = nullptr);
+
+    int m_showTime = 0;
+    CTime m_time;
+    CString m_text;
+    int m_mark = 0;
+
+protected:
+    void DoDataExchange() override;
+    bool OnInitDialog() override;
+    // Refuses a date-time text that gives no valid time: the dialog stays open and no member
+    // changes.
+    void OnOK() override;
+
+private:
+    QLineEdit* m_textEdit = nullptr;
+    QLineEdit* m_timeEdit = nullptr;
+    QCheckBox* m_showTimeCheck = nullptr;
+    QCheckBox* m_markCheck = nullptr;
+};

@@ -1,0 +1,110 @@
+#include "framework/dialog.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include "framework/dialogtemplate.h"
+#include "framework/hooks.h"
+
+namespace {
+
+// A caption with a close box and a frame that does not resize.
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint;
+
+QWidget* ApplicationMainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(window) != nullptr) return window;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CDialog::CDialog(int templateId, QWidget* parent)
+    : QDialog(parent != nullptr ? parent : ApplicationMainWindow(), kDialogFlags) {
+    const DialogTemplate* dialog = FindDialogTemplate(templateId);
+    Q_ASSERT(dialog != nullptr);
+    if (dialog == nullptr) return;
+
+    setWindowTitle(QString::fromUtf8(dialog->caption));
+    setFont(QFont(QString::fromUtf8(dialog->fontFace), dialog->fontPointSize));
+    const DialogUnits units(font());
+    setFixedSize(units.MapSize(dialog->cx, dialog->cy));
+    for (const ControlTemplate& control : dialog->controls) CreateControl(control, units, this);
+
+    if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(IDOK))) {
+        connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    }
+    if (auto* cancel = qobject_cast<QPushButton*>(GetDlgItem(IDCANCEL))) {
+        connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    }
+}
+
+int CDialog::DoModal() {
+    setResult(0);
+    if (OnInitDialog()) FocusFirstTabStop();
+    if (const auto& showModal = FrameworkHooks().showModal) return showModal(*this);
+    return exec();
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CDialog::EndDialog(int result) {
+    done(result);
+}
+
+bool CDialog::OnInitDialog() {
+    DoDataExchange();
+    return true;
+}
+
+void CDialog::OnOK() {
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::accept() {
+    OnOK();
+}
+
+void CDialog::reject() {
+    OnCancel();
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // Enter stands for OK even where no button is there to be pressed.
+    if (enter && plain && !HasDefaultButton()) {
+        OnOK();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CDialog::HasDefaultButton() const {
+    for (const QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisibleTo(this)) return true;
+    }
+    return false;
+}
+
+void CDialog::FocusFirstTabStop() {
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}

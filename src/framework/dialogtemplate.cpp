@@ -1,0 +1,77 @@
+#include "framework/dialogtemplate.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <climits>
+
+#include "framework/listbox.h"
+
+namespace {
+
+int MulDiv(int value, int numerator, int denominator) {
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+}
+
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int alphabet = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = (alphabet / 26 + 1) / 2;
+    m_baseY = metrics.height();
+}
+
+QSize DialogUnits::MapSize(int cx, int cy) const {
+    return QSize(MulDiv(cx, m_baseX, 4), MulDiv(cy, m_baseY, 8));
+}
+
+QRect DialogUnits::MapRect(int x, int y, int cx, int cy) const {
+    return QRect(QPoint(MulDiv(x, m_baseX, 4), MulDiv(y, m_baseY, 8)), MapSize(cx, cy));
+}
+
+QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units, QWidget* parent) {
+    const QString text = QString::fromUtf8(control.text);
+    const bool border = (control.style & ControlStyle::Border) != 0;
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+        case ControlKind::DefPushButton:
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text, parent);
+            button->setDefault(control.kind == ControlKind::DefPushButton);
+            widget = button;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(text, parent);
+            edit->setFrame(border);
+            // Qt's default limit would cut a longer text that the program puts in.
+            edit->setMaxLength(INT_MAX);
+            widget = edit;
+            break;
+        }
+        case ControlKind::AutoCheckBox:
+            widget = new QCheckBox(text, parent);
+            break;
+        case ControlKind::ListBox: {
+            auto* list = new CListBox((control.style & ControlStyle::Sort) != 0, parent);
+            if (!border) list->setFrameShape(QFrame::NoFrame);
+            list->setVerticalScrollBarPolicy((control.style & ControlStyle::VScroll)
+                                                 ? Qt::ScrollBarAsNeeded
+                                                 : Qt::ScrollBarAlwaysOff);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            widget = list;
+            break;
+        }
+    }
+    widget->setObjectName(QString::number(control.id));
+    widget->setGeometry(units.MapRect(control.x, control.y, control.cx, control.cy));
+    widget->setFocusPolicy((control.style & ControlStyle::TabStop) ? Qt::StrongFocus
+                                                                   : Qt::ClickFocus);
+    return widget;
+}

@@ -1,0 +1,57 @@
+// Dialog templates as the resource tables give them: caption, client size, font and controls,
+// measured in dialog units, and the building of those controls as Qt widgets. A dialog unit is
+// a quarter of the font's average character width across, an eighth of its height down.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+class QFont;
+class QWidget;
+
+enum class ControlKind { DefPushButton, PushButton, Edit, AutoCheckBox, ListBox };
+
+// Styles of a control, combined with |. Qt's edits always scroll sideways and its lists never
+// round their height to whole rows, so those two styles need no flag.
+namespace ControlStyle {
+constexpr unsigned TabStop = 1u << 0;
+constexpr unsigned Border = 1u << 1;
+constexpr unsigned VScroll = 1u << 2;
+constexpr unsigned Sort = 1u << 3;
+}  // namespace ControlStyle
+
+struct ControlTemplate {
+    int id;
+    ControlKind kind;
+    const char* text;  // UTF-8
+    int x, y, cx, cy;
+    unsigned style;
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;  // UTF-8
+    int cx, cy;           // the client area; the platform places the dialog
+    const char* fontFace;
+    int fontPointSize;
+    std::vector<ControlTemplate> controls;  // in tab order
+};
+
+// The template numbered id among the program's resources; null when there is none.
+const DialogTemplate* FindDialogTemplate(int id);
+
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+
+    QSize MapSize(int cx, int cy) const;
+    QRect MapRect(int x, int y, int cx, int cy) const;
+
+private:
+    int m_baseX;  // the average character width, in pixels
+    int m_baseY;  // the character height, in pixels
+};
+
+// Creates the control as a child of parent, named by its number and placed by its template.
+QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units, QWidget* parent);

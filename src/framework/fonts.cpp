@@ -1,0 +1,9 @@
+#include "framework/fonts.h"
+
+#include <QFont>
+#include <QString>
+
+void InstallFontSubstitutions() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+}

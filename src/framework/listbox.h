@@ -1,0 +1,24 @@
+// CListBox: a list box of code page 932 texts. A sorted one places each added row in ascending
+// order of its bytes: a space before the digits, the digits in their numeric order, and kana
+// and kanji in the order of the code page.
+#pragma once
+
+#include <QListWidget>
+
+#include "framework/cstring.h"
+
+class CListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CListBox(bool sorted, QWidget* parent = nullptr);
+
+    // Adds a row (in its sorted place, or at the end) and returns its index.
+    int AddString(const CString& text);
+    void ResetContent();
+    int GetCount() const;
+    // The row's bytes as they were added.
+    CString GetText(int index) const;
+
+private:
+    bool m_sorted;
+};

@@ -1,0 +1,73 @@
+// Window test helpers: controls found by number, keys pressed, modal windows answered from
+// inside their modal loops and message boxes recorded, so that no test waits on a user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "framework/hooks.h"
+
+// The control numbered id inside window, of the expected kind.
+template <class Control>
+Control* FindControl(const QWidget* window, int id) {
+    auto* control = window->findChild<Control*>(QString::number(id));
+    EXPECT_NE(control, nullptr) << "no control " << id;
+    return control;
+}
+
+// Presses and releases key in target; what target ignores goes on to its parents.
+inline void PressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Calls handler with the modal window once the event loop it runs is going. The handler must
+// end the window; one left open fails the test and is ended here, so that no test hangs.
+inline void AnswerNextModal(std::function<void(QWidget*)> handler) {
+    QTimer::singleShot(0, [handler = std::move(handler)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            ADD_FAILURE() << "no modal window is open";
+            return;
+        }
+        handler(modal);
+        if (QApplication::activeModalWidget() == modal) {
+            ADD_FAILURE() << "the modal window is still open";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->QDialog::done(-1);
+        }
+    });
+}
+
+// Records the message boxes shown while it lives and answers each with IDOK.
+class RecordedMessageBoxes {
+public:
+    struct Shown {
+        QString text;
+        MessageIcon icon;
+    };
+
+    RecordedMessageBoxes() : m_saved(FrameworkHooks().messageBox) {
+        FrameworkHooks().messageBox = [this](const QString& text, MessageIcon icon) {
+            shown.push_back({text, icon});
+            return IDOK;
+        };
+    }
+    ~RecordedMessageBoxes() { FrameworkHooks().messageBox = m_saved; }
+    RecordedMessageBoxes(const RecordedMessageBoxes&) = delete;
+    RecordedMessageBoxes& operator=(const RecordedMessageBoxes&) = delete;
+
+    std::vector<Shown> shown;
+
+private:
+    decltype(FrameworkHookTable::messageBox) m_saved;
+};

@@ -1,0 +1,97 @@
+#include "dialogs/disphistorydlg.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+
+#include "framework/listbox.h"
+#include "resource.h"
+#include "store/quondadoc.h"
+#include "support/scoped_timezone.h"
+#include "support/ui_helpers.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Local times in Asia/Tokyo.
+constexpr int64_t k20240301_0800 = 1709247600;
+constexpr int64_t k20240201_0800 = 1706742000;
+constexpr int64_t k20990101_0000 = 4070876400;
+constexpr int64_t k20240105_0000 = 1704380400;
+constexpr int64_t k20240105_0905 = 1704413100;
+constexpr int64_t k20240105_1000 = 1704416400;
+
+class ExcludedItemsDialog : public ::testing::Test {
+protected:
+    void Add(const CString& text, int state, int showTime, int64_t time) {
+        const int s = doc->m_count++;
+        doc->m_text[s] = text;
+        doc->m_state[s] = state;
+        doc->m_showTime[s] = showTime;
+        doc->m_time[s] = CTime(time);
+    }
+
+    // Opens the dialog, reads its list and closes it with Enter.
+    std::vector<CString> ShownRows() {
+        CDispHistoryDlg dlg(&view, *doc);
+        std::vector<CString> rows;
+        AnswerNextModal([&rows](QWidget* w) {
+            auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
+            EXPECT_EQ(w->focusWidget(), list);
+            for (int i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetText(i));
+            PressKey(list, Qt::Key_Return);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        return rows;
+    }
+
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    QWidget view;
+    std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
+};
+
+TEST_F(ExcludedItemsDialog, ListsRowsInTheOrderOfTheirDates) {
+    Add("March", TASK_EXCLUDED, 0, k20240301_0800);
+    Add("February", TASK_EXCLUDED, 0, k20240201_0800);
+    Add("ninety-nine", TASK_EXCLUDED, 0, k20990101_0000);
+    Add("ten", TASK_EXCLUDED, 1, k20240105_1000);
+    Add("nine", TASK_EXCLUDED, 1, k20240105_0905);
+    Add("date only", TASK_EXCLUDED, 0, k20240105_0905);
+    Add("\x82\xA2", TASK_EXCLUDED, 0, k20240105_0000);  // い
+    Add("\x82\xA0", TASK_EXCLUDED, 0, k20240105_0000);  // あ
+    Add("open", TASK_OPEN, 0, k20240105_0000);
+    Add("", TASK_EXCLUDED, 0, k20240105_0000);
+    EXPECT_THAT(ShownRows(), ElementsAre("24/ 1/ 5       date only",  // before the day's times
+                                         "24/ 1/ 5       \x82\xA0",   // equal dates: by text
+                                         "24/ 1/ 5       \x82\xA2",   //
+                                         "24/ 1/ 5  9: 5nine",        // 9:05 before 10:00
+                                         "24/ 1/ 5 10: 0ten",         //
+                                         "24/ 2/ 1       February",   // February before March
+                                         "24/ 3/ 1       March",      //
+                                         "99/ 1/ 1       ninety-nine"));
+}
+
+TEST_F(ExcludedItemsDialog, OpensEmptyWithoutExcludedText) {
+    Add("", TASK_EXCLUDED, 0, k20240105_0000);
+    Add("done", TASK_DONE, 0, k20240105_0000);
+    EXPECT_TRUE(ShownRows().empty());
+}
+
+TEST_F(ExcludedItemsDialog, ShowsItsRowsAsTextUnderItsCaption) {
+    Add("\x82\xA0", TASK_EXCLUDED, 0, k20240105_0000);
+    CDispHistoryDlg dlg(&view, *doc);
+    EXPECT_EQ(dlg.windowTitle(), "Dialog");
+    EXPECT_EQ(dlg.parentWidget(), &view);
+    AnswerNextModal([](QWidget* w) {
+        auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("24/ 1/ 5       あ"));
+        w->close();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "dialogs/textdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "resource.h"
+#include "support/scoped_timezone.h"
+#include "support/ui_helpers.h"
+
+namespace {
+
+constexpr int64_t k20240105_090307 = 1704412987;       // Asia/Tokyo
+constexpr int64_t k20230302_120000 = 1677726000;       // Asia/Tokyo
+const CString kShopping = "\x94\x83\x82\xA2\x95\xA8";  // 買い物 in code page 932
+
+class ItemEditor : public ::testing::Test {
+protected:
+    ItemEditor() {
+        dlg.m_time = CTime(k20240105_090307);
+        dlg.m_text = kShopping;
+        dlg.m_showTime = 1;
+        dlg.m_mark = 0;
+    }
+
+    void ExpectCallersValues() const {
+        EXPECT_EQ(dlg.m_time.GetTime(), k20240105_090307);
+        EXPECT_EQ(dlg.m_text, kShopping);
+        EXPECT_EQ(dlg.m_showTime, 1);
+        EXPECT_EQ(dlg.m_mark, 0);
+    }
+
+    // Writes new values into the controls, as a user would.
+    static void Edit(QWidget* w, const QString& time, const QString& text) {
+        FindControl<QLineEdit>(w, IDC_ITEM_TIME)->setText(time);
+        FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->setText(text);
+        FindControl<QCheckBox>(w, IDC_SHOW_TIME)->click();
+        FindControl<QCheckBox>(w, IDC_MARK)->click();
+    }
+
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    RecordedMessageBoxes messages;
+    CTextDlg dlg;
+};
+
+TEST_F(ItemEditor, OpensWithTheCallersValuesAndTheFocusInTheText) {
+    AnswerNextModal([](QWidget* w) {
+        EXPECT_EQ(FindControl<QLineEdit>(w, IDC_ITEM_TIME)->text(), "2024/ 1/ 5  9: 3: 7");
+        EXPECT_EQ(FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->text(), QStringLiteral("買い物"));
+        EXPECT_TRUE(FindControl<QCheckBox>(w, IDC_SHOW_TIME)->isChecked());
+        EXPECT_FALSE(FindControl<QCheckBox>(w, IDC_MARK)->isChecked());
+        EXPECT_EQ(w->focusWidget(), FindControl<QLineEdit>(w, IDC_ITEM_TEXT));
+        FindControl<QPushButton>(w, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(ItemEditor, OkTakesTheNewValues) {
+    AnswerNextModal([](QWidget* w) {
+        Edit(w, "2023/2/30 12:00:00", QStringLiteral("牛乳"));
+        FindControl<QPushButton>(w, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_time.GetTime(), k20230302_120000);
+    EXPECT_EQ(dlg.m_text, "\x8B\x8D\x93\xFB");
+    EXPECT_EQ(dlg.m_showTime, 0);
+    EXPECT_EQ(dlg.m_mark, 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ItemEditor, EnterInEitherFieldConfirmsAnEmptyText) {
+    for (int field : {IDC_ITEM_TIME, IDC_ITEM_TEXT}) {
+        AnswerNextModal([field](QWidget* w) {
+            FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->clear();
+            PressKey(FindControl<QLineEdit>(w, field), Qt::Key_Return);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << field;
+        EXPECT_EQ(dlg.m_text, "");
+        EXPECT_EQ(dlg.m_time.GetTime(), k20240105_090307);
+    }
+}
+
+TEST_F(ItemEditor, RefusedDateTimeKeepsItOpenAndChangesNothing) {
+    AnswerNextModal([this](QWidget* w) {
+        for (const char* bad : {"2024/13/5 9:3:7", "2024/1/5", "   0/ 0/ 0 -1:-1:-1"}) {
+            Edit(w, bad, QStringLiteral("牛乳"));
+            FindControl<QPushButton>(w, IDOK)->click();
+            EXPECT_TRUE(w->isVisible()) << bad;
+            ExpectCallersValues();
+        }
+        FindControl<QPushButton>(w, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ExpectCallersValues();
+    ASSERT_EQ(messages.shown.size(), 3u);
+    for (const auto& m : messages.shown) {
+        EXPECT_EQ(m.text, QStringLiteral("日付または時刻が正しくありません。"));
+        EXPECT_EQ(m.icon, MessageIcon::Stop);
+    }
+}
+
+TEST_F(ItemEditor, CancelEscapeAndCloseBoxKeepTheCallersValues) {
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* w) { FindControl<QPushButton>(w, IDCANCEL)->click(); },
+        [](QWidget* w) { PressKey(FindControl<QLineEdit>(w, IDC_ITEM_TIME), Qt::Key_Escape); },
+        [](QWidget* w) { w->close(); },
+    };
+    for (const auto& cancel : ways) {
+        AnswerNextModal([&cancel](QWidget* w) {
+            Edit(w, "2023/2/30 12:00:00", QStringLiteral("牛乳"));
+            cancel(w);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ExpectCallersValues();
+    }
+}
+
+TEST(ItemEditorTemplate, HasItsCaptionControlsAndTabOrder) {
+    CTextDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Text Editor");
+    EXPECT_EQ(FindControl<QPushButton>(&dlg, IDOK)->text(), "OK");
+    EXPECT_TRUE(FindControl<QPushButton>(&dlg, IDOK)->isDefault());
+    EXPECT_EQ(FindControl<QPushButton>(&dlg, IDCANCEL)->text(), "CANSEL");
+    EXPECT_EQ(FindControl<QCheckBox>(&dlg, IDC_SHOW_TIME)->text(),
+              QStringLiteral("時刻を表示する"));
+    EXPECT_EQ(FindControl<QCheckBox>(&dlg, IDC_MARK)->text(), QStringLiteral("マーク"));
+
+    std::vector<QString> order;
+    QWidget* w = dlg.GetDlgItem(IDOK);
+    do {
+        order.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != dlg.GetDlgItem(IDOK) && w != &dlg);
+    EXPECT_EQ(order, (std::vector<QString>{"1", "2", "1003", "1006", "1007", "1009"}));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "framework/dialog.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -47,7 +48,11 @@ CDialog::CDialog(int templateId, QWidget* parent)
 
 int CDialog::DoModal() {
     setResult(0);
-    if (OnInitDialog()) FocusFirstTabStop();
+    if (OnInitDialog()) {
+        FocusFirstTabStop();
+    } else {
+        KeepPlacedFocusPlain();
+    }
     if (const auto& showModal = FrameworkHooks().showModal) return showModal(*this);
     return exec();
 }
@@ -97,6 +102,25 @@ bool CDialog::HasDefaultButton() const {
         if (button->isDefault() && button->isVisibleTo(this)) return true;
     }
     return false;
+}
+
+// Qt hands the remembered focus widget its focus as if tabbed into when the window first
+// shows, and a line edit then selects all its text. A focus placed by OnInitDialog is a plain
+// one: the caret stays where the text left it, and typing adds to the text.
+void CDialog::KeepPlacedFocusPlain() {
+    if (QWidget* placed = focusWidget()) placed->installEventFilter(this);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        watched->removeEventFilter(this);
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) {
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QApplication::sendEvent(watched, &plain);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDialog::FocusFirstTabStop() {

@@ -41,4 +41,6 @@ protected:
 private:
     bool HasDefaultButton() const;
     void FocusFirstTabStop();
+    void KeepPlacedFocusPlain();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

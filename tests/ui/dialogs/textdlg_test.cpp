@@ -52,6 +52,8 @@ TEST_F(ItemEditor, OpensWithTheCallersValuesAndTheFocusInTheText) {
         EXPECT_TRUE(FindControl<QCheckBox>(w, IDC_SHOW_TIME)->isChecked());
         EXPECT_FALSE(FindControl<QCheckBox>(w, IDC_MARK)->isChecked());
         EXPECT_EQ(w->focusWidget(), FindControl<QLineEdit>(w, IDC_ITEM_TEXT));
+        // Typing goes on from the end of the text instead of replacing it.
+        EXPECT_FALSE(FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->hasSelectedText());
         FindControl<QPushButton>(w, IDCANCEL)->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

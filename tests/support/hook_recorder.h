@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "framework/hooks.h"
+#include "support/qt_printers.h"
 
 class HookRecorder {
 public:

@@ -6,6 +6,7 @@
 
 #include "framework/archive.h"
 #include "store/quondadoc.h"
+#include "support/qt_printers.h"
 
 // Hex digits to bytes; spaces are for the reader.
 inline QByteArray Hex(const char* digits) { return QByteArray::fromHex(digits); }

@@ -49,7 +49,8 @@ void CArchive::WriteToFile(const char* data, size_t size) {
     errno = 0;
     const qint64 written = m_file->write(data, static_cast<qint64>(size));
     const int error = errno;
-    if (written != static_cast<qint64>(size)) throw CFileException(FileErrorCauseOf(*m_file, error));
+    if (written != static_cast<qint64>(size))
+        throw CFileException(FileErrorCauseOf(*m_file, error));
 }
 
 void CArchive::Write(const void* data, size_t size) {
@@ -68,7 +69,9 @@ void CArchive::Write(const void* data, size_t size) {
     m_buffer.insert(m_buffer.end(), bytes, bytes + size);
 }
 
-uint64_t CArchive::BytesLeft() const { return static_cast<uint64_t>(m_end - m_cur) + m_fileLeft; }
+uint64_t CArchive::BytesLeft() const {
+    return static_cast<uint64_t>(m_end - m_cur) + m_fileLeft;
+}
 
 void CArchive::FillBuffer() {
     if (m_file == nullptr || m_fileLeft == 0) ThrowEndOfFile();

@@ -80,7 +80,8 @@ private:
     template <typename T>
     CArchive& WriteLE(T value) {
         unsigned char bytes[sizeof(T)];
-        for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+        for (size_t i = 0; i < sizeof(T); ++i)
+            bytes[i] = static_cast<unsigned char>(value >> (8 * i));
         Write(bytes, sizeof bytes);
         return *this;
     }

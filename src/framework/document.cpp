@@ -15,8 +15,12 @@ const char kUnexpectedFormat[] = "予期しないファイル形式です。";
 const char kOpenFailed[] = "ドキュメントを開くことに失敗しました。";
 const char kSaveFailed[] = "ドキュメントの保存に失敗しました。";
 
-void Report(const QString& text) { AfxMessageBox(text, MessageIcon::Exclamation); }
-void Report(const char* text) { Report(QString::fromUtf8(text)); }
+void Report(const QString& text) {
+    AfxMessageBox(text, MessageIcon::Exclamation);
+}
+void Report(const char* text) {
+    Report(QString::fromUtf8(text));
+}
 void ReportFileError(FileErrorCause cause, const QString& path) {
     Report(FileErrorMessage(cause, path));
 }

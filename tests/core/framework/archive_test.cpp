@@ -71,8 +71,7 @@ TEST_P(TextPrefix, TakesTheFirstFormThatFitsAndReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Seams, TextPrefix,
                          ::testing::Values(PrefixCase{0, "00"}, PrefixCase{254, "FE"},
-                                           PrefixCase{255, "FF FF00"},
-                                           PrefixCase{65533, "FF FDFF"},
+                                           PrefixCase{255, "FF FF00"}, PrefixCase{65533, "FF FDFF"},
                                            PrefixCase{65534, "FF FFFF FEFF0000"},
                                            PrefixCase{65535, "FF FFFF FFFF0000"}));
 
@@ -117,13 +116,13 @@ TEST_P(TimeField, ReadsTheLongAndTheOldForm) {
     EXPECT_TRUE(ar.IsAtEnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, TimeField,
-    ::testing::Values(TimeCase{"0A000080 00F15365 00000000", 1700000000},
-                      TimeCase{"0A000080 FFFFFFFF FFFFFFFF", -1},
-                      TimeCase{"0A000080 00704093 07000000", 32535244800},
-                      TimeCase{"00F15365", 1700000000}, TimeCase{"00000080", -2147483648LL},
-                      TimeCase{"0B000080", -2147483637LL}));
+INSTANTIATE_TEST_SUITE_P(Forms, TimeField,
+                         ::testing::Values(TimeCase{"0A000080 00F15365 00000000", 1700000000},
+                                           TimeCase{"0A000080 FFFFFFFF FFFFFFFF", -1},
+                                           TimeCase{"0A000080 00704093 07000000", 32535244800},
+                                           TimeCase{"00F15365", 1700000000},
+                                           TimeCase{"00000080", -2147483648LL},
+                                           TimeCase{"0B000080", -2147483637LL}));
 
 TEST(Archive, TimesAreWrittenInTheLongForm) {
     QByteArray bytes;

@@ -1,14 +1,13 @@
 // The open and save steps, run on the task table over real files.
 #include "framework/document.h"
 
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -75,11 +74,10 @@ protected:
 
     // Nothing can be created in the folder any more, but everyone may still look into it.
     bool MakeFolderReadOnly() {
-        return QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                       QFileDevice::ReadGroup |
-                                                       QFileDevice::ExeGroup |
-                                                       QFileDevice::ReadOther |
-                                                       QFileDevice::ExeOther);
+        return QFile::setPermissions(
+            m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther);
     }
 
     QString MakeFolder(const QString& name) {
@@ -132,8 +130,7 @@ TEST_P(RefusedOpen, ReportsAndLeavesTheDocumentAsItWas) {
 }
 
 QByteArray FiveTasksEndingInsideTheThird() {
-    return Hex("05000000") + kExampleFile.mid(4) + kExampleFile.mid(4) +
-           kExampleFile.mid(4, 20);
+    return Hex("05000000") + kExampleFile.mid(4) + kExampleFile.mid(4) + kExampleFile.mid(4, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,15 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                     kUnexpectedFormat},
         RefusedFile{"CountMinusOne", Hex("FFFFFFFF") + kExampleFile.mid(4), kUnexpectedFormat},
         RefusedFile{"Count10001", Hex("11270000") + kExampleFile.mid(4), kUnexpectedFormat},
-        RefusedFile{"LengthAbove2147483647",
-                    Hex("01000000 FF FFFF FFFFFFFF 0000008000000000 61"), kOpenFailed}),
+        RefusedFile{"LengthAbove2147483647", Hex("01000000 FF FFFF FFFFFFFF 0000008000000000 61"),
+                    kOpenFailed}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });
 
 TEST_F(DocumentFile, OpeningTakesTheFileAndKeepsTheSlotsAboveIt) {
     m_doc->SetModifiedFlag(true);
     const QString path = Write(QStringLiteral("one.qndlst"), kExampleFile);
     ASSERT_TRUE(m_doc->OnOpenDocument(path));
-    EXPECT_EQ(m_hooks.events(), QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
+    EXPECT_EQ(m_hooks.events(),
+              QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
     EXPECT_EQ(SaveTable(*m_doc), kExampleFile);
     EXPECT_EQ(SlotsAbove(*m_doc, 1), SlotsAbove(*LoadTable(m_before), 1));
     EXPECT_EQ(m_doc->m_text[7], "earlier 7");
@@ -190,11 +188,13 @@ TEST_F(DocumentFile, SavingWritesTheWholeTableInPlaceOfTheOldFile) {
     m_doc->SetModifiedFlag(true);
     const QString path = Write(QStringLiteral("list.qndlst"), QByteArray(5000, 'o'));
     ASSERT_TRUE(m_doc->OnSaveDocument(path));
-    EXPECT_EQ(m_hooks.events(), QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
+    EXPECT_EQ(m_hooks.events(),
+              QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
     EXPECT_EQ(ReadFile(path), SaveTable(*m_doc));
     EXPECT_FALSE(m_doc->IsModified());
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList(QStringLiteral("list.qndlst")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList(QStringLiteral("list.qndlst")));
 }
 
 TEST_F(DocumentFile, AFailedSaveReportsTheCauseAndKeepsTheOldFile) {
@@ -247,8 +247,9 @@ TEST_F(DocumentFile, ASaveThatBreaksOffPartWayKeepsTheOldFile) {
         HookRecorder hooks;
         BreakingDocument doc(c.breakOff);
         EXPECT_FALSE(doc.OnSaveDocument(path));
-        EXPECT_EQ(hooks.events(), QStringList({QStringLiteral("wait on"), QStringLiteral("wait off"),
-                                               "exclamation: " + c.message}));
+        EXPECT_EQ(hooks.events(),
+                  QStringList({QStringLiteral("wait on"), QStringLiteral("wait off"),
+                               "exclamation: " + c.message}));
         EXPECT_EQ(ReadFile(path), kExampleFile);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
                   QStringList(QStringLiteral("list.qndlst")));

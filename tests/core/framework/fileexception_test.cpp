@@ -15,14 +15,14 @@ TEST(FileErrorCause, OperatingSystemErrorsMapOntoCauses) {
         int error;
         FileErrorCause cause;
     } cases[] = {
-        {ENOENT, FileErrorCause::FileNotFound},   {ENOTDIR, FileErrorCause::BadPath},
-        {ENAMETOOLONG, FileErrorCause::BadPath},  {EMFILE, FileErrorCause::TooManyOpenFiles},
+        {ENOENT, FileErrorCause::FileNotFound},     {ENOTDIR, FileErrorCause::BadPath},
+        {ENAMETOOLONG, FileErrorCause::BadPath},    {EMFILE, FileErrorCause::TooManyOpenFiles},
         {ENFILE, FileErrorCause::TooManyOpenFiles}, {EACCES, FileErrorCause::AccessDenied},
-        {EPERM, FileErrorCause::AccessDenied},    {EROFS, FileErrorCause::AccessDenied},
-        {EISDIR, FileErrorCause::AccessDenied},   {EBUSY, FileErrorCause::SharingViolation},
-        {EDEADLK, FileErrorCause::LockViolation}, {ENOSPC, FileErrorCause::DiskFull},
-        {EDQUOT, FileErrorCause::DiskFull},       {EIO, FileErrorCause::HardIO},
-        {EBADF, FileErrorCause::InvalidFile},     {ESPIPE, FileErrorCause::BadSeek},
+        {EPERM, FileErrorCause::AccessDenied},      {EROFS, FileErrorCause::AccessDenied},
+        {EISDIR, FileErrorCause::AccessDenied},     {EBUSY, FileErrorCause::SharingViolation},
+        {EDEADLK, FileErrorCause::LockViolation},   {ENOSPC, FileErrorCause::DiskFull},
+        {EDQUOT, FileErrorCause::DiskFull},         {EIO, FileErrorCause::HardIO},
+        {EBADF, FileErrorCause::InvalidFile},       {ESPIPE, FileErrorCause::BadSeek},
         {ECONNRESET, FileErrorCause::Unspecified},
     };
     for (const auto& c : cases) {

@@ -78,14 +78,13 @@ TEST_P(ReadThenWritten, ComesOutInTheWrittenForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadThenWritten,
-    ::testing::Values(
-        Rewrite{"SixteenBitText",
-                Hex("01000000 FF FEFF 02 4100 4200") + kExampleFile.mid(8),
-                Hex("01000000 02 4142") + kExampleFile.mid(8)},
-        Rewrite{"OldTimeForms",
-                Hex("01000000 03616263 00F15365 01000000 00000000 00000000 00000080"),
-                kExampleFile.left(32) + Hex("0A000080 00000080FFFFFFFF")},
-        Rewrite{"TrailingBytes", kExampleFile + Hex("DEADBEEF 01"), kExampleFile}),
+    ::testing::Values(Rewrite{"SixteenBitText",
+                              Hex("01000000 FF FEFF 02 4100 4200") + kExampleFile.mid(8),
+                              Hex("01000000 02 4142") + kExampleFile.mid(8)},
+                      Rewrite{"OldTimeForms",
+                              Hex("01000000 03616263 00F15365 01000000 00000000 00000000 00000080"),
+                              kExampleFile.left(32) + Hex("0A000080 00000080FFFFFFFF")},
+                      Rewrite{"TrailingBytes", kExampleFile + Hex("DEADBEEF 01"), kExampleFile}),
     [](const ::testing::TestParamInfo<Rewrite>& info) { return info.param.name; });
 
 TEST(TaskFile, CountsNoTableCanHoldAreRefused) {
@@ -94,8 +93,9 @@ TEST(TaskFile, CountsNoTableCanHoldAreRefused) {
     }
     // 10000 empty tasks is a full table, not a refusal.
     QByteArray full = Hex("10270000");
-    const QByteArray emptyTask = Hex("00 0A000080 0000000000000000 00000000 00000000 00000000"
-                                     "0A000080 0000000000000000");
+    const QByteArray emptyTask =
+        Hex("00 0A000080 0000000000000000 00000000 00000000 00000000"
+            "0A000080 0000000000000000");
     for (int i = 0; i < MAX_TASKS; ++i) full += emptyTask;
     EXPECT_EQ(LoadTable(full)->m_count, MAX_TASKS);
 }

@@ -56,6 +56,9 @@ struct PrefixCase {
     size_t length;
     const char* prefix;
 };
+void PrintTo(const PrefixCase& c, std::ostream* os) {
+    *os << c.length << " bytes";
+}
 
 class TextPrefix : public ::testing::TestWithParam<PrefixCase> {};
 
@@ -100,6 +103,9 @@ struct TimeCase {
     const char* bytes;
     int64_t seconds;
 };
+void PrintTo(const TimeCase& c, std::ostream* os) {
+    *os << c.bytes;
+}
 
 class TimeField : public ::testing::TestWithParam<TimeCase> {};
 
@@ -136,6 +142,9 @@ struct RefusedText {
     const char* bytes;
     Cause cause;
 };
+void PrintTo(const RefusedText& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TextRefusal : public ::testing::TestWithParam<RefusedText> {};
 

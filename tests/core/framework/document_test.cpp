@@ -118,6 +118,9 @@ struct RefusedFile {
     QByteArray bytes;
     QString message;
 };
+void PrintTo(const RefusedFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedOpen : public DocumentFile, public ::testing::WithParamInterface<RefusedFile> {};
 

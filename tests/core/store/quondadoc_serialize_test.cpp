@@ -35,6 +35,9 @@ struct RoundTrip {
     std::string name;
     QByteArray file;
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ByteForByte : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -68,6 +71,9 @@ struct Rewrite {
     QByteArray read;
     QByteArray written;
 };
+void PrintTo(const Rewrite& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadThenWritten : public ::testing::TestWithParam<Rewrite> {};
 

@@ -48,7 +48,7 @@ public:
     // cannot report a failure.
     void Flush();
     // Loading: true when no byte is left to read.
-    bool IsAtEnd() { return BytesLeft() == 0; }
+    bool IsAtEnd() const { return BytesLeft() == 0; }
 
     void Write(const void* data, size_t size);
     // Reads exactly size bytes or throws (EndOfFile).

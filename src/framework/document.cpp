@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
-#include <new>
+#include <exception>
 
 #include "framework/archive.h"
 #include "framework/fileexception.h"
@@ -15,14 +15,10 @@ const char kUnexpectedFormat[] = "予期しないファイル形式です。";
 const char kOpenFailed[] = "ドキュメントを開くことに失敗しました。";
 const char kSaveFailed[] = "ドキュメントの保存に失敗しました。";
 
-void Report(const QString& text) {
-    AfxMessageBox(text, MessageIcon::Exclamation);
-}
-void Report(const char* text) {
-    Report(QString::fromUtf8(text));
-}
-void ReportFileError(FileErrorCause cause, const QString& path) {
-    Report(FileErrorMessage(cause, path));
+// Reports a failed open or save; its result is the step's.
+bool Fail(const QString& message) {
+    AfxMessageBox(message, MessageIcon::Exclamation);
+    return false;
 }
 
 }  // namespace
@@ -41,51 +37,59 @@ void CDocument::LoadContents(CArchive& ar) {
 }
 
 bool CDocument::OnOpenDocument(const QString& path) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        ReportFileError(FileErrorCauseOf(file, errno), path);
-        return false;
+    QString failure;
+    {
+        QFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            failure = FileErrorMessage(FileErrorCauseOf(file, errno), path);
+        } else {
+            try {
+                CWaitCursor wait;
+                CArchive ar(&file, CArchive::load);
+                LoadContents(ar);
+            } catch (const CArchiveException& e) {
+                failure = e.m_cause == CArchiveException::Cause::EndOfFile
+                              ? QString::fromUtf8(kUnexpectedFormat)
+                              : QString::fromUtf8(kOpenFailed);
+            } catch (const CFileException& e) {
+                failure = FileErrorMessage(e.m_cause, path);
+            } catch (const std::exception&) {
+                // Out of memory for a text, above all.
+                failure = QString::fromUtf8(kOpenFailed);
+            }
+        }
     }
-    try {
-        CWaitCursor wait;
-        CArchive ar(&file, CArchive::load);
-        LoadContents(ar);
-    } catch (const CArchiveException& e) {
-        Report(e.m_cause == CArchiveException::Cause::EndOfFile ? kUnexpectedFormat : kOpenFailed);
-        return false;
-    } catch (const CFileException& e) {
-        ReportFileError(e.m_cause, path);
-        return false;
-    } catch (const std::bad_alloc&) {
-        Report(kOpenFailed);
-        return false;
-    }
+    // The file is closed before the user hears of the failure.
+    if (!failure.isEmpty()) return Fail(failure);
     SetModifiedFlag(false);
     return true;
 }
 
 bool CDocument::OnSaveDocument(const QString& path) {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportFileError(FileErrorCauseOf(file, errno), path);
-        return false;
-    }
-    try {
-        CWaitCursor wait;
-        CArchive ar(&file, CArchive::store);
-        Serialize(ar);
-        ar.Flush();
+    QString failure;
+    {
+        QSaveFile file(path);
         errno = 0;
-        if (!file.commit()) throw CFileException(FileErrorCauseOf(file, errno));
-    } catch (const CFileException& e) {
-        ReportFileError(e.m_cause, path);
-        return false;
-    } catch (const std::exception&) {
-        Report(kSaveFailed);
-        return false;
+        if (!file.open(QIODevice::WriteOnly)) {
+            failure = FileErrorMessage(FileErrorCauseOf(file, errno), path);
+        } else {
+            try {
+                CWaitCursor wait;
+                CArchive ar(&file, CArchive::store);
+                Serialize(ar);
+                ar.Flush();
+                errno = 0;
+                if (!file.commit()) throw CFileException(FileErrorCauseOf(file, errno));
+            } catch (const CFileException& e) {
+                failure = FileErrorMessage(e.m_cause, path);
+            } catch (const std::exception&) {
+                failure = QString::fromUtf8(kSaveFailed);
+            }
+        }
     }
+    // The unfinished temporary file is gone before the user hears of the failure.
+    if (!failure.isEmpty()) return Fail(failure);
     SetModifiedFlag(false);
     return true;
 }

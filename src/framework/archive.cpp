@@ -29,20 +29,22 @@ CArchive::CArchive(QByteArrayView bytes)
 CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out) {}
 
 CArchive::CArchive(QFileDevice* file, Mode mode) : m_mode(mode), m_file(file) {
+    m_buffer.resize(kFileBufferSize);
     if (mode == store) {
-        m_buffer.reserve(kFileBufferSize);
+        m_put = m_buffer.data();
+        m_room = m_buffer.size();
     } else {
         const qint64 left = file->size() - file->pos();
         m_fileLeft = left > 0 ? static_cast<uint64_t>(left) : 0;
-        m_buffer.resize(kFileBufferSize);
         m_cur = m_end = m_buffer.data();
     }
 }
 
 void CArchive::Flush() {
-    if (m_mode != store || m_file == nullptr || m_buffer.empty()) return;
-    WriteToFile(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+    if (m_mode != store || m_file == nullptr || m_put == m_buffer.data()) return;
+    WriteToFile(m_buffer.data(), static_cast<size_t>(m_put - m_buffer.data()));
+    m_put = m_buffer.data();
+    m_room = m_buffer.size();
 }
 
 void CArchive::WriteToFile(const char* data, size_t size) {
@@ -53,20 +55,18 @@ void CArchive::WriteToFile(const char* data, size_t size) {
         throw CFileException(FileErrorCauseOf(*m_file, error));
 }
 
-void CArchive::Write(const void* data, size_t size) {
+void CArchive::WriteMore(const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     if (m_out != nullptr) {
         m_out->append(bytes, static_cast<qsizetype>(size));
         return;
     }
-    if (m_buffer.size() + size > kFileBufferSize) {
-        Flush();
-        if (size >= kFileBufferSize) {
-            WriteToFile(bytes, size);
-            return;
-        }
+    Flush();
+    if (size >= m_room) {
+        WriteToFile(bytes, size);
+        return;
     }
-    m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+    Write(data, size);
 }
 
 uint64_t CArchive::BytesLeft() const {
@@ -90,7 +90,7 @@ void CArchive::FillBuffer() {
     m_end = m_cur + got;
 }
 
-void CArchive::Read(void* data, size_t size) {
+void CArchive::ReadMore(void* data, size_t size) {
     char* out = static_cast<char*>(data);
     while (size > 0) {
         if (m_cur == m_end) FillBuffer();

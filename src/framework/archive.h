@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -50,9 +51,19 @@ public:
     // Loading: true when no byte is left to read.
     bool IsAtEnd() const { return BytesLeft() == 0; }
 
-    void Write(const void* data, size_t size);
+    // Field by field is the common case: a copy into the buffer, out of line only when it is full.
+    void Write(const void* data, size_t size) {
+        if (size > m_room) return WriteMore(data, size);
+        std::memcpy(m_put, data, size);
+        m_put += size;
+        m_room -= size;
+    }
     // Reads exactly size bytes or throws (EndOfFile).
-    void Read(void* data, size_t size);
+    void Read(void* data, size_t size) {
+        if (size > static_cast<size_t>(m_end - m_cur)) return ReadMore(data, size);
+        std::memcpy(data, m_cur, size);
+        m_cur += size;
+    }
 
     CArchive& operator<<(uint8_t value) { return WriteLE(value); }
     CArchive& operator<<(uint16_t value) { return WriteLE(value); }
@@ -98,6 +109,8 @@ private:
     uint64_t BytesLeft() const;
     // Reads the next length prefix; sets wide for a 16-bit text.
     uint64_t ReadLength(bool& wide);
+    void WriteMore(const void* data, size_t size);
+    void ReadMore(void* data, size_t size);
     void FillBuffer();
     void WriteToFile(const char* data, size_t size);
 
@@ -106,6 +119,8 @@ private:
     QFileDevice* m_file = nullptr;  // storing to or loading from a file
     uint64_t m_fileLeft = 0;        // loading: bytes of the file not yet in the buffer
     std::vector<char> m_buffer;     // a file's buffer
+    char* m_put = nullptr;          // storing to a file: next free byte of the buffer
+    size_t m_room = 0;              // storing to a file: free bytes after m_put
     const char* m_cur = nullptr;    // loading: next byte
     const char* m_end = nullptr;    // loading: end of the bytes at hand
 };

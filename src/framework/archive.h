@@ -53,6 +53,7 @@ public:
 
     // Field by field is the common case: a copy into the buffer, out of line only when it is full.
     void Write(const void* data, size_t size) {
+        if (size == 0) return;  // memcpy may not be given the null pointer of an empty text
         if (size > m_room) return WriteMore(data, size);
         std::memcpy(m_put, data, size);
         m_put += size;
@@ -60,6 +61,7 @@ public:
     }
     // Reads exactly size bytes or throws (EndOfFile).
     void Read(void* data, size_t size) {
+        if (size == 0) return;
         if (size > static_cast<size_t>(m_end - m_cur)) return ReadMore(data, size);
         std::memcpy(data, m_cur, size);
         m_cur += size;

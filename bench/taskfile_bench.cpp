@@ -79,12 +79,7 @@ void BM_OpenDocument(benchmark::State& state) {
     if (target->m_count != MAX_TASKS) state.SkipWithError("table not read whole");
 }
 
-// The two halves of the work without the file: writing and reading the bytes in memory.
-void BM_SerializeToMemory(benchmark::State& state) {
-    auto doc = MakeTable();
-    for (auto _ : state) benchmark::DoNotOptimize(FileBytes(*doc));
-}
-
+// Reading without the file: the archive and the table alone.
 void BM_LoadFromMemory(benchmark::State& state) {
     auto source = MakeTable();
     const QByteArray bytes = FileBytes(*source);
@@ -100,7 +95,6 @@ void BM_LoadFromMemory(benchmark::State& state) {
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFsyncRenameByHand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SerializeToMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

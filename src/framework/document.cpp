@@ -1,8 +1,95 @@
 #include "framework/document.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <exception>
+
+#include "framework/archive.h"
+#include "framework/fileexception.h"
+#include "framework/hooks.h"
+
+namespace {
+
+const char kUnexpectedFormat[] = "予期しないファイル形式です。";
+const char kOpenFailed[] = "ドキュメントを開くことに失敗しました。";
+const char kSaveFailed[] = "ドキュメントの保存に失敗しました。";
+
+// Reports a failed open or save; its result is the step's.
+bool Fail(const QString& message) {
+    AfxMessageBox(message, MessageIcon::Exclamation);
+    return false;
+}
+
+}  // namespace
+
 bool CDocument::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::LoadContents(CArchive& ar) {
+    std::unique_ptr<CDocument> loaded = CreateBlank();
+    if (!ar.IsAtEnd()) loaded->Serialize(ar);
+    TakeContents(*loaded);
+}
+
+bool CDocument::OnOpenDocument(const QString& path) {
+    QString failure;
+    {
+        QFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            failure = FileErrorMessage(FileErrorCauseOf(file, errno), path);
+        } else {
+            try {
+                CWaitCursor wait;
+                CArchive ar(&file, CArchive::load);
+                LoadContents(ar);
+            } catch (const CArchiveException& e) {
+                failure = e.m_cause == CArchiveException::Cause::EndOfFile
+                              ? QString::fromUtf8(kUnexpectedFormat)
+                              : QString::fromUtf8(kOpenFailed);
+            } catch (const CFileException& e) {
+                failure = FileErrorMessage(e.m_cause, path);
+            } catch (const std::exception&) {
+                // Out of memory for a text, above all.
+                failure = QString::fromUtf8(kOpenFailed);
+            }
+        }
+    }
+    // The file is closed before the user hears of the failure.
+    if (!failure.isEmpty()) return Fail(failure);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const QString& path) {
+    QString failure;
+    {
+        QSaveFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly)) {
+            failure = FileErrorMessage(FileErrorCauseOf(file, errno), path);
+        } else {
+            try {
+                CWaitCursor wait;
+                CArchive ar(&file, CArchive::store);
+                Serialize(ar);
+                ar.Flush();
+                errno = 0;
+                if (!file.commit()) throw CFileException(FileErrorCauseOf(file, errno));
+            } catch (const CFileException& e) {
+                failure = FileErrorMessage(e.m_cause, path);
+            } catch (const std::exception&) {
+                failure = QString::fromUtf8(kSaveFailed);
+            }
+        }
+    }
+    // The unfinished temporary file is gone before the user hears of the failure.
+    if (!failure.isEmpty()) return Fail(failure);
     SetModifiedFlag(false);
     return true;
 }

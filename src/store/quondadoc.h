@@ -3,6 +3,8 @@
 // read and write the arrays directly.
 #pragma once
 
+#include <memory>
+
 #include "framework/cstring.h"
 #include "framework/ctime.h"
 #include "framework/document.h"
@@ -18,6 +20,9 @@ public:
     // Leaves the table as it is: the tasks in memory stay with the untitled document.
     bool OnNewDocument() override;
 
+    // The task file: the count, then one record per used slot.
+    void Serialize(CArchive& ar) override;
+
     CString m_text[MAX_TASKS];
     int m_state[MAX_TASKS];
     int m_mark[MAX_TASKS];
@@ -25,4 +30,9 @@ public:
     CTime m_time[MAX_TASKS];
     CTime m_doneTime[MAX_TASKS];
     int m_count;
+
+protected:
+    std::unique_ptr<CDocument> CreateBlank() const override;
+    // Takes the count and the used slots; the slots above them keep their earlier values.
+    void TakeContents(CDocument& loaded) override;
 };

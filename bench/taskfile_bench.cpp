@@ -1,0 +1,100 @@
+// Saving and opening a full task file of 10,000 tasks with 30-byte texts, against writing the
+// same bytes by hand with write, fsync and rename.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "framework/archive.h"
+#include "store/quondadoc.h"
+
+namespace {
+
+std::unique_ptr<CQuondaDoc> MakeTable() {
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (int i = 0; i < MAX_TASKS; ++i) {
+        doc->m_text[i] = FormatString("task %05d, with a 30-byte text", i).substr(0, 30);
+        doc->m_time[i] = CTime(1700000000 + int64_t{i} * 3600);
+        doc->m_doneTime[i] = CTime(1700000000 + int64_t{i} * 1800);
+        doc->m_showTime[i] = i % 2;
+        doc->m_mark[i] = i % 3 == 0;
+        doc->m_state[i] = i % 3;
+    }
+    doc->m_count = MAX_TASKS;
+    return doc;
+}
+
+QByteArray FileBytes(CQuondaDoc& doc) {
+    QByteArray bytes;
+    CArchive ar(&bytes);
+    doc.Serialize(ar);
+    return bytes;
+}
+
+// A folder beside the build, so that fsync reaches a real disk rather than a memory file system.
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir(QStringLiteral("taskfile_bench-XXXXXX"));
+    return dir;
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+    auto doc = MakeTable();
+    const QString path = Folder().filePath(QStringLiteral("saved.qndlst"));
+    for (auto _ : state) {
+        if (!doc->OnSaveDocument(path)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * FileBytes(*doc).size());
+}
+
+void BM_WriteFsyncRenameByHand(benchmark::State& state) {
+    auto doc = MakeTable();
+    const QByteArray bytes = FileBytes(*doc);
+    const QByteArray path = Folder().filePath(QStringLiteral("byhand.qndlst")).toLocal8Bit();
+    const QByteArray temp = path + ".tmp";
+    for (auto _ : state) {
+        const int fd = open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool ok =
+            fd >= 0 && write(fd, bytes.constData(), bytes.size()) == bytes.size() && fsync(fd) == 0;
+        if (fd >= 0) close(fd);
+        if (!ok || std::rename(temp.constData(), path.constData()) != 0) {
+            state.SkipWithError("write by hand failed");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+    auto doc = MakeTable();
+    const QString path = Folder().filePath(QStringLiteral("opened.qndlst"));
+    if (!doc->OnSaveDocument(path)) state.SkipWithError("save failed");
+    auto target = std::make_unique<CQuondaDoc>();
+    for (auto _ : state) {
+        if (!target->OnOpenDocument(path)) state.SkipWithError("open failed");
+    }
+    if (target->m_count != MAX_TASKS) state.SkipWithError("table not read whole");
+}
+
+// Reading without the file: the archive and the table alone.
+void BM_LoadFromMemory(benchmark::State& state) {
+    auto source = MakeTable();
+    const QByteArray bytes = FileBytes(*source);
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (auto _ : state) {
+        CArchive ar(bytes);
+        doc->LoadContents(ar);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFsyncRenameByHand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

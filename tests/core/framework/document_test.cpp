@@ -1,0 +1,262 @@
+// The open and save steps, run on the task table over real files.
+#include "framework/document.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "framework/fileexception.h"
+#include "store/quondadoc.h"
+#include "support/hook_recorder.h"
+#include "support/scoped_user.h"
+#include "support/taskfile_fixtures.h"
+
+namespace {
+
+const QString kUnexpectedFormat = QStringLiteral("予期しないファイル形式です。");
+const QString kOpenFailed = QStringLiteral("ドキュメントを開くことに失敗しました。");
+const char kNotFound[] = " が見つかりませんでした。";
+const char kBadPath[] = " に正しくないパスが含まれています。";
+const char kAccessDenied[] = " へのアクセスは拒否されました。";
+
+class DocumentFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        // Eight tasks, a path, a title: what an attempt must leave alone when it fails.
+        for (int i = 0; i < 8; ++i) {
+            m_doc->m_text[i] = FormatString("earlier %d", i);
+            m_doc->m_state[i] = i % 3;
+            m_doc->m_mark[i] = i % 2;
+            m_doc->m_time[i] = CTime(1600000000 + i);
+            m_doc->m_doneTime[i] = CTime(1650000000 + i);
+        }
+        m_doc->m_count = 8;
+        m_doc->SetPathName(QStringLiteral("/earlier/path.qndlst"));
+        m_doc->SetTitle(QStringLiteral("path.qndlst"));
+        m_before = SaveTable(*m_doc) + SlotsAbove(*m_doc, 0);
+    }
+
+    // The values of the slots from first up, which no file holds, as bytes to compare.
+    static QByteArray SlotsAbove(CQuondaDoc& doc, int first) {
+        auto rest = std::make_unique<CQuondaDoc>();
+        for (int i = first; i < MAX_TASKS; ++i) {
+            rest->m_text[i - first] = doc.m_text[i];
+            rest->m_state[i - first] = doc.m_state[i];
+            rest->m_mark[i - first] = doc.m_mark[i];
+            rest->m_showTime[i - first] = doc.m_showTime[i];
+            rest->m_time[i - first] = doc.m_time[i];
+            rest->m_doneTime[i - first] = doc.m_doneTime[i];
+        }
+        rest->m_count = MAX_TASKS - first;
+        return SaveTable(*rest);
+    }
+
+    void ExpectUnchanged() {
+        EXPECT_EQ(SaveTable(*m_doc) + SlotsAbove(*m_doc, 0), m_before);
+        EXPECT_EQ(m_doc->GetPathName(), QStringLiteral("/earlier/path.qndlst"));
+        EXPECT_EQ(m_doc->GetTitle(), QStringLiteral("path.qndlst"));
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Nothing can be created in the folder any more, but everyone may still look into it.
+    bool MakeFolderReadOnly() {
+        return QFile::setPermissions(
+            m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther);
+    }
+
+    QString MakeFolder(const QString& name) {
+        EXPECT_TRUE(QDir(m_dir.path()).mkdir(name));
+        return m_dir.filePath(name);
+    }
+
+    struct Refusal {
+        QString path;
+        QString message;
+    };
+    static Refusal Refused(const QString& path, const char* rest) {
+        return {path, path + QString::fromUtf8(rest)};
+    }
+    // Each path is refused by step with one message box, its message.
+    static void ExpectRefusals(const std::function<bool(const QString&)>& step,
+                               std::initializer_list<Refusal> refusals) {
+        for (const Refusal& r : refusals) {
+            HookRecorder hooks;
+            EXPECT_FALSE(step(r.path)) << qPrintable(r.path);
+            EXPECT_EQ(hooks.events(), QStringList("exclamation: " + r.message));
+        }
+    }
+
+    static QByteArray ReadFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CQuondaDoc> m_doc = std::make_unique<CQuondaDoc>();
+    QByteArray m_before;
+    HookRecorder m_hooks;
+};
+
+struct RefusedFile {
+    std::string name;
+    QByteArray bytes;
+    QString message;
+};
+void PrintTo(const RefusedFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedOpen : public DocumentFile, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedOpen, ReportsAndLeavesTheDocumentAsItWas) {
+    const QString path = Write(QStringLiteral("bad.qndlst"), GetParam().bytes);
+    EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    EXPECT_EQ(m_hooks.events(), QStringList({QStringLiteral("wait on"), QStringLiteral("wait off"),
+                                             "exclamation: " + GetParam().message}));
+    ExpectUnchanged();
+}
+
+QByteArray FiveTasksEndingInsideTheThird() {
+    return Hex("05000000") + kExampleFile.mid(4) + kExampleFile.mid(4) + kExampleFile.mid(4, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedOpen,
+    ::testing::Values(
+        RefusedFile{"OneByte", Hex("01"), kUnexpectedFormat},
+        RefusedFile{"TwoBytes", Hex("0100"), kUnexpectedFormat},
+        RefusedFile{"ThreeBytes", Hex("010000"), kUnexpectedFormat},
+        RefusedFile{"EndsInsideARecord", FiveTasksEndingInsideTheThird(), kUnexpectedFormat},
+        RefusedFile{"HugeLengthInATinyFile", Hex("01000000 FF FFFF FEFFFFFF 616263"),
+                    kUnexpectedFormat},
+        RefusedFile{"CountMinusOne", Hex("FFFFFFFF") + kExampleFile.mid(4), kUnexpectedFormat},
+        RefusedFile{"Count10001", Hex("11270000") + kExampleFile.mid(4), kUnexpectedFormat},
+        RefusedFile{"LengthAbove2147483647", Hex("01000000 FF FFFF FFFFFFFF 0000008000000000 61"),
+                    kOpenFailed}),
+    [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.name; });
+
+TEST_F(DocumentFile, OpeningTakesTheFileAndKeepsTheSlotsAboveIt) {
+    m_doc->SetModifiedFlag(true);
+    const QString path = Write(QStringLiteral("one.qndlst"), kExampleFile);
+    ASSERT_TRUE(m_doc->OnOpenDocument(path));
+    EXPECT_EQ(m_hooks.events(),
+              QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
+    EXPECT_EQ(SaveTable(*m_doc), kExampleFile);
+    EXPECT_EQ(SlotsAbove(*m_doc, 1), SlotsAbove(*LoadTable(m_before), 1));
+    EXPECT_EQ(m_doc->m_text[7], "earlier 7");
+    EXPECT_FALSE(m_doc->IsModified());
+    // Path and title are the caller's to give.
+    EXPECT_EQ(m_doc->GetPathName(), QStringLiteral("/earlier/path.qndlst"));
+}
+
+TEST_F(DocumentFile, AnEmptyFileOpensAsAnEmptyListWithoutAMessage) {
+    const QString path = Write(QStringLiteral("empty.qndlst"), QByteArray());
+    ASSERT_TRUE(m_doc->OnOpenDocument(path));
+    EXPECT_TRUE(m_hooks.messages().isEmpty());
+    EXPECT_EQ(m_doc->m_count, 0);
+    EXPECT_EQ(SaveTable(*m_doc), Hex("00000000"));
+    EXPECT_EQ(m_doc->m_text[3], "earlier 3");
+}
+
+TEST_F(DocumentFile, FilesThatCannotBeOpenedAreReportedByCause) {
+    const QString locked = Write(QStringLiteral("locked.qndlst"), kExampleFile);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const QString folder = MakeFolder(QStringLiteral("folder.qndlst"));
+    ASSERT_TRUE(MakeFolderReadOnly());
+    ScopedUnprivilegedUser user;
+    ExpectRefusals([this](const QString& path) { return m_doc->OnOpenDocument(path); },
+                   {Refused(m_dir.filePath(QStringLiteral("missing.qndlst")), kNotFound),
+                    Refused(m_dir.filePath(QStringLiteral("no/such.qndlst")), kBadPath),
+                    Refused(folder, kAccessDenied), Refused(locked, kAccessDenied)});
+    ExpectUnchanged();
+}
+
+TEST_F(DocumentFile, SavingWritesTheWholeTableInPlaceOfTheOldFile) {
+    m_doc->SetModifiedFlag(true);
+    const QString path = Write(QStringLiteral("list.qndlst"), QByteArray(5000, 'o'));
+    ASSERT_TRUE(m_doc->OnSaveDocument(path));
+    EXPECT_EQ(m_hooks.events(),
+              QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
+    EXPECT_EQ(ReadFile(path), SaveTable(*m_doc));
+    EXPECT_FALSE(m_doc->IsModified());
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList(QStringLiteral("list.qndlst")));
+}
+
+TEST_F(DocumentFile, AFailedSaveReportsTheCauseAndKeepsTheOldFile) {
+    const QString readOnly = Write(QStringLiteral("read-only.qndlst"), kExampleFile);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    const QString folder = MakeFolder(QStringLiteral("folder.qndlst"));
+    ASSERT_TRUE(MakeFolderReadOnly());
+    m_doc->SetModifiedFlag(true);
+    {
+        ScopedUnprivilegedUser user;
+        ExpectRefusals([this](const QString& path) { return m_doc->OnSaveDocument(path); },
+                       {Refused(m_dir.filePath(QStringLiteral("no/such.qndlst")), kBadPath),
+                        Refused(folder, kAccessDenied), Refused(readOnly, kAccessDenied)});
+    }
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(ReadFile(readOnly), kExampleFile);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList(QStringLiteral("read-only.qndlst")));
+}
+
+// A document whose writing breaks off after a first part of the file.
+class BreakingDocument : public CDocument {
+public:
+    explicit BreakingDocument(std::function<void()> breakOff) : m_breakOff(std::move(breakOff)) {}
+    void Serialize(CArchive& ar) override {
+        ar << CString(100000, 'n');
+        m_breakOff();
+    }
+
+protected:
+    std::unique_ptr<CDocument> CreateBlank() const override { return nullptr; }
+    void TakeContents(CDocument&) override {}
+
+private:
+    std::function<void()> m_breakOff;
+};
+
+TEST_F(DocumentFile, ASaveThatBreaksOffPartWayKeepsTheOldFile) {
+    const QString path = Write(QStringLiteral("list.qndlst"), kExampleFile);
+    const struct {
+        std::function<void()> breakOff;
+        QString message;
+    } cases[] = {
+        {[] { throw CFileException(FileErrorCause::DiskFull); },
+         path + QStringLiteral(" へのアクセス中にディスクがいっぱいになりました。")},
+        {[] { throw std::bad_alloc(); }, QStringLiteral("ドキュメントの保存に失敗しました。")},
+    };
+    for (const auto& c : cases) {
+        HookRecorder hooks;
+        BreakingDocument doc(c.breakOff);
+        EXPECT_FALSE(doc.OnSaveDocument(path));
+        EXPECT_EQ(hooks.events(),
+                  QStringList({QStringLiteral("wait on"), QStringLiteral("wait off"),
+                               "exclamation: " + c.message}));
+        EXPECT_EQ(ReadFile(path), kExampleFile);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+                  QStringList(QStringLiteral("list.qndlst")));
+    }
+}
+
+}  // namespace

@@ -49,6 +49,16 @@ bool ProbeOffset(int64_t seconds, long& offset) {
 
 }  // namespace
 
+bool LocalTimeCache::OffsetAtStart(int64_t index, long& offset) {
+    Boundary& b = m_boundaries[static_cast<size_t>(index) % m_boundaries.size()];
+    if (b.index != index) {
+        b.index = index;
+        b.usable = ProbeOffset(index * kStretchSeconds, b.offset);
+    }
+    offset = b.offset;
+    return b.usable;
+}
+
 LocalTimeFields LocalTimeCache::Get(const CTime& time) {
     const int64_t seconds = time.GetTime();
     if (seconds < 0 || seconds > CTime::kLastShownTime) return LocalTimeFields{};
@@ -59,14 +69,12 @@ LocalTimeFields LocalTimeCache::Get(const CTime& time) {
     if (s.uniform) return FieldsFromOffset(seconds, s.offset);
 
     // A stretch met once is not worth probing; from the second instant on it is. Offsets never
-    // change and change back within six hours, so equal offsets at both ends hold throughout.
+    // change and change back within six hours, so the same offset at the start of a stretch and
+    // at the start of the next one holds throughout.
     if (++s.visits == 2) {
-        long first = 0;
-        long last = 0;
-        const int64_t start = index * kStretchSeconds;
-        s.uniform = ProbeOffset(start, first) &&
-                    ProbeOffset(start + kStretchSeconds - 1, last) && first == last;
-        s.offset = first;
+        long next = 0;
+        s.uniform = OffsetAtStart(index, s.offset) && OffsetAtStart(index + 1, next) &&
+                    s.offset == next;
         if (s.uniform) return FieldsFromOffset(seconds, s.offset);
     }
     return time.GetLocalFields();

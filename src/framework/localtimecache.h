@@ -20,5 +20,15 @@ private:
         bool uniform = false;  // one offset throughout, and plain arithmetic agrees with it
         long offset = 0;
     };
-    std::array<Stretch, 256> m_stretches{};
+    // The offset at the first second of a stretch; neighbouring stretches share it.
+    struct Boundary {
+        int64_t index = INT64_MIN;
+        bool usable = false;
+        long offset = 0;
+    };
+
+    bool OffsetAtStart(int64_t index, long& offset);
+
+    std::array<Stretch, 1024> m_stretches{};
+    std::array<Boundary, 1024> m_boundaries{};
 };

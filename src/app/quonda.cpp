@@ -16,10 +16,14 @@ const QString kUntitled = QStringLiteral("無題");
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Exclamation: return QMessageBox::Warning;
-        case MessageIcon::Stop: return QMessageBox::Critical;
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MessageIcon::Stop:
+            return QMessageBox::Critical;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -42,8 +46,7 @@ CQuondaApp::~CQuondaApp() {
 void CQuondaApp::InstallTranslations() {
     auto* translator = new QTranslator(&m_qtApp);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
 }
@@ -82,4 +85,6 @@ bool CQuondaApp::InitInstance() {
     return true;
 }
 
-int CQuondaApp::Run() { return QApplication::exec(); }
+int CQuondaApp::Run() {
+    return QApplication::exec();
+}

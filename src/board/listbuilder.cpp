@@ -25,7 +25,7 @@ void AppendRowHourMinute(CString& row, const LocalTimeFields& t) {
 namespace {
 
 const char kSeparatorPrefix[] = "--------       ";  // eight hyphens, seven spaces
-const char kStar[] = "\x81\x9A";                  // BLACK STAR in code page 932
+const char kStar[] = "\x81\x9A";                    // BLACK STAR in code page 932
 
 // "★%2d/%2d/%2d %2d:%2d" and its three relatives, all 16 bytes long.
 void AppendOpenPrefix(CString& row, bool marked, bool showTime, const LocalTimeFields& t) {

@@ -4,7 +4,9 @@
 
 #include "framework/hooks.h"
 
-CTime CTime::GetCurrentTime() { return CTime(FrameworkHooks().now()); }
+CTime CTime::GetCurrentTime() {
+    return CTime(FrameworkHooks().now());
+}
 
 LocalTimeFields CTime::GetLocalFields() const {
     LocalTimeFields fields;

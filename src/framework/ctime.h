@@ -7,19 +7,21 @@
 // Local calendar fields of an instant. For an instant that cannot be broken down, year, month
 // and day are 0 and hour, minute and second are -1.
 struct LocalTimeFields {
-    int year = 0;    // four digits
-    int month = 0;   // 1 to 12
-    int day = 0;     // 1 to 31
-    int hour = -1;   // 0 to 23
-    int minute = -1; // 0 to 59
-    int second = -1; // 0 to 59
+    int year = 0;     // four digits
+    int month = 0;    // 1 to 12
+    int day = 0;      // 1 to 31
+    int hour = -1;    // 0 to 23
+    int minute = -1;  // 0 to 59
+    int second = -1;  // 0 to 59
 };
 
 inline bool operator==(const LocalTimeFields& a, const LocalTimeFields& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
            a.minute == b.minute && a.second == b.second;
 }
-inline bool operator!=(const LocalTimeFields& a, const LocalTimeFields& b) { return !(a == b); }
+inline bool operator!=(const LocalTimeFields& a, const LocalTimeFields& b) {
+    return !(a == b);
+}
 
 class CTime {
 public:

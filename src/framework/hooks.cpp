@@ -23,5 +23,9 @@ int AfxMessageBox(const QString& text, MessageIcon icon) {
     return FrameworkHooks().messageBox(text, icon);
 }
 
-CWaitCursor::CWaitCursor() { FrameworkHooks().waitCursor(true); }
-CWaitCursor::~CWaitCursor() { FrameworkHooks().waitCursor(false); }
+CWaitCursor::CWaitCursor() {
+    FrameworkHooks().waitCursor(true);
+}
+CWaitCursor::~CWaitCursor() {
+    FrameworkHooks().waitCursor(false);
+}

@@ -73,8 +73,8 @@ LocalTimeFields LocalTimeCache::Get(const CTime& time) {
     // at the start of the next one holds throughout.
     if (++s.visits == 2) {
         long next = 0;
-        s.uniform = OffsetAtStart(index, s.offset) && OffsetAtStart(index + 1, next) &&
-                    s.offset == next;
+        s.uniform =
+            OffsetAtStart(index, s.offset) && OffsetAtStart(index + 1, next) && s.offset == next;
         if (s.uniform) return FieldsFromOffset(seconds, s.offset);
     }
     return time.GetLocalFields();

@@ -16,7 +16,9 @@ CQuondaDoc::CQuondaDoc() {
     m_count = 0;
 }
 
-bool CQuondaDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+bool CQuondaDoc::OnNewDocument() {
+    return CDocument::OnNewDocument();
+}
 
 void CQuondaDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

@@ -70,19 +70,16 @@ TEST_F(ListBuilding, RowTextsByteForByte) {
     Add({"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
-    EXPECT_THAT(Texts(rows.open),
-                ::testing::ElementsAre(kStar + "24/ 1/ 5  9: 7Buy milk",
-                                       "  24/ 1/ 5      Buy milk",
-                                       kStar + "24/ 1/ 5      Buy milk",
-                                       "  24/ 1/ 5  9: 7Buy milk",
-                                       "--------       -Work",
-                                       "--------       -",
-                                       "   5/ 3/ 4      five",
-                                       "   0/10/10 10:10" "2000",
-                                       "   0/ 0/ 0 -1:-1before epoch"));
+    EXPECT_THAT(
+        Texts(rows.open),
+        ::testing::ElementsAre(kStar + "24/ 1/ 5  9: 7Buy milk", "  24/ 1/ 5      Buy milk",
+                               kStar + "24/ 1/ 5      Buy milk", "  24/ 1/ 5  9: 7Buy milk",
+                               "--------       -Work", "--------       -", "   5/ 3/ 4      five",
+                               "   0/10/10 10:10"
+                               "2000",
+                               "   0/ 0/ 0 -1:-1before epoch"));
     EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0, 1, 2, 3, 4, 5, 7, 8, 9));
-    EXPECT_THAT(Texts(rows.done),
-                ::testing::ElementsAre("24/12/31 Buy milk", " 0/ 0/ 0 beyond"));
+    EXPECT_THAT(Texts(rows.done), ::testing::ElementsAre("24/12/31 Buy milk", " 0/ 0/ 0 beyond"));
     EXPECT_THAT(Slots(rows.done), ::testing::ElementsAre(6, 10));
 }
 
@@ -112,8 +109,12 @@ TEST_F(ListBuilding, EmptyTableGivesNoRows) {
 
 TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
     Add({"-Work"});
-    Add({"\x81\x5B" "dash"});  // ー
-    Add({"\x81\x7C" "dash"});  // －
+    Add(
+        {"\x81\x5B"
+         "dash"});  // ー
+    Add(
+        {"\x81\x7C"
+         "dash"});  // －
     Add({" -space"});
     Add({"-Play"});
 
@@ -171,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"Contained", "buy milk now", Filters({{true, "milk"}}), true},
         FilterCase{"NotContained", "buy bread", Filters({{true, "milk"}}), false},
         FilterCase{"OrOfTicked", "bread", Filters({{true, "milk"}, {true, "bread"}}), true},
-        FilterCase{"UntickedDoesNotCount", "bread",
-                   Filters({{true, "milk"}, {false, "bread"}}), false},
+        FilterCase{"UntickedDoesNotCount", "bread", Filters({{true, "milk"}, {false, "bread"}}),
+                   false},
         FilterCase{"TickedEmptyMatchesNothing", "bread", Filters({{true, ""}}), false},
         FilterCase{"EmptyThenMatching", "bread", Filters({{true, ""}, {true, "ea"}}), true},
         FilterCase{"CaseCounts", "ABC", Filters({{true, "abc"}}), false},
@@ -186,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"AtTheEnd", "buy milk", Filters({{true, "milk"}}), true},
         FilterCase{"LoneLeadByteAtEnd", "ab\x83", Filters({{true, "\x83"}}), true},
         FilterCase{"ZeroByteInside", CString("a\0milk", 6), Filters({{true, "milk"}}), true},
-        FilterCase{"SixthFilter", "z",
-                   Filters({{true, "a"}, {true, "b"}, {true, "c"}, {true, "d"}, {true, "e"},
-                            {true, "z"}}),
-                   true}),
+        FilterCase{
+            "SixthFilter", "z",
+            Filters({{true, "a"}, {true, "b"}, {true, "c"}, {true, "d"}, {true, "e"}, {true, "z"}}),
+            true}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
 }  // namespace

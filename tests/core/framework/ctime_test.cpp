@@ -1,8 +1,8 @@
 #include "framework/ctime.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "framework/hooks.h"
 #include "support/print_fields.h"
@@ -26,21 +26,18 @@ TEST_P(LocalBreakdown, GivesLocalFieldsOrTheOutOfRangeMarks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalBreakdown,
-    ::testing::Values(
-        BreakdownCase{"Asia/Tokyo", 0, {1970, 1, 1, 9, 0, 0}},
-        BreakdownCase{"UTC", 0, {1970, 1, 1, 0, 0, 0}},
-        BreakdownCase{"Asia/Tokyo", 1700000000, {2023, 11, 15, 7, 13, 20}},
-        BreakdownCase{"Asia/Tokyo", -1, {0, 0, 0, -1, -1, -1}},
-        BreakdownCase{"Asia/Tokyo", INT64_MIN, {0, 0, 0, -1, -1, -1}},
-        BreakdownCase{"Asia/Tokyo", CTime::kLastShownTime, {3001, 1, 1, 16, 59, 59}},
-        BreakdownCase{"Asia/Tokyo", CTime::kLastShownTime + 1, {0, 0, 0, -1, -1, -1}},
-        BreakdownCase{"Asia/Tokyo", INT64_MAX, {0, 0, 0, -1, -1, -1}},
-        // Summer and winter time in a zone with daylight saving.
-        BreakdownCase{"America/New_York", 1720000000, {2024, 7, 3, 5, 46, 40}},
-        BreakdownCase{"America/New_York", 1704067200, {2023, 12, 31, 19, 0, 0}}),
-    [](const ::testing::TestParamInfo<BreakdownCase>& info) {
-        return std::to_string(info.index);
-    });
+    ::testing::Values(BreakdownCase{"Asia/Tokyo", 0, {1970, 1, 1, 9, 0, 0}},
+                      BreakdownCase{"UTC", 0, {1970, 1, 1, 0, 0, 0}},
+                      BreakdownCase{"Asia/Tokyo", 1700000000, {2023, 11, 15, 7, 13, 20}},
+                      BreakdownCase{"Asia/Tokyo", -1, {0, 0, 0, -1, -1, -1}},
+                      BreakdownCase{"Asia/Tokyo", INT64_MIN, {0, 0, 0, -1, -1, -1}},
+                      BreakdownCase{"Asia/Tokyo", CTime::kLastShownTime, {3001, 1, 1, 16, 59, 59}},
+                      BreakdownCase{"Asia/Tokyo", CTime::kLastShownTime + 1, {0, 0, 0, -1, -1, -1}},
+                      BreakdownCase{"Asia/Tokyo", INT64_MAX, {0, 0, 0, -1, -1, -1}},
+                      // Summer and winter time in a zone with daylight saving.
+                      BreakdownCase{"America/New_York", 1720000000, {2024, 7, 3, 5, 46, 40}},
+                      BreakdownCase{"America/New_York", 1704067200, {2023, 12, 31, 19, 0, 0}}),
+    [](const ::testing::TestParamInfo<BreakdownCase>& info) { return std::to_string(info.index); });
 
 TEST(CurrentTime, ComesFromTheClockHook) {
     FrameworkHookTable& hooks = FrameworkHooks();

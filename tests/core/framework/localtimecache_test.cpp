@@ -32,10 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
     Zones, LocalTimeCacheAgrees,
     ::testing::Values(
         Sweep{"Asia/Tokyo", -100000, 200000, 613},
-        Sweep{"America/New_York", 1699000000, 1731000000, 397},  // two changes each way
+        Sweep{"America/New_York", 1699000000, 1731000000, 397},     // two changes each way
         Sweep{"Australia/Lord_Howe", 1680000000, 1700000000, 311},  // half-hour summer time
         Sweep{"Asia/Kathmandu", 490000000, 510000000, 271},         // +5:30 to +5:45 in 1986
-        Sweep{"Africa/Monrovia", 60000000, 66000000, 59},  // -0:44:30 to UTC in 1972
+        Sweep{"Africa/Monrovia", 60000000, 66000000, 59},           // -0:44:30 to UTC in 1972
         Sweep{"Europe/London", CTime::kLastShownTime - 40000000, CTime::kLastShownTime + 5000,
               997}),
     [](const ::testing::TestParamInfo<Sweep>& info) { return std::to_string(info.index); });

@@ -1,10 +1,47 @@
-// Numbers of the program's dialogs, controls and commands. IDOK and IDCANCEL, the numbers of
-// the standard buttons, come from the framework (framework/hooks.h).
+// Numbers of the program's dialogs, controls, commands and strings. IDOK and IDCANCEL, the
+// numbers of the standard buttons, come from the framework (framework/hooks.h).
 #pragma once
 
-// Dialog templates.
+// Menu, accelerators, icon and document template string of the main frame.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_QUONDATYPE = 129;  // the document icon
+
+// Dialog and form templates.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_QUONDA_FORM = 101;
 constexpr int IDD_TEXT_EDITOR = 130;
 constexpr int IDD_EXCLUDED_ITEMS = 131;
+
+// Strings.
+constexpr int IDP_OLE_INIT_FAILED = 100;
+constexpr int AFX_IDS_APP_TITLE = 57344;
+
+// Board form, template 101.
+constexpr int IDC_OPEN_LIST = 1000;
+constexpr int IDC_DONE_LIST = 1001;
+constexpr int IDC_ADD = 1002;
+constexpr int IDC_FINISH = 1003;
+constexpr int IDC_EXCLUDE = 1004;
+constexpr int IDC_CLOCK = 1005;
+constexpr int IDC_EDIT_ITEM = 1006;
+constexpr int IDC_UP = 1007;
+constexpr int IDC_DOWN = 1008;
+constexpr int IDC_RESTORE = 1009;
+constexpr int IDC_RELEASE = 1010;
+constexpr int IDC_EXCLUDED_LIST_BUTTON = 1011;
+constexpr int IDC_FILTER_CHECK1 = 1012;
+constexpr int IDC_FILTER_EDIT1 = 1013;
+constexpr int IDC_FILTER_CHECK2 = 1014;
+constexpr int IDC_FILTER_EDIT2 = 1015;
+constexpr int IDC_FILTER_CHECK3 = 1016;
+constexpr int IDC_FILTER_EDIT3 = 1017;
+constexpr int IDC_FILTER_LABEL = 1018;
+constexpr int IDC_FILTER_CHECK4 = 1019;
+constexpr int IDC_FILTER_EDIT4 = 1020;
+constexpr int IDC_FILTER_CHECK5 = 1021;
+constexpr int IDC_FILTER_EDIT5 = 1022;
+constexpr int IDC_FILTER_CHECK6 = 1023;
+constexpr int IDC_FILTER_EDIT6 = 1024;
 
 // Item editor, template 130.
 constexpr int IDC_ITEM_TEXT = 1003;
@@ -14,3 +51,20 @@ constexpr int IDC_MARK = 1009;
 
 // Excluded-items dialog, template 131.
 constexpr int IDC_EXCLUDED_LIST = 1008;
+
+// Commands of menu 128 and accelerator table 128.
+constexpr int ID_OPEN_COLOR = 32777;
+constexpr int ID_DONE_COLOR = 32779;
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_MRU_FILE1 = 57616;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_NEXT_PANE = 57680;
+constexpr int ID_PREV_PANE = 57681;

@@ -58,7 +58,7 @@ void CQuondaApp::InstallFonts() {
 
 void CQuondaApp::InstallFrameworkHooks() {
     FrameworkHookTable& hooks = FrameworkHooks();
-    hooks.messageBox = [this](const QString& text, MessageIcon icon) {
+    hooks.messageBox = [this](const QString& text, MessageIcon icon, MessageButtons) {
         // Over the modal dialog that asks, when there is one.
         QWidget* owner = QApplication::activeModalWidget();
         QMessageBox box(ToQtIcon(icon), QStringLiteral("Quonda"), text, QMessageBox::Ok,

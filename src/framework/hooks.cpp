@@ -6,9 +6,13 @@ namespace {
 
 FrameworkHookTable MakeDefaultHooks() {
     FrameworkHookTable hooks;
-    hooks.messageBox = [](const QString&, MessageIcon) { return IDOK; };
+    hooks.messageBox = [](const QString&, MessageIcon, MessageButtons buttons) {
+        return buttons == MessageButtons::Ok ? IDOK : IDCANCEL;
+    };
     hooks.waitCursor = [](bool) {};
     hooks.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    hooks.chooseColor = [](COLORREF&) { return false; };
+    hooks.chooseFile = [](FileDialogKind, const QString&) { return QString(); };
     return hooks;
 }
 
@@ -19,8 +23,8 @@ FrameworkHookTable& FrameworkHooks() {
     return hooks;
 }
 
-int AfxMessageBox(const QString& text, MessageIcon icon) {
-    return FrameworkHooks().messageBox(text, icon);
+int AfxMessageBox(const QString& text, MessageIcon icon, MessageButtons buttons) {
+    return FrameworkHooks().messageBox(text, icon, buttons);
 }
 
 CWaitCursor::CWaitCursor() {

@@ -9,14 +9,25 @@
 class CDialog;
 
 enum class MessageIcon { Exclamation, Stop, Information, Question };
+// The buttons of a message box: OK alone, or はい / いいえ / キャンセル.
+enum class MessageButtons { Ok, YesNoCancel };
 
 // Results of a message box and of a modal dialog.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// A colour as 0x00BBGGRR: red in the low byte.
+using COLORREF = uint32_t;
+
+// What a file dialog is asked for.
+enum class FileDialogKind { Open, SaveAs };
 
 struct FrameworkHookTable {
-    // Shows a message box with an OK button; returns the button pressed.
-    std::function<int(const QString& text, MessageIcon icon)> messageBox;
+    // Shows a message box with the given buttons; returns the button pressed (IDOK, IDYES,
+    // IDNO, IDCANCEL).
+    std::function<int(const QString& text, MessageIcon icon, MessageButtons buttons)> messageBox;
     // Shows (true) or takes away (false) the wait cursor.
     std::function<void(bool busy)> waitCursor;
     // The system clock in seconds since the epoch.
@@ -24,6 +35,12 @@ struct FrameworkHookTable {
     // Runs a dialog that is ready to be shown modally and returns how it ended. Empty by
     // default: the dialog runs its own modal loop.
     std::function<int(CDialog& dialog)> showModal;
+    // Shows the colour dialog with colour selected; true, with colour set to the choice, when
+    // the user confirms. Default: cancelled.
+    std::function<bool(COLORREF& colour)> chooseColor;
+    // Shows the file dialog of kind, starting at initialPath; the chosen path, or empty when
+    // the user cancels. Default: cancelled.
+    std::function<QString(FileDialogKind kind, const QString& initialPath)> chooseFile;
 };
 
 // The hook table of this process. Defaults: no message box (answers IDOK), no cursor, the
@@ -31,7 +48,8 @@ struct FrameworkHookTable {
 FrameworkHookTable& FrameworkHooks();
 
 // Shows a message box through the hook.
-int AfxMessageBox(const QString& text, MessageIcon icon);
+int AfxMessageBox(const QString& text, MessageIcon icon,
+                  MessageButtons buttons = MessageButtons::Ok);
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursor {

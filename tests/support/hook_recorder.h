@@ -11,7 +11,8 @@
 class HookRecorder {
 public:
     HookRecorder() : m_saved(FrameworkHooks()) {
-        FrameworkHooks().messageBox = [this](const QString& text, MessageIcon icon) {
+        FrameworkHooks().messageBox = [this](const QString& text, MessageIcon icon,
+                                             MessageButtons) {
             m_messages << text;
             m_events << (icon == MessageIcon::Exclamation ? QStringLiteral("exclamation: ")
                                                           : QStringLiteral("other icon: ")) +

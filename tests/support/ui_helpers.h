@@ -57,7 +57,8 @@ public:
     };
 
     RecordedMessageBoxes() : m_saved(FrameworkHooks().messageBox) {
-        FrameworkHooks().messageBox = [this](const QString& text, MessageIcon icon) {
+        FrameworkHooks().messageBox = [this](const QString& text, MessageIcon icon,
+                                             MessageButtons) {
             shown.push_back({text, icon});
             return IDOK;
         };

@@ -1,0 +1,27 @@
+// CSettingsStore: the per-user settings the program keeps between runs, as sections of named
+// integers and texts under the settings root (organisation and application name). On Linux an
+// INI file under the user's configuration folder; on Windows the registry key of that name.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+class CSettingsStore {
+public:
+    CSettingsStore(const QString& organisation, const QString& application);
+
+    // The stored integer, or defaultValue when the value is missing or holds no 32-bit integer.
+    int GetProfileInt(const QString& section, const QString& name, int defaultValue);
+    // The stored text, or defaultValue when the value is missing or holds no single text.
+    QString GetProfileString(const QString& section, const QString& name,
+                             const QString& defaultValue = QString());
+    // Create or replace a value. A write the store cannot keep is lost without a word.
+    void WriteProfileInt(const QString& section, const QString& name, int value);
+    void WriteProfileString(const QString& section, const QString& name, const QString& value);
+
+    // Hands everything written so far to the file now rather than at destruction.
+    void Flush();
+
+private:
+    QSettings m_settings;
+};

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "support/scoped_hooks.h"
+#include "support/task_table.h"
+
+namespace {
+
+TEST(TestSupport, ATaskAddedReadsBackAndWritesTheExampleFile) {
+    CQuondaDoc doc;
+    const TaskRecord task{"abc", TASK_OPEN, 0, 1, 1700000000, 0};
+    EXPECT_EQ(AddTask(doc, task), 0);
+    EXPECT_EQ(TaskAt(doc, 0), task);
+    EXPECT_EQ(TableToBytes(doc).toHex(),
+              "0100000003616263"
+              "0a00008000f1536500000000"
+              "010000000000000000000000"
+              "0a0000800000000000000000");
+    CQuondaDoc other;
+    EXPECT_FALSE(SameTables(doc, other));
+    AddTask(other, task);
+    EXPECT_TRUE(SameTables(doc, other));
+    SetTask(other, 0, {"abd"});
+    EXPECT_FALSE(SameTables(doc, other));
+}
+
+TEST(TestSupport, ScopedHooksRecordAndRestore) {
+    const auto before = FrameworkHooks().now();
+    {
+        ScopedHooks hooks;
+        hooks.SetNow(42);
+        hooks.AnswerQuestions(IDNO);
+        EXPECT_EQ(CTime::GetCurrentTime().GetTime(), 42);
+        EXPECT_EQ(AfxMessageBox("a", MessageIcon::Stop), IDOK);
+        EXPECT_EQ(AfxMessageBox("b", MessageIcon::Question, MessageButtons::YesNoCancel), IDNO);
+        ASSERT_EQ(hooks.messageBoxes().size(), 2u);
+        EXPECT_EQ(hooks.messageBoxes()[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(hooks.messages(), QStringList({"a", "b"}));
+    }
+    EXPECT_GE(FrameworkHooks().now(), before);
+    EXPECT_EQ(AfxMessageBox("c", MessageIcon::Stop, MessageButtons::YesNoCancel), IDCANCEL);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <climits>
@@ -66,6 +68,24 @@ QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units,
                                                  : Qt::ScrollBarAlwaysOff);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             widget = list;
+            break;
+        }
+        case ControlKind::Static: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(
+                Qt::AlignLeft |
+                ((control.style & ControlStyle::CenterVertical) ? Qt::AlignVCenter : Qt::AlignTop));
+            if (border) label->setFrameShape(QFrame::Box);
+            widget = label;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* label = new QLabel(parent);
+            const QIcon icon(QStringLiteral(":/icons/") + text + QStringLiteral(".png"));
+            const QSize size = units.MapSize(control.cx, control.cy);
+            if (!icon.isNull()) label->setPixmap(icon.pixmap(size));
+            widget = label;
             break;
         }
     }

@@ -10,7 +10,8 @@
 class QFont;
 class QWidget;
 
-enum class ControlKind { DefPushButton, PushButton, Edit, AutoCheckBox, ListBox };
+// Static is a left-aligned text; Icon shows the icon resource whose number is its text.
+enum class ControlKind { DefPushButton, PushButton, Edit, AutoCheckBox, ListBox, Static, Icon };
 
 // Styles of a control, combined with |. Qt's edits always scroll sideways and its lists never
 // round their height to whole rows, so those two styles need no flag.
@@ -19,6 +20,7 @@ constexpr unsigned TabStop = 1u << 0;
 constexpr unsigned Border = 1u << 1;
 constexpr unsigned VScroll = 1u << 2;
 constexpr unsigned Sort = 1u << 3;
+constexpr unsigned CenterVertical = 1u << 4;  // a static text centred top to bottom
 }  // namespace ControlStyle
 
 struct ControlTemplate {

@@ -7,12 +7,12 @@
 
 #include "app/mainfrm.h"
 #include "framework/fonts.h"
+#include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
+#include "framework/messagebox.h"
 #include "store/quondadoc.h"
 
 namespace {
-
-const QString kUntitled = QStringLiteral("無題");
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
@@ -78,7 +78,7 @@ void CQuondaApp::InstallFrameworkHooks() {
 bool CQuondaApp::InitInstance() {
     m_document = std::make_unique<CQuondaDoc>();
     m_document->OnNewDocument();
-    m_document->SetTitle(kUntitled);
+    m_document->SetTitle(QString::fromUtf8(FrameworkText::kUntitled));
     m_mainFrame = std::make_unique<CMainFrame>();
     m_mainFrame->UpdateCaption(m_document->GetTitle());
     m_mainFrame->show();

@@ -7,6 +7,7 @@
 
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
+#include "support/task_table.h"
 
 namespace {
 
@@ -19,26 +20,9 @@ constexpr int64_t k20001010_1010 = 971140200;
 const CString kStar = "\x81\x9A";
 const CString kKatakanaA = "\x83\x41";  // ア: its trail byte is 'A'
 
-struct Task {
-    CString text;
-    int state = TASK_OPEN;
-    int mark = 0;
-    int showTime = 0;
-    int64_t time = k20240105_0907;
-    int64_t doneTime = 0;
-};
-
 class ListBuilding : public ::testing::Test {
 protected:
-    void Add(const Task& t) {
-        const int s = doc->m_count++;
-        doc->m_text[s] = t.text;
-        doc->m_state[s] = t.state;
-        doc->m_mark[s] = t.mark;
-        doc->m_showTime[s] = t.showTime;
-        doc->m_time[s] = CTime(t.time);
-        doc->m_doneTime[s] = CTime(t.doneTime);
-    }
+    void Add(const TaskRecord& task) { AddTask(*doc, task); }
     static FilterSettings Ticked(std::initializer_list<const char*> texts) {
         FilterSettings f;
         int k = 0;
@@ -57,10 +41,10 @@ protected:
 };
 
 TEST_F(ListBuilding, RowTextsByteForByte) {
-    Add({"Buy milk", TASK_OPEN, 1, 1});
-    Add({"Buy milk", TASK_OPEN, 0, 0});
-    Add({"Buy milk", TASK_OPEN, 1, 0});
-    Add({"Buy milk", TASK_OPEN, 0, 1});
+    Add({"Buy milk", TASK_OPEN, 1, 1, k20240105_0907});
+    Add({"Buy milk", TASK_OPEN, 0, 0, k20240105_0907});
+    Add({"Buy milk", TASK_OPEN, 1, 0, k20240105_0907});
+    Add({"Buy milk", TASK_OPEN, 0, 1, k20240105_0907});
     Add({"-Work"});
     Add({"-"});
     Add({"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
@@ -108,14 +92,16 @@ TEST_F(ListBuilding, EmptyTableGivesNoRows) {
 }
 
 TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
-    Add({"-Work"});
+    Add({"-Work", TASK_OPEN, 0, 0, k20240105_0907});
     Add(
         {"\x81\x5B"
-         "dash"});  // ー
+         "dash",
+         TASK_OPEN, 0, 0, k20240105_0907});  // ー
     Add(
         {"\x81\x7C"
-         "dash"});  // －
-    Add({" -space"});
+         "dash",
+         TASK_OPEN, 0, 0, k20240105_0907});  // －
+    Add({" -space", TASK_OPEN, 0, 0, k20240105_0907});
     Add({"-Play"});
 
     const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
@@ -186,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"WholeText", "milk", Filters({{true, "milk"}}), true},
         FilterCase{"AtTheEnd", "buy milk", Filters({{true, "milk"}}), true},
         FilterCase{"LoneLeadByteAtEnd", "ab\x83", Filters({{true, "\x83"}}), true},
+        // The search steps over ア onto the lone lead byte and must stop at the end of the text.
+        FilterCase{"LoneLeadByteEndsTheSearch", kKatakanaA + "\x83", Filters({{true, "A"}}), false},
         FilterCase{"ZeroByteInside", CString("a\0milk", 6), Filters({{true, "milk"}}), true},
         FilterCase{
             "SixthFilter", "z",

@@ -7,6 +7,7 @@
 
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
+#include "support/task_table.h"
 
 namespace {
 
@@ -19,14 +20,9 @@ constexpr int64_t k20241231_1200 = 1735614000;
 
 class ExcludedRows : public ::testing::Test {
 protected:
+    // Every task was finished on another day than its item date, which alone heads the row.
     void Add(const CString& text, int state, int showTime, int64_t time, int mark = 0) {
-        const int s = doc->m_count++;
-        doc->m_text[s] = text;
-        doc->m_state[s] = state;
-        doc->m_showTime[s] = showTime;
-        doc->m_time[s] = CTime(time);
-        doc->m_doneTime[s] = CTime(k20241231_1200);
-        doc->m_mark[s] = mark;
+        AddTask(*doc, {text, state, mark, showTime, time, k20241231_1200});
     }
 
     ScopedTimeZone tz{"Asia/Tokyo"};
@@ -55,8 +51,7 @@ TEST_F(ExcludedRows, ListOnlyExcludedTasksWithText) {
 
 TEST_F(ExcludedRows, IgnoreSlotsPastTheCount) {
     Add("counted", TASK_EXCLUDED, 0, k20240105_0907);
-    doc->m_text[1] = "stale";
-    doc->m_state[1] = TASK_EXCLUDED;
+    SetTask(*doc, 1, {"stale", TASK_EXCLUDED});
     EXPECT_THAT(BuildExcludedRows(*doc), ElementsAre("24/ 1/ 5       counted"));
 }
 

@@ -10,6 +10,7 @@
 #include "resource.h"
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
+#include "support/task_table.h"
 #include "support/ui_helpers.h"
 
 namespace {
@@ -27,11 +28,7 @@ constexpr int64_t k20240105_1000 = 1704416400;
 class ExcludedItemsDialog : public ::testing::Test {
 protected:
     void Add(const CString& text, int state, int showTime, int64_t time) {
-        const int s = doc->m_count++;
-        doc->m_text[s] = text;
-        doc->m_state[s] = state;
-        doc->m_showTime[s] = showTime;
-        doc->m_time[s] = CTime(time);
+        AddTask(*doc, {text, state, 0, showTime, time});
     }
 
     // Opens the dialog, reads its list and closes it with Enter.

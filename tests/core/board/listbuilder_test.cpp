@@ -18,11 +18,12 @@ constexpr int64_t k20050304_0000 = 1109862000;
 constexpr int64_t k20001010_1010 = 971140200;
 
 const CString kStar = "\x81\x9A";
-const CString kKatakanaA = "\x83\x41";  // ア: its trail byte is 'A'
+const CString kKatakanaA = "\x83\x41";        // ア: its trail byte is 'A'
+const CString kLongVowelMark = "\x81\x5B";    // ー
+const CString kFullWidthHyphen = "\x81\x7C";  // －
 
 class ListBuilding : public ::testing::Test {
 protected:
-    void Add(const TaskRecord& task) { AddTask(*doc, task); }
     static FilterSettings Ticked(std::initializer_list<const char*> texts) {
         FilterSettings f;
         int k = 0;
@@ -41,17 +42,17 @@ protected:
 };
 
 TEST_F(ListBuilding, RowTextsByteForByte) {
-    Add({"Buy milk", TASK_OPEN, 1, 1, k20240105_0907});
-    Add({"Buy milk", TASK_OPEN, 0, 0, k20240105_0907});
-    Add({"Buy milk", TASK_OPEN, 1, 0, k20240105_0907});
-    Add({"Buy milk", TASK_OPEN, 0, 1, k20240105_0907});
-    Add({"-Work"});
-    Add({"-"});
-    Add({"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
-    Add({"five", TASK_OPEN, 0, 0, k20050304_0000});
-    Add({"2000", TASK_OPEN, 0, 1, k20001010_1010});
-    Add({"before epoch", TASK_OPEN, 0, 1, -1});
-    Add({"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 1, 1, k20240105_0907});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 1, 0, k20240105_0907});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 0, 1, k20240105_0907});
+    AddTask(*doc, {"-Work"});
+    AddTask(*doc, {"-"});
+    AddTask(*doc, {"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
+    AddTask(*doc, {"five", TASK_OPEN, 0, 0, k20050304_0000});
+    AddTask(*doc, {"2000", TASK_OPEN, 0, 1, k20001010_1010});
+    AddTask(*doc, {"before epoch", TASK_OPEN, 0, 1, -1});
+    AddTask(*doc, {"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     EXPECT_THAT(
@@ -68,14 +69,14 @@ TEST_F(ListBuilding, RowTextsByteForByte) {
 }
 
 TEST_F(ListBuilding, ChoosesSlotsByStateAndSkipsEmptyOpenTexts) {
-    Add({"a"});
-    Add({""});
-    Add({"done", TASK_DONE});
-    Add({"gone", TASK_EXCLUDED});
-    Add({"", TASK_DONE});
-    Add({"odd state", 3});
-    Add({"b"});
-    Add({"beyond count"});
+    AddTask(*doc, {"a"});
+    AddTask(*doc, {""});
+    AddTask(*doc, {"done", TASK_DONE});
+    AddTask(*doc, {"gone", TASK_EXCLUDED});
+    AddTask(*doc, {"", TASK_DONE});
+    AddTask(*doc, {"odd state", 3});
+    AddTask(*doc, {"b"});
+    AddTask(*doc, {"beyond count"});
     doc->m_count = 7;
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
@@ -92,17 +93,11 @@ TEST_F(ListBuilding, EmptyTableGivesNoRows) {
 }
 
 TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
-    Add({"-Work", TASK_OPEN, 0, 0, k20240105_0907});
-    Add(
-        {"\x81\x5B"
-         "dash",
-         TASK_OPEN, 0, 0, k20240105_0907});  // ー
-    Add(
-        {"\x81\x7C"
-         "dash",
-         TASK_OPEN, 0, 0, k20240105_0907});  // －
-    Add({" -space", TASK_OPEN, 0, 0, k20240105_0907});
-    Add({"-Play"});
+    AddTask(*doc, {"-Work", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {kLongVowelMark + "dash", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {kFullWidthHyphen + "dash", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {" -space", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {"-Play"});
 
     const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
     EXPECT_EQ(unfiltered.open.text(0), "--------       -Work");
@@ -115,10 +110,10 @@ TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
 }
 
 TEST_F(ListBuilding, FiltersNarrowBothListsAlike) {
-    Add({"buy milk"});
-    Add({"bake bread", TASK_DONE});
-    Add({"call mum"});
-    Add({"milk and bread", TASK_DONE});
+    AddTask(*doc, {"buy milk"});
+    AddTask(*doc, {"bake bread", TASK_DONE});
+    AddTask(*doc, {"call mum"});
+    AddTask(*doc, {"milk and bread", TASK_DONE});
 
     const ListRows rows = BuildListRows(*doc, Ticked({"milk", "bread"}));
     EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0));
@@ -136,6 +131,9 @@ struct FilterCase {
     FilterSettings filters;
     bool passes;
 };
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 FilterSettings Filters(std::initializer_list<FilterSetting> list) {
     FilterSettings f;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "support/qt_printers.h"
+
 namespace {
 
 // The C library's code page 932 decoder, asked about a byte on its own: a lead byte is the start

@@ -1,11 +1,13 @@
-# Entry points: make run, make test, make bench, make fuzz. Each installs what is missing first.
+# Entry points: make run, make test, make bench, make fuzz, make install. Each installs what is
+# missing first.
 BUILD_DIR    ?= build
 SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz install clean
 
 all: build
 
@@ -42,6 +44,16 @@ fuzz: deps
 	  echo "== $$name for $(FUZZ_SECONDS)s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work fuzz/corpus/$$name || exit 1; \
 	done
+
+# The program, its desktop entry, the task-file type and the icons under PREFIX (staged under
+# DESTDIR when given); the desktop's databases are refreshed for a real install only.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true; \
+	  update-desktop-database "$(PREFIX)/share/applications" 2>/dev/null || true; \
+	  gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
+	fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)

@@ -7,7 +7,7 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz install clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz install clean
 
 all: build
 
@@ -34,6 +34,10 @@ test-sanitize: deps
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+# Start-up time of the program against a minimal Qt window, exec to first window, on Xvfb.
+bench-startup: build
+	bench/startup/run.sh
 
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>.
 fuzz: deps

@@ -1,12 +1,13 @@
-# Entry points: make run, make test, make bench, make fuzz, make format. Each installs what is
-# missing first.
+# Entry points: make run, make test, make bench, make fuzz, make format, make install. Each
+# installs what is missing first.
 BUILD_DIR    ?= build
 SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz format clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz format install clean
 
 all: build
 
@@ -34,6 +35,10 @@ test-sanitize: deps
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
+# Start-up time of the program against a minimal Qt window, exec to first window, on Xvfb.
+bench-startup: build
+	bench/startup/run.sh
+
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_FUZZ=ON
@@ -47,6 +52,16 @@ fuzz: deps
 # Formats every C++ source git knows of with the checked-in style (.clang-format).
 format: deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# The program, its desktop entry, the task-file type and the icons under PREFIX (staged under
+# DESTDIR when given); the desktop's databases are refreshed for a real install only.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true; \
+	  update-desktop-database "$(PREFIX)/share/applications" 2>/dev/null || true; \
+	  gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
+	fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)

@@ -8,9 +8,22 @@ namespace {
 using namespace ControlStyle;
 
 const char kGothic[] = "ＭＳ ゴシック";
+const char kUiGothic[] = "MS UI Gothic";
 
 const std::vector<DialogTemplate>& Templates() {
     static const std::vector<DialogTemplate> templates = {
+        {IDD_ABOUTBOX,
+         "バージョン情報 Quonda",
+         170,
+         62,
+         kUiGothic,
+         9,
+         {
+             {IDC_STATIC, ControlKind::Icon, "128", 14, 14, 21, 20, 0},
+             {IDC_STATIC, ControlKind::Static, "Quonda, Version 1.0", 42, 14, 114, 8, 0},
+             {IDC_STATIC, ControlKind::Static, "やることを一覧で管理します。", 42, 26, 114, 8, 0},
+             {IDOK, ControlKind::DefPushButton, "OK", 113, 41, 50, 14, TabStop},
+         }},
         {IDD_TEXT_EDITOR,
          "Text Editor",
          250,

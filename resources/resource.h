@@ -16,6 +16,9 @@ constexpr int IDD_EXCLUDED_ITEMS = 131;
 constexpr int IDP_OLE_INIT_FAILED = 100;
 constexpr int AFX_IDS_APP_TITLE = 57344;
 
+// Controls that the program never addresses: labels and icons.
+constexpr int IDC_STATIC = -1;
+
 // Board form, template 101.
 constexpr int IDC_OPEN_LIST = 1000;
 constexpr int IDC_DONE_LIST = 1001;

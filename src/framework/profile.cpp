@@ -47,6 +47,10 @@ void CSettingsStore::WriteProfileString(const QString& section, const QString& n
     m_settings.setValue(Key(section, name), value);
 }
 
+void CSettingsStore::DeleteProfileValue(const QString& section, const QString& name) {
+    m_settings.remove(Key(section, name));
+}
+
 void CSettingsStore::Flush() {
     m_settings.sync();
 }

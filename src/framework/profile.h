@@ -18,6 +18,8 @@ public:
     // Create or replace a value. A write the store cannot keep is lost without a word.
     void WriteProfileInt(const QString& section, const QString& name, int value);
     void WriteProfileString(const QString& section, const QString& name, const QString& value);
+    // Removes a value, so that it reads as its default again.
+    void DeleteProfileValue(const QString& section, const QString& name);
 
     // Hands everything written so far to the file now rather than at destruction.
     void Flush();

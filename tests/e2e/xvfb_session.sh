@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Starts a private Xvfb display for an end-to-end test and stops it on exit.
-# Source it; afterwards DISPLAY names the display and QUONDA_E2E_HOME a fresh home folder.
+# Source it; afterwards DISPLAY names the display and QUONDA_E2E_HOME a fresh home folder with
+# its own XDG folders. The display keeps running between clients (-noreset: a display that
+# resets refuses clients for a moment after its last one leaves) and answers before this returns.
 set -euo pipefail
 
 QUONDA_E2E_HOME=$(mktemp -d)
 export HOME=$QUONDA_E2E_HOME
 export XDG_CONFIG_HOME=$HOME/config XDG_DATA_HOME=$HOME/data XDG_RUNTIME_DIR=$HOME/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+export XDG_CACHE_HOME=$HOME/cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$display_fd" -noreset -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r -t 20 display_number <&"$display_fd"
 export DISPLAY=":$display_number"
@@ -24,3 +27,9 @@ stop_session() {
   rm -rf "$QUONDA_E2E_HOME"
 }
 trap stop_session EXIT
+
+for _ in $(seq 200); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer"; exit 1; }

@@ -1,0 +1,157 @@
+#include "framework/menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+
+#include "framework/recentfilelist.h"
+#include "resource.h"
+
+namespace {
+
+// Numbers held back for recent-file entries.
+constexpr int kRecentCommands = 16;
+
+constexpr Qt::KeyboardModifiers kAcceleratorModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// "&1 name", the name's own ampersands shown as they are.
+QString RecentEntryText(int index, QString name) {
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(name);
+}
+
+}  // namespace
+
+CFrameMenu::CFrameMenu(QMainWindow& frame, int resourceId) : QObject(&frame), m_frame(frame) {
+    if (const MenuTemplate* menu = FindMenuTemplate(resourceId)) Build(*menu);
+    if (const AcceleratorTableTemplate* table = FindAcceleratorTable(resourceId)) {
+        m_accelerators = table->entries;
+    }
+    // Ahead of every control: a line edit would otherwise take Ctrl+C as its own copy.
+    qApp->installEventFilter(this);
+    UpdateCommandUI();
+}
+
+void CFrameMenu::Build(const MenuTemplate& menu) {
+    QMenuBar* bar = m_frame.menuBar();
+    bar->clear();
+    for (const PopupMenuTemplate& popupTemplate : menu.popups) {
+        QMenu* popup = bar->addMenu(QString::fromUtf8(popupTemplate.text));
+        for (const MenuItemTemplate& item : popupTemplate.items) {
+            if (item.id == 0) {
+                popup->addSeparator();
+                continue;
+            }
+            QAction* action = AddCommand(popup, item.id, QString::fromUtf8(item.text), nullptr);
+            if (item.id == ID_FILE_MRU_FILE1) {
+                m_recentMenu = popup;
+                m_recentFirst = action;
+                m_recentPlaceholder = action->text();
+            }
+        }
+        connect(popup, &QMenu::aboutToShow, this, &CFrameMenu::UpdateCommandUI);
+    }
+}
+
+QAction* CFrameMenu::AddCommand(QMenu* popup, int id, const QString& text, QAction* before) {
+    auto* action = new QAction(text, popup);
+    action->setObjectName(QString::number(id));
+    popup->insertAction(before, action);
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_actions.push_back(action);
+    return action;
+}
+
+void CFrameMenu::OnCommand(int id, Handler handler) {
+    if (handler) {
+        m_handlers[id] = std::move(handler);
+    } else {
+        m_handlers.erase(id);
+    }
+    UpdateCommandUI();
+}
+
+bool CFrameMenu::Execute(int id) {
+    if (!IsEnabled(id)) return false;
+    // A copy: the handler may rebind its own command.
+    const Handler handler = m_handlers.at(id);
+    handler();
+    return true;
+}
+
+bool CFrameMenu::IsEnabled(int id) const {
+    if (m_handlers.count(id) == 0) return false;
+    if (id < ID_FILE_MRU_FILE1 || id >= ID_FILE_MRU_FILE1 + kRecentCommands) return true;
+    const int recentCount = m_recentFiles != nullptr ? m_recentFiles->GetSize() : 0;
+    return id - ID_FILE_MRU_FILE1 < recentCount;
+}
+
+void CFrameMenu::SetRecentFileList(const CRecentFileList* list) {
+    m_recentFiles = list;
+    UpdateCommandUI();
+}
+
+void CFrameMenu::UpdateCommandUI() {
+    UpdateRecentFiles();
+    for (QAction* action : m_actions) action->setEnabled(IsEnabled(action->objectName().toInt()));
+}
+
+void CFrameMenu::UpdateRecentFiles() {
+    if (m_recentFirst == nullptr) return;
+    // Later: the entry being chosen may be one of them.
+    for (QAction* action : m_recentMore) {
+        m_actions.erase(std::find(m_actions.begin(), m_actions.end(), action));
+        m_recentMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentMore.clear();
+
+    const QStringList names =
+        m_recentFiles != nullptr ? m_recentFiles->DisplayNames() : QStringList();
+    if (names.isEmpty()) {
+        m_recentFirst->setText(m_recentPlaceholder);
+        return;
+    }
+    m_recentFirst->setText(RecentEntryText(0, names[0]));
+    const QList<QAction*> items = m_recentMenu->actions();
+    QAction* after = items.value(items.indexOf(m_recentFirst) + 1);
+    for (int i = 1; i < names.size(); ++i) {
+        m_recentMore.push_back(
+            AddCommand(m_recentMenu, ID_FILE_MRU_FILE1 + i, RecentEntryText(i, names[i]), after));
+    }
+}
+
+QAction* CFrameMenu::GetAction(int id) const {
+    const QString name = QString::number(id);
+    for (QAction* action : m_actions) {
+        if (action->objectName() == name) return action;
+    }
+    return nullptr;
+}
+
+int CFrameMenu::CommandForKey(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & kAcceleratorModifiers;
+    for (const AcceleratorTemplate& entry : m_accelerators) {
+        if (entry.key == event.key() && entry.modifiers == modifiers) return entry.command;
+    }
+    return 0;
+}
+
+bool CFrameMenu::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != &m_frame) return false;
+    const int command = CommandForKey(*static_cast<QKeyEvent*>(event));
+    if (command == 0) return false;
+    // Claiming the override keeps Qt's shortcuts out of the way, so the key press itself comes
+    // here; neither reaches the control.
+    event->accept();
+    if (type == QEvent::KeyPress) Execute(command);
+    return true;
+}

@@ -52,6 +52,8 @@ public:
     // Menu commands 32777 "TODO色" and 32779 "DID色".
     void OnOpenColor();
     void OnDoneColor();
+    // Timer 1: shows the current local time in the clock.
+    void OnTimer(int id) override;
 
     QString m_lastPath;
     int m_initialized;
@@ -90,7 +92,6 @@ public:
 protected:
     void DoDataExchange() override;
     void OnSize(int cx, int cy) override;
-    void OnTimer(int id) override;
 
 private:
     std::array<QCheckBox*, FILTER_COUNT> FilterChecks() const;

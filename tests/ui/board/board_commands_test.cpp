@@ -289,10 +289,12 @@ TEST_F(BoardCommandsTest, CommandsWithoutASelectedRowChangeNothing) {
     OpenFiledBoard();
     const QByteArray before = TableToBytes(*doc);
     AnswerEditors(QStringLiteral("x"), true);
-    for (auto command : {&CQuondaView::OnFinish, &CQuondaView::OnExclude, &CQuondaView::OnEditItem,
-                         &CQuondaView::OnUp, &CQuondaView::OnDown, &CQuondaView::OnRestore}) {
-        (view->*command)();
-    }
+    view->OnFinish();
+    view->OnExclude();
+    view->OnEditItem();
+    view->OnUp();
+    view->OnDown();
+    view->OnRestore();
     EXPECT_EQ(TableToBytes(*doc), before);
     EXPECT_TRUE(editorShown.isEmpty());
     EXPECT_FALSE(FileWasWritten());

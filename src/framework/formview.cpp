@@ -18,7 +18,6 @@ CFormView::CFormView(int templateId, CDocument* document, QWidget* parent)
     Q_ASSERT(form != nullptr);
     if (form != nullptr) {
         setFont(QFont(QString::fromUtf8(form->fontFace), form->fontPointSize));
-        m_form->setFont(font());
         const DialogUnits units(font());
         m_form->setMinimumSize(units.MapSize(form->cx, form->cy));
         for (const ControlTemplate& control : form->controls) CreateControl(control, units, m_form);

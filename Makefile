@@ -1,11 +1,12 @@
-# Entry points: make run, make test, make bench, make fuzz. Each installs what is missing first.
+# Entry points: make run, make test, make bench, make fuzz, make format. Each installs what is
+# missing first.
 BUILD_DIR    ?= build
 SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz format clean
 
 all: build
 
@@ -13,7 +14,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
 run: build
@@ -26,7 +27,7 @@ test-plain: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUONDA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUONDA_SANITIZE=ON
 	@cmake --build $(SAN_DIR) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SAN_DIR) --output-on-failure -j$(JOBS)
 
@@ -35,13 +36,17 @@ bench: build
 
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_FUZZ=ON >/dev/null
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_FUZZ=ON
 	@cmake --build $(FUZZ_DIR) -j$(JOBS)
 	@for f in $(FUZZ_DIR)/fuzz/*_fuzzer; do \
 	  name=$$(basename $$f); work=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$work; \
 	  echo "== $$name for $(FUZZ_SECONDS)s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work fuzz/corpus/$$name || exit 1; \
 	done
+
+# Formats every C++ source git knows of with the checked-in style (.clang-format).
+format: deps
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)

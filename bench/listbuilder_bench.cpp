@@ -7,24 +7,19 @@
 
 #include "board/listbuilder.h"
 #include "store/quondadoc.h"
+#include "support/task_table.h"
 
 namespace {
 
 std::unique_ptr<CQuondaDoc> MakeTable(bool halfDone) {
-    auto doc = std::make_unique<CQuondaDoc>();
-    // Code page 932 texts: "牛乳を買う" and "電話する" among plain ones and a separator.
-    const char* words[] = {"\x8B\x8D\x93\xFB\x82\xF0\x94\x83\x82\xA4", "report",
-                           "meeting with bread", "-section", "\x93\x64\x98\x62\x82\xB7\x82\xE9"};
-    for (int i = 0; i < MAX_TASKS; ++i) {
-        doc->m_text[i] = FormatString("%s task number %05d", words[i % 5], i);
-        doc->m_time[i] = CTime(1700000000 + int64_t{i} * 3600);
-        doc->m_doneTime[i] = CTime(1700000000 + int64_t{i} * 1800);
-        doc->m_showTime[i] = i % 2;
-        doc->m_mark[i] = i % 3 == 0;
-        doc->m_state[i] = (halfDone && i % 2) ? TASK_DONE : TASK_OPEN;
-    }
-    doc->m_count = MAX_TASKS;
-    return doc;
+    return FullTable([halfDone](int i) {
+        // Code page 932 texts: "牛乳を買う" and "電話する" among plain ones and a separator.
+        static const char* const words[] = {"\x8B\x8D\x93\xFB\x82\xF0\x94\x83\x82\xA4", "report",
+                                            "meeting with bread", "-section",
+                                            "\x93\x64\x98\x62\x82\xB7\x82\xE9"};
+        return NumberedTask(i, FormatString("%s task number %05d", words[i % 5], i),
+                            (halfDone && i % 2) ? TASK_DONE : TASK_OPEN);
+    });
 }
 
 void Run(benchmark::State& state, const CQuondaDoc& doc, const FilterSettings& filters) {

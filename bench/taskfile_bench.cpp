@@ -12,28 +12,15 @@
 
 #include "framework/archive.h"
 #include "store/quondadoc.h"
+#include "support/task_table.h"
 
 namespace {
 
 std::unique_ptr<CQuondaDoc> MakeTable() {
-    auto doc = std::make_unique<CQuondaDoc>();
-    for (int i = 0; i < MAX_TASKS; ++i) {
-        doc->m_text[i] = FormatString("task %05d, with a 30-byte text", i).substr(0, 30);
-        doc->m_time[i] = CTime(1700000000 + int64_t{i} * 3600);
-        doc->m_doneTime[i] = CTime(1700000000 + int64_t{i} * 1800);
-        doc->m_showTime[i] = i % 2;
-        doc->m_mark[i] = i % 3 == 0;
-        doc->m_state[i] = i % 3;
-    }
-    doc->m_count = MAX_TASKS;
-    return doc;
-}
-
-QByteArray FileBytes(CQuondaDoc& doc) {
-    QByteArray bytes;
-    CArchive ar(&bytes);
-    doc.Serialize(ar);
-    return bytes;
+    return FullTable([](int i) {
+        return NumberedTask(i, FormatString("task %05d, with a 30-byte text", i).substr(0, 30),
+                            i % 3);
+    });
 }
 
 // A folder beside the build, so that fsync reaches a real disk rather than a memory file system.
@@ -48,12 +35,12 @@ void BM_SaveDocument(benchmark::State& state) {
     for (auto _ : state) {
         if (!doc->OnSaveDocument(path)) state.SkipWithError("save failed");
     }
-    state.SetBytesProcessed(state.iterations() * FileBytes(*doc).size());
+    state.SetBytesProcessed(state.iterations() * TableToBytes(*doc).size());
 }
 
 void BM_WriteFsyncRenameByHand(benchmark::State& state) {
     auto doc = MakeTable();
-    const QByteArray bytes = FileBytes(*doc);
+    const QByteArray bytes = TableToBytes(*doc);
     const QByteArray path = Folder().filePath(QStringLiteral("byhand.qndlst")).toLocal8Bit();
     const QByteArray temp = path + ".tmp";
     for (auto _ : state) {
@@ -82,7 +69,7 @@ void BM_OpenDocument(benchmark::State& state) {
 // Reading without the file: the archive and the table alone.
 void BM_LoadFromMemory(benchmark::State& state) {
     auto source = MakeTable();
-    const QByteArray bytes = FileBytes(*source);
+    const QByteArray bytes = TableToBytes(*source);
     auto doc = std::make_unique<CQuondaDoc>();
     for (auto _ : state) {
         CArchive ar(bytes);

@@ -1,6 +1,6 @@
 // The program's dialog templates, in dialog units.
 #include "framework/dialogtemplate.h"
-#include "framework/hooks.h"
+#include "framework/messagebox.h"
 #include "resource.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Numbers of the program's dialogs, controls, commands and strings. IDOK and IDCANCEL, the
-// numbers of the standard buttons, come from the framework (framework/hooks.h).
+// numbers of the standard buttons, come from the framework (framework/messagebox.h).
 #pragma once
 
 // Menu, accelerators, icon and document template string of the main frame.

@@ -9,13 +9,13 @@
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
 #include "framework/fonts.h"
+#include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
+#include "framework/messagebox.h"
 #include "framework/profile.h"
 #include "store/quondadoc.h"
 
 namespace {
-
-const QString kUntitled = QStringLiteral("無題");
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
@@ -93,7 +93,7 @@ bool CQuondaApp::InitInstance() {
                                                   QApplication::applicationName());
     m_document = std::make_unique<CQuondaDoc>();
     m_document->OnNewDocument();
-    m_document->SetTitle(kUntitled);
+    m_document->SetTitle(QString::fromUtf8(FrameworkText::kUntitled));
     m_mainFrame = std::make_unique<CMainFrame>();
     auto* view = new CQuondaView(m_document.get(), *m_settings, m_mainFrame.get());
     m_mainFrame->SetActiveView(view);

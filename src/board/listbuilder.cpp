@@ -3,38 +3,31 @@
 #include <cstring>
 #include <string_view>
 
+#include "board/rowprefix.h"
 #include "framework/codepage.h"
 #include "framework/localtimecache.h"
 #include "store/quondadoc.h"
-
-void AppendRowDate(CString& row, const LocalTimeFields& t) {
-    AppendTwoDigits(row, t.year % 100);
-    row += '/';
-    AppendTwoDigits(row, t.month);
-    row += '/';
-    AppendTwoDigits(row, t.day);
-}
-
-void AppendRowHourMinute(CString& row, const LocalTimeFields& t) {
-    row += ' ';
-    AppendTwoDigits(row, t.hour);
-    row += ':';
-    AppendTwoDigits(row, t.minute);
-}
 
 namespace {
 
 const char kSeparatorPrefix[] = "--------       ";  // eight hyphens, seven spaces
 const char kStar[] = "\x81\x9A";                    // BLACK STAR in code page 932
 
-// "★%2d/%2d/%2d %2d:%2d" and its three relatives, all 16 bytes long.
+constexpr size_t kOpenPrefixWidth = kRowMarkWidth + kRowDateWidth + kRowHourMinuteWidth;
+constexpr size_t kDonePrefixWidth = kRowDateWidth + 1;
+
+// "★%2d/%2d/%2d %2d:%2d" and its three relatives, all kOpenPrefixWidth bytes long.
 void AppendOpenPrefix(CString& row, bool marked, bool showTime, const LocalTimeFields& t) {
-    row += marked ? kStar : "  ";
+    if (marked) {
+        row += kStar;
+    } else {
+        row.append(kRowMarkWidth, ' ');
+    }
     AppendRowDate(row, t);
     if (showTime) {
         AppendRowHourMinute(row, t);
     } else {
-        row += "      ";
+        row.append(kRowHourMinuteWidth, ' ');
     }
 }
 
@@ -95,10 +88,10 @@ ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
     for (int s = 0; s < doc.m_count; ++s) {
         if (doc.m_state[s] == TASK_OPEN) {
             openRows += 1;
-            openBytes += 16 + doc.m_text[s].size();
+            openBytes += kOpenPrefixWidth + doc.m_text[s].size();
         } else if (doc.m_state[s] == TASK_DONE) {
             doneRows += 1;
-            doneBytes += 9 + doc.m_text[s].size();
+            doneBytes += kDonePrefixWidth + doc.m_text[s].size();
         }
     }
     rows.open.reserve(openRows, openBytes);

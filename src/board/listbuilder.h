@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "framework/ctime.h"
 
 class CQuondaDoc;
 
@@ -49,12 +48,6 @@ struct ListRows {
     RowList open;  // to-do list, control 1000
     RowList done;  // did list, control 1001
 };
-
-// The date of a row prefix, for every list that heads its rows with a date: "%2d/%2d/%2d" of
-// the year modulo 100, the month and the day.
-void AppendRowDate(CString& row, const LocalTimeFields& t);
-// " %2d:%2d" of the hour and the minute.
-void AppendRowHourMinute(CString& row, const LocalTimeFields& t);
 
 bool AnyFilterTicked(const FilterSettings& filters);
 

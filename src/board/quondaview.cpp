@@ -13,6 +13,7 @@
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
 #include "framework/framewnd.h"
+#include "framework/messagebox.h"
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
 #include "resource.h"

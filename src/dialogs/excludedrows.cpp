@@ -1,6 +1,6 @@
 #include "dialogs/excludedrows.h"
 
-#include "board/listbuilder.h"
+#include "board/rowprefix.h"
 #include "store/quondadoc.h"
 
 std::vector<CString> BuildExcludedRows(const CQuondaDoc& doc) {
@@ -9,12 +9,13 @@ std::vector<CString> BuildExcludedRows(const CQuondaDoc& doc) {
         if (doc.m_state[s] != TASK_EXCLUDED || doc.m_text[s].empty()) continue;
         const LocalTimeFields t = doc.m_time[s].GetLocalFields();
         CString row;
-        row.reserve(15 + doc.m_text[s].size());
+        row.reserve(kRowDateWidth + kRowHourMinuteWidth + 1 + doc.m_text[s].size());
         AppendRowDate(row, t);
         if (doc.m_showTime[s] != 0) {
             AppendRowHourMinute(row, t);
         } else {
-            row += "       ";
+            // One space more than the time it stands for.
+            row.append(kRowHourMinuteWidth + 1, ' ');
         }
         row += doc.m_text[s];
         rows.push_back(std::move(row));

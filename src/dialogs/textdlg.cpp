@@ -5,7 +5,7 @@
 
 #include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
-#include "framework/hooks.h"
+#include "framework/messagebox.h"
 #include "resource.h"
 
 namespace {

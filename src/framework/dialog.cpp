@@ -9,6 +9,7 @@
 
 #include "framework/dialogtemplate.h"
 #include "framework/hooks.h"
+#include "framework/messagebox.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "framework/messagebox.h"
+
 class CDialog : public QDialog {
     Q_OBJECT
 public:

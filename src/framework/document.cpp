@@ -7,13 +7,15 @@
 
 #include "framework/archive.h"
 #include "framework/fileexception.h"
+#include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
+#include "framework/messagebox.h"
 
 namespace {
 
-const char kUnexpectedFormat[] = "予期しないファイル形式です。";
-const char kOpenFailed[] = "ドキュメントを開くことに失敗しました。";
-const char kSaveFailed[] = "ドキュメントの保存に失敗しました。";
+using FrameworkText::kOpenFailed;
+using FrameworkText::kSaveFailed;
+using FrameworkText::kUnexpectedFormat;
 
 // Reports a failed open or save; its result is the step's.
 bool Fail(const QString& message) {

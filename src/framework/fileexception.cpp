@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "framework/frameworkstrings.h"
+
 namespace {
 
 bool FolderIsMissing(const QString& path) {
@@ -76,42 +78,43 @@ FileErrorCause FileErrorCauseOf(const QFileDevice& file, int error) {
 }
 
 QString FileErrorMessage(FileErrorCause cause, const QString& path) {
-    const char* text = "%1 へのアクセス中に不明なエラーが発生しました。";
+    using namespace FrameworkText;
+    const char* text = kFileUnspecified;
     switch (cause) {
         case FileErrorCause::Unspecified:
             break;
         case FileErrorCause::FileNotFound:
-            text = "%1 が見つかりませんでした。";
+            text = kFileNotFound;
             break;
         case FileErrorCause::BadPath:
-            text = "%1 に正しくないパスが含まれています。";
+            text = kFileBadPath;
             break;
         case FileErrorCause::TooManyOpenFiles:
-            text = "開いているファイルが多すぎるため、%1 を開けませんでした。";
+            text = kFileTooManyOpenFiles;
             break;
         case FileErrorCause::AccessDenied:
-            text = "%1 へのアクセスは拒否されました。";
+            text = kFileAccessDenied;
             break;
         case FileErrorCause::InvalidFile:
-            text = "正しくないファイル ハンドルが %1 に関連付けられていました。";
+            text = kFileInvalidFile;
             break;
         case FileErrorCause::DirectoryFull:
-            text = "%1 を作成できませんでした。そのディレクトリはいっぱいです。";
+            text = kFileDirectoryFull;
             break;
         case FileErrorCause::BadSeek:
-            text = "%1 のシークに失敗しました。";
+            text = kFileBadSeek;
             break;
         case FileErrorCause::HardIO:
-            text = "%1 へのアクセス中にハードウェア I/O エラーが報告されました。";
+            text = kFileHardIO;
             break;
         case FileErrorCause::SharingViolation:
-            text = "%1 へのアクセス中に共有違反が発生しました。";
+            text = kFileSharingViolation;
             break;
         case FileErrorCause::LockViolation:
-            text = "%1 へのアクセス中にロック違反が発生しました。";
+            text = kFileLockViolation;
             break;
         case FileErrorCause::DiskFull:
-            text = "%1 へのアクセス中にディスクがいっぱいになりました。";
+            text = kFileDiskFull;
             break;
     }
     return QString::fromUtf8(text).arg(QDir::toNativeSeparators(path));

@@ -23,10 +23,6 @@ FrameworkHookTable& FrameworkHooks() {
     return hooks;
 }
 
-int AfxMessageBox(const QString& text, MessageIcon icon, MessageButtons buttons) {
-    return FrameworkHooks().messageBox(text, icon, buttons);
-}
-
 CWaitCursor::CWaitCursor() {
     FrameworkHooks().waitCursor(true);
 }

@@ -6,17 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "framework/messagebox.h"
+
 class CDialog;
-
-enum class MessageIcon { Exclamation, Stop, Information, Question };
-// The buttons of a message box: OK alone, or はい / いいえ / キャンセル.
-enum class MessageButtons { Ok, YesNoCancel };
-
-// Results of a message box and of a modal dialog.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // A colour as 0x00BBGGRR: red in the low byte.
 using COLORREF = uint32_t;
@@ -46,10 +38,6 @@ struct FrameworkHookTable {
 // The hook table of this process. Defaults: no message box (answers IDOK), no cursor, the
 // system clock.
 FrameworkHookTable& FrameworkHooks();
-
-// Shows a message box through the hook.
-int AfxMessageBox(const QString& text, MessageIcon icon,
-                  MessageButtons buttons = MessageButtons::Ok);
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursor {

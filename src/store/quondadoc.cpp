@@ -16,9 +16,7 @@ CQuondaDoc::CQuondaDoc() {
     m_count = 0;
 }
 
-bool CQuondaDoc::OnNewDocument() {
-    return CDocument::OnNewDocument();
-}
+void CQuondaDoc::DeleteContents() {}
 
 void CQuondaDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

@@ -17,8 +17,9 @@ class CQuondaDoc : public CDocument {
 public:
     CQuondaDoc();
 
-    // Leaves the table as it is: the tasks in memory stay with the untitled document.
-    bool OnNewDocument() override;
+    // Does nothing, on purpose: the framework's New empties the contents through this step, and
+    // New must keep the tasks in memory; they stay with the untitled document.
+    void DeleteContents() override;
 
     // The task file: the count, then one record per used slot.
     void Serialize(CArchive& ar) override;

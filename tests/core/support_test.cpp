@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/messagebox.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
@@ -21,6 +22,14 @@ TEST(TestSupport, ATaskAddedReadsBackAndWritesTheExampleFile) {
     EXPECT_TRUE(SameTables(doc, other));
     SetTask(other, 0, {"abd"});
     EXPECT_FALSE(SameTables(doc, other));
+}
+
+TEST(TestSupport, AFullTableOfNumberedTasks) {
+    const auto doc = FullTable([](int i) { return NumberedTask(i, "x", TASK_DONE); });
+    EXPECT_EQ(doc->m_count, MAX_TASKS);
+    // Every third task marked, every other one showing its time, hours and half hours apart.
+    EXPECT_EQ(TaskAt(*doc, 3), (TaskRecord{"x", TASK_DONE, 1, 1, 1700010800, 1700005400}));
+    EXPECT_EQ(TaskAt(*doc, 4), (TaskRecord{"x", TASK_DONE, 0, 0, 1700014400, 1700007200}));
 }
 
 TEST(TestSupport, ScopedHooksRecordAndRestore) {

@@ -1,7 +1,9 @@
-// Lets GoogleTest print Qt texts and byte arrays readably in failure messages.
+// Lets GoogleTest print Qt texts, byte arrays, sizes and rectangles readably in failure messages.
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <ostream>
 
@@ -10,4 +12,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << bytes.size() << " bytes: " << bytes.left(64).toHex(' ').toStdString();
+}
+inline void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << 'x' << size.height();
+}
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << rect.width() << 'x' << rect.height() << " at " << rect.x() << ',' << rect.y();
 }

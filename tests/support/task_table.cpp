@@ -1,10 +1,28 @@
 #include "support/task_table.h"
 
+#include <ostream>
+#include <utility>
+
 #include "framework/archive.h"
 
 bool TaskRecord::operator==(const TaskRecord& other) const {
     return text == other.text && state == other.state && mark == other.mark &&
            showTime == other.showTime && time == other.time && doneTime == other.doneTime;
+}
+
+void PrintTo(const TaskRecord& task, std::ostream* os) {
+    *os << "{\"";
+    for (const char c : task.text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+            *os << c;
+        } else {
+            const char digits[] = "0123456789ABCDEF";
+            *os << "\\x" << digits[byte >> 4] << digits[byte & 0xF];
+        }
+    }
+    *os << "\", state " << task.state << ", mark " << task.mark << ", showTime " << task.showTime
+        << ", time " << task.time << ", doneTime " << task.doneTime << '}';
 }
 
 void SetTask(CQuondaDoc& doc, int slot, const TaskRecord& task) {
@@ -31,7 +49,7 @@ TaskRecord TaskAt(const CQuondaDoc& doc, int slot) {
 bool SameTables(const CQuondaDoc& a, const CQuondaDoc& b) {
     if (a.m_count != b.m_count) return false;
     for (int slot = 0; slot < a.m_count; ++slot) {
-        if (!(TaskAt(a, slot) == TaskAt(b, slot))) return false;
+        if (TaskAt(a, slot) != TaskAt(b, slot)) return false;
     }
     return true;
 }
@@ -42,4 +60,16 @@ QByteArray TableToBytes(CQuondaDoc& doc) {
     doc.Serialize(ar);
     ar.Flush();
     return bytes;
+}
+
+std::unique_ptr<CQuondaDoc> FullTable(const std::function<TaskRecord(int slot)>& task) {
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (int s = 0; s < MAX_TASKS; ++s) AddTask(*doc, task(s));
+    return doc;
+}
+
+TaskRecord NumberedTask(int i, CString text, int state) {
+    constexpr int64_t kStart = 1700000000;
+    return {std::move(text),           state, i % 3 == 0 ? 1 : 0, i % 2, kStart + int64_t{i} * 3600,
+            kStart + int64_t{i} * 1800};
 }

@@ -1,9 +1,13 @@
 // Task tables for tests, benchmarks and fuzzers: a task as one record, added to a table, read
-// back, compared and written out as the bytes of a task file.
+// back, compared and written out as the bytes of a task file, and full tables generated for
+// measuring.
 #pragma once
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
 
 #include "framework/cstring.h"
 #include "store/quondadoc.h"
@@ -17,7 +21,10 @@ struct TaskRecord {
     int64_t doneTime = 0;
 
     bool operator==(const TaskRecord& other) const;
+    bool operator!=(const TaskRecord& other) const { return !(*this == other); }
 };
+// For test failures: the fields in order, the text as escaped bytes.
+void PrintTo(const TaskRecord& task, std::ostream* os);
 
 // Fills slot m_count with task and counts it; returns the slot.
 int AddTask(CQuondaDoc& doc, const TaskRecord& task);
@@ -28,3 +35,9 @@ TaskRecord TaskAt(const CQuondaDoc& doc, int slot);
 bool SameTables(const CQuondaDoc& a, const CQuondaDoc& b);
 // The task file of the table, as a save writes it.
 QByteArray TableToBytes(CQuondaDoc& doc);
+
+// A table with every slot used, slot i holding task(i).
+std::unique_ptr<CQuondaDoc> FullTable(const std::function<TaskRecord(int slot)>& task);
+// Task i of a generated table: item times an hour apart and finish times half an hour apart
+// from 2023-11-14 22:13:20 UTC, every other task showing its time, every third one marked.
+TaskRecord NumberedTask(int i, CString text, int state);

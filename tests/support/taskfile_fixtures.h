@@ -1,4 +1,4 @@
-// Small task files written out as hex, and helpers to read and write a table in memory.
+// Small task files written out as hex, and the reading of bytes into a table.
 #pragma once
 
 #include <QByteArray>
@@ -23,17 +23,17 @@ inline const QByteArray kExampleFile =
         "00000000"
         "0A000080 00000000 00000000");
 
+// The record of a task with an empty text, both times 0, no mark, no time shown, and the state
+// given as its four bytes in hex.
+inline QByteArray EmptyTaskRecord(const char* state = "00000000") {
+    return Hex("00 0A000080 0000000000000000 00000000 00000000") + Hex(state) +
+           Hex("0A000080 0000000000000000");
+}
+
 // Reads bytes into a fresh table; throws what the reading throws.
 inline std::unique_ptr<CQuondaDoc> LoadTable(const QByteArray& bytes) {
     auto doc = std::make_unique<CQuondaDoc>();
     CArchive ar(bytes);
     doc->LoadContents(ar);
     return doc;
-}
-
-inline QByteArray SaveTable(CQuondaDoc& doc) {
-    QByteArray bytes;
-    CArchive ar(&bytes);
-    doc.Serialize(ar);
-    return bytes;
 }

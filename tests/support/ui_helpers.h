@@ -1,5 +1,5 @@
-// Window test helpers: controls found by number, keys pressed, modal windows answered from
-// inside their modal loops and message boxes recorded, so that no test waits on a user.
+// Window test helpers: controls found by number, keys pressed and modal windows answered from
+// inside their modal loops, so that no test waits on a user. Message boxes: ScopedHooks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <vector>
-
-#include "framework/hooks.h"
 
 // The control numbered id inside window, of the expected kind.
 template <class Control>
@@ -47,28 +44,3 @@ inline void AnswerNextModal(std::function<void(QWidget*)> handler) {
         }
     });
 }
-
-// Records the message boxes shown while it lives and answers each with IDOK.
-class RecordedMessageBoxes {
-public:
-    struct Shown {
-        QString text;
-        MessageIcon icon;
-    };
-
-    RecordedMessageBoxes() : m_saved(FrameworkHooks().messageBox) {
-        FrameworkHooks().messageBox = [this](const QString& text, MessageIcon icon,
-                                             MessageButtons) {
-            shown.push_back({text, icon});
-            return IDOK;
-        };
-    }
-    ~RecordedMessageBoxes() { FrameworkHooks().messageBox = m_saved; }
-    RecordedMessageBoxes(const RecordedMessageBoxes&) = delete;
-    RecordedMessageBoxes& operator=(const RecordedMessageBoxes&) = delete;
-
-    std::vector<Shown> shown;
-
-private:
-    decltype(FrameworkHookTable::messageBox) m_saved;
-};

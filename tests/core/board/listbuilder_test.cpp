@@ -7,6 +7,7 @@
 
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
+#include "support/task_table.h"
 
 namespace {
 
@@ -17,28 +18,12 @@ constexpr int64_t k20050304_0000 = 1109862000;
 constexpr int64_t k20001010_1010 = 971140200;
 
 const CString kStar = "\x81\x9A";
-const CString kKatakanaA = "\x83\x41";  // ア: its trail byte is 'A'
-
-struct Task {
-    CString text;
-    int state = TASK_OPEN;
-    int mark = 0;
-    int showTime = 0;
-    int64_t time = k20240105_0907;
-    int64_t doneTime = 0;
-};
+const CString kKatakanaA = "\x83\x41";        // ア: its trail byte is 'A'
+const CString kLongVowelMark = "\x81\x5B";    // ー
+const CString kFullWidthHyphen = "\x81\x7C";  // －
 
 class ListBuilding : public ::testing::Test {
 protected:
-    void Add(const Task& t) {
-        const int s = doc->m_count++;
-        doc->m_text[s] = t.text;
-        doc->m_state[s] = t.state;
-        doc->m_mark[s] = t.mark;
-        doc->m_showTime[s] = t.showTime;
-        doc->m_time[s] = CTime(t.time);
-        doc->m_doneTime[s] = CTime(t.doneTime);
-    }
     static FilterSettings Ticked(std::initializer_list<const char*> texts) {
         FilterSettings f;
         int k = 0;
@@ -57,17 +42,17 @@ protected:
 };
 
 TEST_F(ListBuilding, RowTextsByteForByte) {
-    Add({"Buy milk", TASK_OPEN, 1, 1});
-    Add({"Buy milk", TASK_OPEN, 0, 0});
-    Add({"Buy milk", TASK_OPEN, 1, 0});
-    Add({"Buy milk", TASK_OPEN, 0, 1});
-    Add({"-Work"});
-    Add({"-"});
-    Add({"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
-    Add({"five", TASK_OPEN, 0, 0, k20050304_0000});
-    Add({"2000", TASK_OPEN, 0, 1, k20001010_1010});
-    Add({"before epoch", TASK_OPEN, 0, 1, -1});
-    Add({"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 1, 1, k20240105_0907});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 1, 0, k20240105_0907});
+    AddTask(*doc, {"Buy milk", TASK_OPEN, 0, 1, k20240105_0907});
+    AddTask(*doc, {"-Work"});
+    AddTask(*doc, {"-"});
+    AddTask(*doc, {"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
+    AddTask(*doc, {"five", TASK_OPEN, 0, 0, k20050304_0000});
+    AddTask(*doc, {"2000", TASK_OPEN, 0, 1, k20001010_1010});
+    AddTask(*doc, {"before epoch", TASK_OPEN, 0, 1, -1});
+    AddTask(*doc, {"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     EXPECT_THAT(
@@ -84,14 +69,14 @@ TEST_F(ListBuilding, RowTextsByteForByte) {
 }
 
 TEST_F(ListBuilding, ChoosesSlotsByStateAndSkipsEmptyOpenTexts) {
-    Add({"a"});
-    Add({""});
-    Add({"done", TASK_DONE});
-    Add({"gone", TASK_EXCLUDED});
-    Add({"", TASK_DONE});
-    Add({"odd state", 3});
-    Add({"b"});
-    Add({"beyond count"});
+    AddTask(*doc, {"a"});
+    AddTask(*doc, {""});
+    AddTask(*doc, {"done", TASK_DONE});
+    AddTask(*doc, {"gone", TASK_EXCLUDED});
+    AddTask(*doc, {"", TASK_DONE});
+    AddTask(*doc, {"odd state", 3});
+    AddTask(*doc, {"b"});
+    AddTask(*doc, {"beyond count"});
     doc->m_count = 7;
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
@@ -108,15 +93,11 @@ TEST_F(ListBuilding, EmptyTableGivesNoRows) {
 }
 
 TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
-    Add({"-Work"});
-    Add(
-        {"\x81\x5B"
-         "dash"});  // ー
-    Add(
-        {"\x81\x7C"
-         "dash"});  // －
-    Add({" -space"});
-    Add({"-Play"});
+    AddTask(*doc, {"-Work", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {kLongVowelMark + "dash", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {kFullWidthHyphen + "dash", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {" -space", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {"-Play"});
 
     const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
     EXPECT_EQ(unfiltered.open.text(0), "--------       -Work");
@@ -129,10 +110,10 @@ TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
 }
 
 TEST_F(ListBuilding, FiltersNarrowBothListsAlike) {
-    Add({"buy milk"});
-    Add({"bake bread", TASK_DONE});
-    Add({"call mum"});
-    Add({"milk and bread", TASK_DONE});
+    AddTask(*doc, {"buy milk"});
+    AddTask(*doc, {"bake bread", TASK_DONE});
+    AddTask(*doc, {"call mum"});
+    AddTask(*doc, {"milk and bread", TASK_DONE});
 
     const ListRows rows = BuildListRows(*doc, Ticked({"milk", "bread"}));
     EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0));
@@ -150,6 +131,9 @@ struct FilterCase {
     FilterSettings filters;
     bool passes;
 };
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 FilterSettings Filters(std::initializer_list<FilterSetting> list) {
     FilterSettings f;
@@ -186,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"WholeText", "milk", Filters({{true, "milk"}}), true},
         FilterCase{"AtTheEnd", "buy milk", Filters({{true, "milk"}}), true},
         FilterCase{"LoneLeadByteAtEnd", "ab\x83", Filters({{true, "\x83"}}), true},
+        // The search steps over ア onto the lone lead byte and must stop at the end of the text.
+        FilterCase{"LoneLeadByteEndsTheSearch", kKatakanaA + "\x83", Filters({{true, "A"}}), false},
         FilterCase{"ZeroByteInside", CString("a\0milk", 6), Filters({{true, "milk"}}), true},
         FilterCase{
             "SixthFilter", "z",

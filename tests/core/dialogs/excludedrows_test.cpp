@@ -7,6 +7,7 @@
 
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
+#include "support/task_table.h"
 
 namespace {
 
@@ -19,44 +20,34 @@ constexpr int64_t k20241231_1200 = 1735614000;
 
 class ExcludedRows : public ::testing::Test {
 protected:
-    void Add(const CString& text, int state, int showTime, int64_t time, int mark = 0) {
-        const int s = doc->m_count++;
-        doc->m_text[s] = text;
-        doc->m_state[s] = state;
-        doc->m_showTime[s] = showTime;
-        doc->m_time[s] = CTime(time);
-        doc->m_doneTime[s] = CTime(k20241231_1200);
-        doc->m_mark[s] = mark;
-    }
-
     ScopedTimeZone tz{"Asia/Tokyo"};
     std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
 };
 
 TEST_F(ExcludedRows, HeadEachTextWithItsDateInSlotOrder) {
-    Add("Buy milk", TASK_EXCLUDED, 1, k20240105_0907);
-    Add("Buy milk", TASK_EXCLUDED, 0, k20240105_0907);
-    Add("-starred", TASK_EXCLUDED, 7, k20240105_0907, 1);
-    Add("never shown", TASK_EXCLUDED, 1, -1);
+    // Finished on another day: the item date alone heads the row.
+    AddTask(*doc, {"Buy milk", TASK_EXCLUDED, 0, 1, k20240105_0907, k20241231_1200});
+    AddTask(*doc, {"Buy milk", TASK_EXCLUDED, 0, 0, k20240105_0907, k20241231_1200});
+    AddTask(*doc, {"-starred", TASK_EXCLUDED, 1, 7, k20240105_0907, k20241231_1200});
+    AddTask(*doc, {"never shown", TASK_EXCLUDED, 0, 1, -1, k20241231_1200});
     EXPECT_THAT(BuildExcludedRows(*doc),
                 ElementsAre("24/ 1/ 5  9: 7Buy milk", "24/ 1/ 5       Buy milk",
                             "24/ 1/ 5  9: 7-starred", " 0/ 0/ 0 -1:-1never shown"));
 }
 
 TEST_F(ExcludedRows, ListOnlyExcludedTasksWithText) {
-    Add("open", TASK_OPEN, 0, k20240105_0907);
-    Add("done", TASK_DONE, 0, k20240105_0907);
-    Add("", TASK_EXCLUDED, 1, k20240105_0907);
-    Add("from a file", 3, 0, k20240105_0907);
+    AddTask(*doc, {"open", TASK_OPEN, 0, 0, k20240105_0907});
+    AddTask(*doc, {"done", TASK_DONE, 0, 0, k20240105_0907});
+    AddTask(*doc, {"", TASK_EXCLUDED, 0, 1, k20240105_0907});
+    AddTask(*doc, {"from a file", 3, 0, 0, k20240105_0907});
     EXPECT_THAT(BuildExcludedRows(*doc), IsEmpty());
-    Add("kept", TASK_EXCLUDED, 0, k20240105_0907);
+    AddTask(*doc, {"kept", TASK_EXCLUDED, 0, 0, k20240105_0907});
     EXPECT_THAT(BuildExcludedRows(*doc), ElementsAre("24/ 1/ 5       kept"));
 }
 
 TEST_F(ExcludedRows, IgnoreSlotsPastTheCount) {
-    Add("counted", TASK_EXCLUDED, 0, k20240105_0907);
-    doc->m_text[1] = "stale";
-    doc->m_state[1] = TASK_EXCLUDED;
+    AddTask(*doc, {"counted", TASK_EXCLUDED, 0, 0, k20240105_0907});
+    SetTask(*doc, 1, {"stale", TASK_EXCLUDED});
     EXPECT_THAT(BuildExcludedRows(*doc), ElementsAre("24/ 1/ 5       counted"));
 }
 

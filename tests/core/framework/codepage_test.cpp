@@ -1,13 +1,38 @@
 #include "framework/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "support/qt_printers.h"
 
 namespace {
 
-TEST(LeadByte, FollowsCodePage932Ranges) {
+// The C library's code page 932 decoder, asked about a byte on its own: a lead byte is the start
+// of a character it cannot finish (EINVAL); any other byte is a character or no character.
+bool DecoderWantsMoreAfter(unsigned char byte) {
+    const iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no CP932 decoder";
+        return false;
+    }
+    char in[1] = {static_cast<char>(byte)};
+    char out[8];
+    char* inPtr = in;
+    size_t inLeft = sizeof in;
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    const bool incomplete =
+        iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) && errno == EINVAL;
+    iconv_close(cd);
+    return incomplete;
+}
+
+TEST(LeadByte, IsWhatTheDecoderTakesForTheStartOfATwoByteCharacter) {
     for (int b = 0; b < 256; ++b) {
-        const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(b)), expected) << b;
+        const auto byte = static_cast<unsigned char>(b);
+        EXPECT_EQ(IsLeadByte(byte), DecoderWantsMoreAfter(byte)) << std::hex << b;
     }
 }
 
@@ -27,6 +52,11 @@ TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
 TEST(CodePage, InvalidBytesShowAsReplacementCharacters) {
     // A lead byte cut off by the end of the text.
     EXPECT_EQ(QStringFromAnsi(CString("ab\x83")), QStringLiteral("ab\uFFFD"));
+    // An invalid byte stands for itself alone: the next one is read on its own.
+    EXPECT_EQ(QStringFromAnsi(CString("a\xFF"
+                                      "b")),
+              QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(QStringFromAnsi(CString("\xA0\x83\x41")), QStringLiteral("\uFFFDア"));
     EXPECT_EQ(QStringFromAnsi(CString("")), QString());
     EXPECT_EQ(QStringFromAnsi(CString("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework/hooks.h"
 #include "support/print_fields.h"
+#include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
 
 namespace {
@@ -40,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BreakdownCase>& info) { return std::to_string(info.index); });
 
 TEST(CurrentTime, ComesFromTheClockHook) {
-    FrameworkHookTable& hooks = FrameworkHooks();
-    const auto saved = hooks.now;
-    hooks.now = [] { return int64_t{1234567890}; };
-    EXPECT_EQ(CTime::GetCurrentTime().GetTime(), 1234567890);
-    hooks.now = saved;
+    {
+        ScopedHooks hooks;
+        hooks.SetNow(1234567890);
+        EXPECT_EQ(CTime::GetCurrentTime().GetTime(), 1234567890);
+    }
     EXPECT_GT(CTime::GetCurrentTime().GetTime(), 1700000000);
 }
 

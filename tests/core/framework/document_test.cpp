@@ -10,11 +10,13 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/fileexception.h"
 #include "store/quondadoc.h"
-#include "support/hook_recorder.h"
+#include "support/scoped_hooks.h"
 #include "support/scoped_user.h"
+#include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
 
 namespace {
@@ -31,37 +33,40 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         // Eight tasks, a path, a title: what an attempt must leave alone when it fails.
         for (int i = 0; i < 8; ++i) {
-            m_doc->m_text[i] = FormatString("earlier %d", i);
-            m_doc->m_state[i] = i % 3;
-            m_doc->m_mark[i] = i % 2;
-            m_doc->m_time[i] = CTime(1600000000 + i);
-            m_doc->m_doneTime[i] = CTime(1650000000 + i);
+            AddTask(*m_doc, {FormatString("earlier %d", i), i % 3, i % 2, 0, 1600000000 + i,
+                             1650000000 + i});
         }
-        m_doc->m_count = 8;
         m_doc->SetPathName(QStringLiteral("/earlier/path.qndlst"));
         m_doc->SetTitle(QStringLiteral("path.qndlst"));
-        m_before = SaveTable(*m_doc) + SlotsAbove(*m_doc, 0);
+        for (int slot = 0; slot < MAX_TASKS; ++slot) m_before.push_back(TaskAt(*m_doc, slot));
     }
 
-    // The values of the slots from first up, which no file holds, as bytes to compare.
-    static QByteArray SlotsAbove(CQuondaDoc& doc, int first) {
-        auto rest = std::make_unique<CQuondaDoc>();
-        for (int i = first; i < MAX_TASKS; ++i) {
-            rest->m_text[i - first] = doc.m_text[i];
-            rest->m_state[i - first] = doc.m_state[i];
-            rest->m_mark[i - first] = doc.m_mark[i];
-            rest->m_showTime[i - first] = doc.m_showTime[i];
-            rest->m_time[i - first] = doc.m_time[i];
-            rest->m_doneTime[i - first] = doc.m_doneTime[i];
+    // The slots from first up hold what they held before the attempt, counted or not.
+    void ExpectSlotsAsBefore(int first) {
+        for (int slot = first; slot < MAX_TASKS; ++slot) {
+            ASSERT_EQ(TaskAt(*m_doc, slot), m_before[slot]) << "slot " << slot;
         }
-        rest->m_count = MAX_TASKS - first;
-        return SaveTable(*rest);
     }
 
     void ExpectUnchanged() {
-        EXPECT_EQ(SaveTable(*m_doc) + SlotsAbove(*m_doc, 0), m_before);
+        EXPECT_EQ(m_doc->m_count, 8);
+        ExpectSlotsAsBefore(0);
         EXPECT_EQ(m_doc->GetPathName(), QStringLiteral("/earlier/path.qndlst"));
         EXPECT_EQ(m_doc->GetTitle(), QStringLiteral("path.qndlst"));
+    }
+
+    // The step showed the wait cursor and took it away, and only then warned with message.
+    static void ExpectWaitedThenWarned(const ScopedHooks& hooks, const QString& message) {
+        EXPECT_EQ(hooks.events(), QStringList({QStringLiteral("wait on"),
+                                               QStringLiteral("wait off"), "message: " + message}));
+        ExpectWarnings(hooks);
+    }
+    // Every failure is told with the exclamation icon and an OK button.
+    static void ExpectWarnings(const ScopedHooks& hooks) {
+        for (const ScopedHooks::MessageBoxShown& shown : hooks.messageBoxes()) {
+            EXPECT_EQ(shown.icon, MessageIcon::Exclamation) << qPrintable(shown.text);
+            EXPECT_EQ(shown.buttons, MessageButtons::Ok) << qPrintable(shown.text);
+        }
     }
 
     QString Write(const QString& name, const QByteArray& bytes) {
@@ -96,9 +101,10 @@ protected:
     static void ExpectRefusals(const std::function<bool(const QString&)>& step,
                                std::initializer_list<Refusal> refusals) {
         for (const Refusal& r : refusals) {
-            HookRecorder hooks;
+            ScopedHooks hooks;
             EXPECT_FALSE(step(r.path)) << qPrintable(r.path);
-            EXPECT_EQ(hooks.events(), QStringList("exclamation: " + r.message));
+            EXPECT_EQ(hooks.events(), QStringList("message: " + r.message));
+            ExpectWarnings(hooks);
         }
     }
 
@@ -109,8 +115,8 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<CQuondaDoc> m_doc = std::make_unique<CQuondaDoc>();
-    QByteArray m_before;
-    HookRecorder m_hooks;
+    std::vector<TaskRecord> m_before;  // every slot
+    ScopedHooks m_hooks;
 };
 
 struct RefusedFile {
@@ -127,8 +133,7 @@ class RefusedOpen : public DocumentFile, public ::testing::WithParamInterface<Re
 TEST_P(RefusedOpen, ReportsAndLeavesTheDocumentAsItWas) {
     const QString path = Write(QStringLiteral("bad.qndlst"), GetParam().bytes);
     EXPECT_FALSE(m_doc->OnOpenDocument(path));
-    EXPECT_EQ(m_hooks.events(), QStringList({QStringLiteral("wait on"), QStringLiteral("wait off"),
-                                             "exclamation: " + GetParam().message}));
+    ExpectWaitedThenWarned(m_hooks, GetParam().message);
     ExpectUnchanged();
 }
 
@@ -157,8 +162,8 @@ TEST_F(DocumentFile, OpeningTakesTheFileAndKeepsTheSlotsAboveIt) {
     ASSERT_TRUE(m_doc->OnOpenDocument(path));
     EXPECT_EQ(m_hooks.events(),
               QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
-    EXPECT_EQ(SaveTable(*m_doc), kExampleFile);
-    EXPECT_EQ(SlotsAbove(*m_doc, 1), SlotsAbove(*LoadTable(m_before), 1));
+    EXPECT_EQ(TableToBytes(*m_doc), kExampleFile);
+    ExpectSlotsAsBefore(1);
     EXPECT_EQ(m_doc->m_text[7], "earlier 7");
     EXPECT_FALSE(m_doc->IsModified());
     // Path and title are the caller's to give.
@@ -170,7 +175,7 @@ TEST_F(DocumentFile, AnEmptyFileOpensAsAnEmptyListWithoutAMessage) {
     ASSERT_TRUE(m_doc->OnOpenDocument(path));
     EXPECT_TRUE(m_hooks.messages().isEmpty());
     EXPECT_EQ(m_doc->m_count, 0);
-    EXPECT_EQ(SaveTable(*m_doc), Hex("00000000"));
+    EXPECT_EQ(TableToBytes(*m_doc), Hex("00000000"));
     EXPECT_EQ(m_doc->m_text[3], "earlier 3");
 }
 
@@ -193,7 +198,7 @@ TEST_F(DocumentFile, SavingWritesTheWholeTableInPlaceOfTheOldFile) {
     ASSERT_TRUE(m_doc->OnSaveDocument(path));
     EXPECT_EQ(m_hooks.events(),
               QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
-    EXPECT_EQ(ReadFile(path), SaveTable(*m_doc));
+    EXPECT_EQ(ReadFile(path), TableToBytes(*m_doc));
     EXPECT_FALSE(m_doc->IsModified());
     // No temporary file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
@@ -247,12 +252,10 @@ TEST_F(DocumentFile, ASaveThatBreaksOffPartWayKeepsTheOldFile) {
         {[] { throw std::bad_alloc(); }, QStringLiteral("ドキュメントの保存に失敗しました。")},
     };
     for (const auto& c : cases) {
-        HookRecorder hooks;
+        ScopedHooks hooks;
         BreakingDocument doc(c.breakOff);
         EXPECT_FALSE(doc.OnSaveDocument(path));
-        EXPECT_EQ(hooks.events(),
-                  QStringList({QStringLiteral("wait on"), QStringLiteral("wait off"),
-                               "exclamation: " + c.message}));
+        ExpectWaitedThenWarned(hooks, c.message);
         EXPECT_EQ(ReadFile(path), kExampleFile);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
                   QStringList(QStringLiteral("list.qndlst")));

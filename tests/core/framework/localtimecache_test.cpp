@@ -40,4 +40,24 @@ INSTANTIATE_TEST_SUITE_P(
               997}),
     [](const ::testing::TestParamInfo<Sweep>& info) { return std::to_string(info.index); });
 
+// The sweeps step over the edges of the range that breaks down. Each edge is asked for three
+// times: a stretch met once asks the library, later visits use the stretch's offset.
+TEST(LocalTimeCacheEdges, AgreeWithTheLibrary) {
+    for (const char* zone : {"Asia/Tokyo", "America/New_York"}) {
+        ScopedTimeZone tz(zone);
+        LocalTimeCache cache;
+        for (int64_t t : {int64_t{-1}, int64_t{0}, CTime::kLastShownTime - 1, CTime::kLastShownTime,
+                          CTime::kLastShownTime + 1}) {
+            for (int visit = 1; visit <= 3; ++visit) {
+                ASSERT_EQ(cache.Get(CTime(t)), CTime(t).GetLocalFields())
+                    << zone << ' ' << t << ", visit " << visit;
+            }
+        }
+    }
+    // The last second the editor accepts, as Tokyo shows it.
+    ScopedTimeZone tz("Asia/Tokyo");
+    EXPECT_EQ(LocalTimeCache().Get(CTime(CTime::kLastShownTime)),
+              (LocalTimeFields{3001, 1, 1, 16, 59, 59}));
+}
+
 }  // namespace

@@ -3,26 +3,28 @@
 #include <string>
 
 #include "store/quondadoc.h"
+#include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
 
 namespace {
 
 TEST(TaskFile, ExampleTableIsWrittenByteForByteAndReadBack) {
+    const TaskRecord example{"abc", TASK_OPEN, 0, 1, 1700000000, 0};
     auto doc = std::make_unique<CQuondaDoc>();
-    doc->m_text[0] = "abc";
-    doc->m_time[0] = CTime(1700000000);
-    doc->m_showTime[0] = 1;
-    doc->m_count = 1;
-    EXPECT_EQ(SaveTable(*doc), kExampleFile);
+    AddTask(*doc, example);
+    EXPECT_EQ(TableToBytes(*doc), kExampleFile);
 
     auto loaded = LoadTable(kExampleFile);
     EXPECT_EQ(loaded->m_count, 1);
-    EXPECT_EQ(loaded->m_text[0], "abc");
-    EXPECT_EQ(loaded->m_time[0].GetTime(), 1700000000);
-    EXPECT_EQ(loaded->m_showTime[0], 1);
-    EXPECT_EQ(loaded->m_mark[0], 0);
-    EXPECT_EQ(loaded->m_state[0], TASK_OPEN);
-    EXPECT_EQ(loaded->m_doneTime[0].GetTime(), 0);
+    EXPECT_EQ(TaskAt(*loaded, 0), example);
+}
+
+// The states and the capacity as the file holds them.
+TEST(TaskFile, StatesAreWrittenAsZeroOneAndTwo) {
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (int state : {TASK_OPEN, TASK_DONE, TASK_EXCLUDED}) AddTask(*doc, {"", state});
+    EXPECT_EQ(TableToBytes(*doc), Hex("03000000") + EmptyTaskRecord("00000000") +
+                                      EmptyTaskRecord("01000000") + EmptyTaskRecord("02000000"));
 }
 
 // A one-task file around a text of n bytes with its prefix.
@@ -43,7 +45,7 @@ class ByteForByte : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(ByteForByte, ReadsAndWritesBackTheSameBytes) {
     auto doc = LoadTable(GetParam().file);
-    EXPECT_EQ(SaveTable(*doc), GetParam().file);
+    EXPECT_EQ(TableToBytes(*doc), GetParam().file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +81,7 @@ class ReadThenWritten : public ::testing::TestWithParam<Rewrite> {};
 
 TEST_P(ReadThenWritten, ComesOutInTheWrittenForms) {
     auto doc = LoadTable(GetParam().read);
-    EXPECT_EQ(SaveTable(*doc), GetParam().written);
+    EXPECT_EQ(TableToBytes(*doc), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,17 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Rewrite{"TrailingBytes", kExampleFile + Hex("DEADBEEF 01"), kExampleFile}),
     [](const ::testing::TestParamInfo<Rewrite>& info) { return info.param.name; });
 
-TEST(TaskFile, CountsNoTableCanHoldAreRefused) {
+TEST(TaskFile, ATableHoldsTenThousandTasksAndNoMore) {
+    QByteArray full = Hex("10270000");
+    for (int i = 0; i < 10000; ++i) full += EmptyTaskRecord();
+    // A table with every slot used is that file, and reads back whole.
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (int slot = 0; slot < MAX_TASKS; ++slot) AddTask(*doc, {});
+    EXPECT_EQ(TableToBytes(*doc), full);
+    EXPECT_EQ(TableToBytes(*LoadTable(full)), full);
+    // Counts no table can hold are refused.
     for (const char* count : {"FFFFFFFF", "11270000", "00000080"}) {
         EXPECT_THROW(LoadTable(Hex(count) + kExampleFile.mid(4)), CArchiveException) << count;
     }
-    // 10000 empty tasks is a full table, not a refusal.
-    QByteArray full = Hex("10270000");
-    const QByteArray emptyTask =
-        Hex("00 0A000080 0000000000000000 00000000 00000000 00000000"
-            "0A000080 0000000000000000");
-    for (int i = 0; i < MAX_TASKS; ++i) full += emptyTask;
-    EXPECT_EQ(LoadTable(full)->m_count, MAX_TASKS);
 }
 
 }  // namespace

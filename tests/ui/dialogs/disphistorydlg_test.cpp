@@ -10,6 +10,7 @@
 #include "resource.h"
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
+#include "support/task_table.h"
 #include "support/ui_helpers.h"
 
 namespace {
@@ -26,14 +27,6 @@ constexpr int64_t k20240105_1000 = 1704416400;
 
 class ExcludedItemsDialog : public ::testing::Test {
 protected:
-    void Add(const CString& text, int state, int showTime, int64_t time) {
-        const int s = doc->m_count++;
-        doc->m_text[s] = text;
-        doc->m_state[s] = state;
-        doc->m_showTime[s] = showTime;
-        doc->m_time[s] = CTime(time);
-    }
-
     // Opens the dialog, reads its list and closes it with Enter.
     std::vector<CString> ShownRows() {
         CDispHistoryDlg dlg(&view, *doc);
@@ -54,16 +47,16 @@ protected:
 };
 
 TEST_F(ExcludedItemsDialog, ListsRowsInTheOrderOfTheirDates) {
-    Add("March", TASK_EXCLUDED, 0, k20240301_0800);
-    Add("February", TASK_EXCLUDED, 0, k20240201_0800);
-    Add("ninety-nine", TASK_EXCLUDED, 0, k20990101_0000);
-    Add("ten", TASK_EXCLUDED, 1, k20240105_1000);
-    Add("nine", TASK_EXCLUDED, 1, k20240105_0905);
-    Add("date only", TASK_EXCLUDED, 0, k20240105_0905);
-    Add("\x82\xA2", TASK_EXCLUDED, 0, k20240105_0000);  // い
-    Add("\x82\xA0", TASK_EXCLUDED, 0, k20240105_0000);  // あ
-    Add("open", TASK_OPEN, 0, k20240105_0000);
-    Add("", TASK_EXCLUDED, 0, k20240105_0000);
+    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
+    AddTask(*doc, {"February", TASK_EXCLUDED, 0, 0, k20240201_0800});
+    AddTask(*doc, {"ninety-nine", TASK_EXCLUDED, 0, 0, k20990101_0000});
+    AddTask(*doc, {"ten", TASK_EXCLUDED, 0, 1, k20240105_1000});
+    AddTask(*doc, {"nine", TASK_EXCLUDED, 0, 1, k20240105_0905});
+    AddTask(*doc, {"date only", TASK_EXCLUDED, 0, 0, k20240105_0905});
+    AddTask(*doc, {"\x82\xA2", TASK_EXCLUDED, 0, 0, k20240105_0000});  // い
+    AddTask(*doc, {"\x82\xA0", TASK_EXCLUDED, 0, 0, k20240105_0000});  // あ
+    AddTask(*doc, {"open", TASK_OPEN, 0, 0, k20240105_0000});
+    AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000});
     EXPECT_THAT(ShownRows(), ElementsAre("24/ 1/ 5       date only",  // before the day's times
                                          "24/ 1/ 5       \x82\xA0",   // equal dates: by text
                                          "24/ 1/ 5       \x82\xA2",   //
@@ -75,13 +68,13 @@ TEST_F(ExcludedItemsDialog, ListsRowsInTheOrderOfTheirDates) {
 }
 
 TEST_F(ExcludedItemsDialog, OpensEmptyWithoutExcludedText) {
-    Add("", TASK_EXCLUDED, 0, k20240105_0000);
-    Add("done", TASK_DONE, 0, k20240105_0000);
+    AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    AddTask(*doc, {"done", TASK_DONE, 0, 0, k20240105_0000});
     EXPECT_TRUE(ShownRows().empty());
 }
 
 TEST_F(ExcludedItemsDialog, ShowsItsRowsAsTextUnderItsCaption) {
-    Add("\x82\xA0", TASK_EXCLUDED, 0, k20240105_0000);
+    AddTask(*doc, {"\x82\xA0", TASK_EXCLUDED, 0, 0, k20240105_0000});
     CDispHistoryDlg dlg(&view, *doc);
     EXPECT_EQ(dlg.windowTitle(), "Dialog");
     EXPECT_EQ(dlg.parentWidget(), &view);

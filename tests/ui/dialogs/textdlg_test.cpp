@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "resource.h"
+#include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
 #include "support/ui_helpers.h"
 
@@ -41,7 +42,7 @@ protected:
     }
 
     ScopedTimeZone tz{"Asia/Tokyo"};
-    RecordedMessageBoxes messages;
+    ScopedHooks hooks;
     CTextDlg dlg;
 };
 
@@ -69,7 +70,7 @@ TEST_F(ItemEditor, OkTakesTheNewValues) {
     EXPECT_EQ(dlg.m_text, "\x8B\x8D\x93\xFB");
     EXPECT_EQ(dlg.m_showTime, 0);
     EXPECT_EQ(dlg.m_mark, 1);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(hooks.messageBoxes().empty());
 }
 
 TEST_F(ItemEditor, EnterInEitherFieldConfirmsAnEmptyText) {
@@ -96,10 +97,11 @@ TEST_F(ItemEditor, RefusedDateTimeKeepsItOpenAndChangesNothing) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ExpectCallersValues();
-    ASSERT_EQ(messages.shown.size(), 3u);
-    for (const auto& m : messages.shown) {
+    ASSERT_EQ(hooks.messageBoxes().size(), 3u);
+    for (const ScopedHooks::MessageBoxShown& m : hooks.messageBoxes()) {
         EXPECT_EQ(m.text, QStringLiteral("日付または時刻が正しくありません。"));
         EXPECT_EQ(m.icon, MessageIcon::Stop);
+        EXPECT_EQ(m.buttons, MessageButtons::Ok);
     }
 }
 

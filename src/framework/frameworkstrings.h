@@ -1,0 +1,34 @@
+// The framework's own texts, in UTF-8: the title of an untitled document, what the new, open,
+// save and close steps tell the user, and the file-error messages. "%1" stands for a path or a
+// document's name.
+#pragma once
+
+namespace FrameworkText {
+
+inline constexpr char kUntitled[] = "無題";
+
+inline constexpr char kNewDocumentFailed[] = "空のドキュメントの作成に失敗しました。";
+inline constexpr char kSaveChangesQuestion[] = "%1 への変更を保存しますか?";
+inline constexpr char kUnexpectedFormat[] = "予期しないファイル形式です。";
+inline constexpr char kOpenFailed[] = "ドキュメントを開くことに失敗しました。";
+inline constexpr char kSaveFailed[] = "ドキュメントの保存に失敗しました。";
+
+// One for each file-error cause.
+inline constexpr char kFileUnspecified[] = "%1 へのアクセス中に不明なエラーが発生しました。";
+inline constexpr char kFileNotFound[] = "%1 が見つかりませんでした。";
+inline constexpr char kFileBadPath[] = "%1 に正しくないパスが含まれています。";
+inline constexpr char kFileTooManyOpenFiles[] =
+    "開いているファイルが多すぎるため、%1 を開けませんでした。";
+inline constexpr char kFileAccessDenied[] = "%1 へのアクセスは拒否されました。";
+inline constexpr char kFileInvalidFile[] =
+    "正しくないファイル ハンドルが %1 に関連付けられていました。";
+inline constexpr char kFileDirectoryFull[] =
+    "%1 を作成できませんでした。そのディレクトリはいっぱいです。";
+inline constexpr char kFileBadSeek[] = "%1 のシークに失敗しました。";
+inline constexpr char kFileHardIO[] =
+    "%1 へのアクセス中にハードウェア I/O エラーが報告されました。";
+inline constexpr char kFileSharingViolation[] = "%1 へのアクセス中に共有違反が発生しました。";
+inline constexpr char kFileLockViolation[] = "%1 へのアクセス中にロック違反が発生しました。";
+inline constexpr char kFileDiskFull[] = "%1 へのアクセス中にディスクがいっぱいになりました。";
+
+}  // namespace FrameworkText

@@ -1,13 +1,11 @@
-// CMainFrame: the program's main window, whose caption names the document.
+// CMainFrame: the program's main window. Its client area is the board; its caption names the
+// document.
 #pragma once
 
-#include <QMainWindow>
+#include "framework/framewnd.h"
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public CFrameWnd {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
-
-    // Shows "Quonda - <title>" in the caption.
-    void UpdateCaption(const QString& documentTitle);
 };

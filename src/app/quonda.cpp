@@ -1,15 +1,18 @@
 #include "app/quonda.h"
 
+#include <QColorDialog>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
 #include "app/mainfrm.h"
+#include "board/quondaview.h"
 #include "framework/fonts.h"
 #include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
 #include "framework/messagebox.h"
+#include "framework/profile.h"
 #include "store/quondadoc.h"
 
 namespace {
@@ -38,9 +41,11 @@ CQuondaApp::CQuondaApp(int& argc, char** argv) : m_qtApp(argc, argv) {
     InstallFrameworkHooks();
 }
 
+// The frame goes first: the board in it stores its settings while the document still exists.
 CQuondaApp::~CQuondaApp() {
     m_mainFrame.reset();
     m_document.reset();
+    m_settings.reset();
 }
 
 void CQuondaApp::InstallTranslations() {
@@ -66,6 +71,14 @@ void CQuondaApp::InstallFrameworkHooks() {
         box.exec();
         return IDOK;
     };
+    hooks.chooseColor = [this](COLORREF& colour) {
+        const QColor chosen = QColorDialog::getColor(
+            QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), m_mainFrame.get());
+        if (!chosen.isValid()) return false;
+        colour = static_cast<COLORREF>(chosen.red()) | static_cast<COLORREF>(chosen.green()) << 8 |
+                 static_cast<COLORREF>(chosen.blue()) << 16;
+        return true;
+    };
     hooks.waitCursor = [](bool busy) {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -76,11 +89,16 @@ void CQuondaApp::InstallFrameworkHooks() {
 }
 
 bool CQuondaApp::InitInstance() {
+    m_settings = std::make_unique<CSettingsStore>(QApplication::organizationName(),
+                                                  QApplication::applicationName());
     m_document = std::make_unique<CQuondaDoc>();
     m_document->OnNewDocument();
     m_document->SetTitle(QString::fromUtf8(FrameworkText::kUntitled));
     m_mainFrame = std::make_unique<CMainFrame>();
-    m_mainFrame->UpdateCaption(m_document->GetTitle());
+    auto* view = new CQuondaView(m_document.get(), *m_settings, m_mainFrame.get());
+    m_mainFrame->SetActiveView(view);
+    m_mainFrame->OnUpdateFrameTitle();
+    view->OnInitialUpdate();
     m_mainFrame->show();
     return true;
 }

@@ -7,13 +7,15 @@
 
 class CMainFrame;
 class CQuondaDoc;
+class CSettingsStore;
 
 class CQuondaApp {
 public:
     CQuondaApp(int& argc, char** argv);
     ~CQuondaApp();
 
-    // Creates the document and the main frame and shows the frame; false when start-up failed.
+    // Creates the document, the main frame and the board in it, prepares the board for the
+    // document and shows the frame; false when start-up failed.
     bool InitInstance();
     int Run();
 
@@ -26,6 +28,7 @@ private:
     void InstallFrameworkHooks();
 
     QApplication m_qtApp;
+    std::unique_ptr<CSettingsStore> m_settings;
     std::unique_ptr<CQuondaDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

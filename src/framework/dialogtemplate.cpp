@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "framework/listbox.h"
+#include "framework/modellistbox.h"
 
 namespace {
 
@@ -61,7 +62,12 @@ QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units,
             widget = new QCheckBox(text, parent);
             break;
         case ControlKind::ListBox: {
-            auto* list = new CListBox((control.style & ControlStyle::Sort) != 0, parent);
+            QListView* list = nullptr;
+            if (control.style & ControlStyle::ModelData) {
+                list = new CModelListBox(parent);
+            } else {
+                list = new CListBox((control.style & ControlStyle::Sort) != 0, parent);
+            }
             if (!border) list->setFrameShape(QFrame::NoFrame);
             list->setVerticalScrollBarPolicy((control.style & ControlStyle::VScroll)
                                                  ? Qt::ScrollBarAsNeeded

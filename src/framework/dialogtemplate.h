@@ -21,6 +21,7 @@ constexpr unsigned Border = 1u << 1;
 constexpr unsigned VScroll = 1u << 2;
 constexpr unsigned Sort = 1u << 3;
 constexpr unsigned CenterVertical = 1u << 4;  // a static text centred top to bottom
+constexpr unsigned ModelData = 1u << 5;       // a list box whose rows its owner's model gives
 }  // namespace ControlStyle
 
 struct ControlTemplate {

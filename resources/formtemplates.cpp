@@ -1,0 +1,63 @@
+// The program's form templates, in dialog units. The board lays its controls out again from the
+// size of its window before it is first shown; the positions here are its designed look.
+#include "framework/dialogtemplate.h"
+#include "framework/formview.h"
+#include "resource.h"
+
+namespace {
+
+using namespace ControlStyle;
+
+const char kMincho[] = "ＭＳ 明朝";
+
+const std::vector<DialogTemplate>& Templates() {
+    constexpr unsigned kList = VScroll | Border | TabStop | ModelData;
+    constexpr unsigned kEdit = Border | TabStop;
+    static const std::vector<DialogTemplate> templates = {
+        {IDD_QUONDA_FORM,
+         "",
+         453,
+         246,
+         kMincho,
+         11,
+         {
+             {IDC_OPEN_LIST, ControlKind::ListBox, "", 7, 7, 216, 190, kList},
+             {IDC_DONE_LIST, ControlKind::ListBox, "", 230, 7, 216, 190, kList},
+             {IDC_ADD, ControlKind::PushButton, "追加", 7, 226, 33, 15, TabStop},
+             {IDC_FINISH, ControlKind::PushButton, "終了", 233, 226, 33, 15, TabStop},
+             {IDC_EXCLUDE, ControlKind::PushButton, "排除", 381, 226, 33, 15, TabStop},
+             {IDC_CLOCK, ControlKind::Static, " 時刻 2024/01/01 12:34:35", 270, 226, 107, 15,
+              Border | CenterVertical},
+             {IDC_EDIT_ITEM, ControlKind::PushButton, "訂正", 53, 226, 33, 15, TabStop},
+             {IDC_UP, ControlKind::PushButton, "上へ", 100, 226, 33, 15, TabStop},
+             {IDC_DOWN, ControlKind::PushButton, "下へ", 140, 226, 33, 15, TabStop},
+             {IDC_RESTORE, ControlKind::PushButton, "戻す", 230, 226, 33, 15, TabStop},
+             {IDC_RELEASE, ControlKind::PushButton, "解除", 186, 226, 33, 15, TabStop},
+             {IDC_EXCLUDED_LIST_BUTTON, ControlKind::PushButton, "排除リスト", 418, 226, 30, 15,
+              TabStop},
+             {IDC_FILTER_EDIT1, ControlKind::Edit, "", 80, 205, 66, 12, kEdit},
+             {IDC_FILTER_CHECK1, ControlKind::AutoCheckBox, "", 63, 205, 13, 12, TabStop},
+             {IDC_FILTER_CHECK2, ControlKind::AutoCheckBox, "", 150, 205, 13, 12, TabStop},
+             {IDC_FILTER_EDIT2, ControlKind::Edit, "", 166, 205, 66, 12, kEdit},
+             {IDC_FILTER_CHECK3, ControlKind::AutoCheckBox, "", 236, 205, 13, 12, TabStop},
+             {IDC_FILTER_EDIT3, ControlKind::Edit, "", 253, 205, 66, 12, kEdit},
+             {IDC_FILTER_LABEL, ControlKind::Static, "フィルター", 7, 205, 53, 12, 0},
+             {IDC_FILTER_CHECK4, ControlKind::AutoCheckBox, "", 323, 205, 13, 12, TabStop},
+             {IDC_FILTER_CHECK5, ControlKind::AutoCheckBox, "", 410, 205, 13, 12, TabStop},
+             {IDC_FILTER_CHECK6, ControlKind::AutoCheckBox, "", 496, 205, 13, 12, TabStop},
+             {IDC_FILTER_EDIT4, ControlKind::Edit, "", 340, 205, 66, 12, kEdit},
+             {IDC_FILTER_EDIT5, ControlKind::Edit, "", 426, 205, 66, 12, kEdit},
+             {IDC_FILTER_EDIT6, ControlKind::Edit, "", 513, 205, 66, 12, kEdit},
+         }},
+    };
+    return templates;
+}
+
+}  // namespace
+
+const DialogTemplate* FindFormTemplate(int id) {
+    for (const DialogTemplate& form : Templates()) {
+        if (form.id == id) return &form;
+    }
+    return nullptr;
+}

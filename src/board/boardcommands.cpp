@@ -1,0 +1,94 @@
+#include "board/boardcommands.h"
+
+#include <utility>
+
+#include "framework/document.h"
+#include "store/quondadoc.h"
+
+bool CanAddItem(const CQuondaDoc& doc) {
+    return doc.m_count < MAX_TASKS;
+}
+
+ItemValues NewItemValues(CTime now) {
+    ItemValues values;
+    values.time = now;
+    return values;
+}
+
+void AddItem(CQuondaDoc& doc, const ItemValues& values) {
+    const int n = doc.m_count;
+    doc.m_time[n] = values.time;
+    doc.m_text[n] = values.text;
+    doc.m_showTime[n] = values.showTime;
+    doc.m_mark[n] = values.mark;
+    doc.m_state[n] = TASK_OPEN;
+    doc.m_count = n + 1;
+    doc.SetModifiedFlag();
+}
+
+void FinishItem(CQuondaDoc& doc, int slot, CTime now) {
+    doc.m_state[slot] = TASK_DONE;
+    doc.m_doneTime[slot] = now;
+    doc.SetModifiedFlag();
+}
+
+void ExcludeItem(CQuondaDoc& doc, int slot) {
+    doc.m_state[slot] = TASK_EXCLUDED;
+    doc.SetModifiedFlag();
+}
+
+void RestoreItem(CQuondaDoc& doc, int slot) {
+    doc.m_state[slot] = TASK_OPEN;
+    doc.SetModifiedFlag();
+}
+
+ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
+    doc.m_state[slot] = TASK_OPEN;
+    doc.m_doneTime[slot] = now;
+    doc.SetModifiedFlag();
+    return {doc.m_text[slot], doc.m_time[slot], doc.m_showTime[slot], doc.m_mark[slot]};
+}
+
+void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values) {
+    doc.m_text[slot] = values.text;
+    doc.m_time[slot] = values.time;
+    doc.m_showTime[slot] = values.showTime;
+    doc.m_mark[slot] = values.mark;
+    doc.SetModifiedFlag();
+}
+
+void SwapTasks(CQuondaDoc& doc, int a, int b) {
+    std::swap(doc.m_text[a], doc.m_text[b]);
+    std::swap(doc.m_time[a], doc.m_time[b]);
+    std::swap(doc.m_state[a], doc.m_state[b]);
+    std::swap(doc.m_mark[a], doc.m_mark[b]);
+    std::swap(doc.m_showTime[a], doc.m_showTime[b]);
+    doc.SetModifiedFlag();
+}
+
+int SlotOfRow(const int* rowSlots, int rowCount, int row) {
+    return (row >= 0 && row < rowCount) ? rowSlots[row] : -1;
+}
+
+std::optional<ItemMove> PlanMoveUp(const int* rowSlots, int rowCount, int row) {
+    if (row < 1 || row >= rowCount) return std::nullopt;
+    return ItemMove{rowSlots[row - 1], rowSlots[row], row - 1 > 0 ? row - 1 : -1};
+}
+
+std::optional<ItemMove> PlanMoveDown(const int* rowSlots, int rowCount, int row) {
+    if (row < 0 || row + 1 >= rowCount) return std::nullopt;
+    return ItemMove{rowSlots[row], rowSlots[row + 1], row + 1 < rowCount - 1 ? row + 1 : -1};
+}
+
+bool CanMoveUp(int row, int rowCount, bool filtered) {
+    return !filtered && row > 0 && row < rowCount;
+}
+
+bool CanMoveDown(int row, int rowCount, bool filtered) {
+    return !filtered && row >= 0 && row < rowCount - 1;
+}
+
+bool AutoSave(CDocument& doc) {
+    if (doc.GetPathName().isEmpty()) return true;
+    return doc.OnSaveDocument(doc.GetPathName());
+}

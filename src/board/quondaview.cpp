@@ -1,0 +1,399 @@
+#include "board/quondaview.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "board/boardcommands.h"
+#include "board/rowlistmodel.h"
+#include "dialogs/disphistorydlg.h"
+#include "dialogs/textdlg.h"
+#include "framework/codepage.h"
+#include "framework/framewnd.h"
+#include "framework/messagebox.h"
+#include "framework/modellistbox.h"
+#include "framework/profile.h"
+#include "resource.h"
+
+namespace {
+
+const QString kData = QStringLiteral("data");
+const QString kLast = QStringLiteral("last");
+const QString kColor = QStringLiteral("color");
+const QString kTodo = QStringLiteral("todo");
+const QString kDid = QStringLiteral("did");
+const QString kFilter = QStringLiteral("filter");
+
+constexpr COLORREF kDefaultOpenColor = 0x55FFFF;  // light yellow
+constexpr COLORREF kDefaultDoneColor = 0xFFCCCC;  // light blue
+constexpr int kRowHeight = 17;
+constexpr int kClockTimer = 1;
+
+QString FilterKey(int k) {
+    return QStringLiteral("f%1").arg(k + 1);
+}
+
+QColor ToQColor(COLORREF colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// Moves control to the rectangle and repaints it. A negative width or height, which a window
+// too small for the formulas gives, leaves the control empty.
+void MoveControl(QWidget* control, int x, int y, int cx, int cy) {
+    control->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    control->update();
+}
+
+}  // namespace
+
+CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget* parent)
+    : CFormView(IDD_QUONDA_FORM, document, parent),
+      m_settings(settings),
+      m_openModel(new RowListModel(this)),
+      m_doneModel(new RowListModel(this)) {
+    m_lastPath = m_settings.GetProfileString(kData, kLast, QString());
+    m_openColor = static_cast<COLORREF>(
+        m_settings.GetProfileInt(kColor, kTodo, static_cast<int>(kDefaultOpenColor)));
+    m_doneColor = static_cast<COLORREF>(
+        m_settings.GetProfileInt(kColor, kDid, static_cast<int>(kDefaultDoneColor)));
+    for (int k = 0; k < FILTER_COUNT; ++k) {
+        m_filterText[k] = AnsiFromQString(m_settings.GetProfileString(kFilter, FilterKey(k)));
+    }
+    m_initialized = 0;
+    std::fill(std::begin(m_openRows), std::end(m_openRows), 0);
+    std::fill(std::begin(m_doneRows), std::end(m_doneRows), 0);
+
+    // The message map: controls by number to their handlers.
+    auto* openList = qobject_cast<CModelListBox*>(GetDlgItem(IDC_OPEN_LIST));
+    auto* doneList = qobject_cast<CModelListBox*>(GetDlgItem(IDC_DONE_LIST));
+    openList->setModel(m_openModel);
+    doneList->setModel(m_doneModel);
+    connect(openList, &CModelListBox::selChange, this, &CQuondaView::OnSelchangeOpenList);
+    connect(doneList, &CModelListBox::selChange, this, &CQuondaView::OnSelchangeDoneList);
+    const std::pair<int, void (CQuondaView::*)()> clicks[] = {
+        {IDC_ADD, &CQuondaView::OnAdd},
+        {IDC_FINISH, &CQuondaView::OnFinish},
+        {IDC_EXCLUDE, &CQuondaView::OnExclude},
+        {IDC_EDIT_ITEM, &CQuondaView::OnEditItem},
+        {IDC_UP, &CQuondaView::OnUp},
+        {IDC_DOWN, &CQuondaView::OnDown},
+        {IDC_RESTORE, &CQuondaView::OnRestore},
+        {IDC_RELEASE, &CQuondaView::OnRelease},
+        {IDC_EXCLUDED_LIST_BUTTON, &CQuondaView::OnExcludedList},
+        {IDC_FILTER_CHECK1, &CQuondaView::RefreshLists},
+        {IDC_FILTER_CHECK2, &CQuondaView::RefreshLists},
+        {IDC_FILTER_CHECK3, &CQuondaView::RefreshLists},
+        {IDC_FILTER_CHECK4, &CQuondaView::RefreshLists},
+        {IDC_FILTER_CHECK5, &CQuondaView::RefreshLists},
+        {IDC_FILTER_CHECK6, &CQuondaView::RefreshLists},
+    };
+    for (const auto& [id, handler] : clicks) {
+        connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked, this,
+                handler);
+    }
+    openList->SetRowBackground(ToQColor(m_openColor));
+    doneList->SetRowBackground(ToQColor(m_doneColor));
+}
+
+CQuondaView::~CQuondaView() {
+    m_lastPath = GetDocument()->GetPathName();
+    m_settings.WriteProfileString(kData, kLast, m_lastPath);
+    m_settings.WriteProfileInt(kColor, kTodo, static_cast<int>(m_openColor));
+    m_settings.WriteProfileInt(kColor, kDid, static_cast<int>(m_doneColor));
+    for (int k = 0; k < FILTER_COUNT; ++k) {
+        m_settings.WriteProfileString(kFilter, FilterKey(k), QStringFromAnsi(m_filterText[k]));
+    }
+}
+
+CQuondaDoc* CQuondaView::GetDocument() const {
+    return static_cast<CQuondaDoc*>(CFormView::GetDocument());
+}
+
+void CQuondaView::DoDataExchange() {
+    CFormView::DoDataExchange();
+    BindControl(IDC_OPEN_LIST, m_openList);
+    BindControl(IDC_DONE_LIST, m_doneList);
+    BindControl(IDC_ADD, m_addButton);
+    BindControl(IDC_FINISH, m_finishButton);
+    BindControl(IDC_EXCLUDE, m_excludeButton);
+    BindControl(IDC_CLOCK, m_clockLabel);
+    BindControl(IDC_EDIT_ITEM, m_editButton);
+    BindControl(IDC_UP, m_upButton);
+    BindControl(IDC_DOWN, m_downButton);
+    BindControl(IDC_RESTORE, m_restoreButton);
+    BindControl(IDC_RELEASE, m_releaseButton);
+    BindControl(IDC_EXCLUDED_LIST_BUTTON, m_excludedListButton);
+    BindControl(IDC_FILTER_EDIT1, m_filterEdit1);
+    BindControl(IDC_FILTER_CHECK1, m_filterCheck1);
+    BindControl(IDC_FILTER_CHECK2, m_filterCheck2);
+    BindControl(IDC_FILTER_EDIT2, m_filterEdit2);
+    BindControl(IDC_FILTER_CHECK3, m_filterCheck3);
+    BindControl(IDC_FILTER_EDIT3, m_filterEdit3);
+    BindControl(IDC_FILTER_LABEL, m_filterLabel);
+    BindControl(IDC_FILTER_CHECK4, m_filterCheck4);
+    BindControl(IDC_FILTER_CHECK5, m_filterCheck5);
+    BindControl(IDC_FILTER_CHECK6, m_filterCheck6);
+    BindControl(IDC_FILTER_EDIT4, m_filterEdit4);
+    BindControl(IDC_FILTER_EDIT5, m_filterEdit5);
+    BindControl(IDC_FILTER_EDIT6, m_filterEdit6);
+}
+
+void CQuondaView::OnInitialUpdate() {
+    CFormView::OnInitialUpdate();
+    if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+    m_initialized = 1;
+    const QSize client = GetClientSize();
+    LayoutControls(client.width(), client.height());
+    // Only into the document the program started with: a later New or Open, or a file named on
+    // the command line, is what the user asked for.
+    if (!m_reopenChecked) {
+        m_reopenChecked = true;
+        if (!m_lastPath.isEmpty() && GetDocument()->GetPathName().isEmpty()) ReopenLastFile();
+    }
+    RefreshLists();
+    m_openList->SetItemHeight(kRowHeight);
+    m_doneList->SetItemHeight(kRowHeight);
+    const auto edits = FilterEdits();
+    for (int k = 0; k < FILTER_COUNT; ++k) edits[k]->setText(QStringFromAnsi(m_filterText[k]));
+    SetTimer(kClockTimer, 1000);
+}
+
+void CQuondaView::ReopenLastFile() {
+    CQuondaDoc* doc = GetDocument();
+    // A file that is there but could not be read must not be overwritten by the next change;
+    // a missing one is created again by it.
+    if (!doc->OnOpenDocument(m_lastPath) && QFileInfo::exists(m_lastPath)) return;
+    doc->SetPathName(m_lastPath);
+    doc->SetTitle(m_lastPath);
+    if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle();
+}
+
+void CQuondaView::RefreshLists() {
+    FilterSettings filters;
+    const auto checks = FilterChecks();
+    const auto edits = FilterEdits();
+    for (int k = 0; k < FILTER_COUNT; ++k) {
+        filters[k].ticked = checks[k]->checkState() != Qt::Unchecked;
+        const QString text = edits[k]->text();
+        if (!text.isEmpty()) m_filterText[k] = AnsiFromQString(text);
+        filters[k].text = m_filterText[k];
+    }
+    ListRows rows = BuildListRows(*GetDocument(), filters);
+    std::copy(rows.open.rowSlots().begin(), rows.open.rowSlots().end(), m_openRows);
+    m_openModel->SetRows(std::move(rows.open));
+    std::copy(rows.done.rowSlots().begin(), rows.done.rowSlots().end(), m_doneRows);
+    m_doneModel->SetRows(std::move(rows.done));
+    for (QPushButton* button : {m_editButton, m_finishButton, m_upButton, m_downButton,
+                                m_excludeButton, m_restoreButton, m_releaseButton}) {
+        button->setEnabled(false);
+    }
+}
+
+void CQuondaView::LayoutControls(int cx, int cy) {
+    const int half = (cx - 30) / 2;
+    MoveControl(m_addButton, 10, cy - 30, 50, 25);
+    MoveControl(m_editButton, 80, cy - 30, 50, 25);
+    MoveControl(m_upButton, 150, cy - 30, 50, 25);
+    MoveControl(m_downButton, 210, cy - 30, 50, 25);
+    MoveControl(m_releaseButton, 280, cy - 30, 50, 25);
+    MoveControl(m_finishButton, 350, cy - 30, 50, 25);
+    MoveControl(m_restoreButton, cx - half - 10, cy - 30, 50, 25);
+    MoveControl(m_clockLabel, cx - half + 50, cy - 30, 210, 25);
+    MoveControl(m_excludeButton, cx - half + 270, cy - 30, 50, 25);
+    MoveControl(m_excludedListButton, cx - half + 340, cy - 30, 120, 25);
+    MoveControl(m_openList, 10, 10, half, cy - 75);
+    MoveControl(m_doneList, half + 20, 10, half, cy - 75);
+    MoveControl(m_filterLabel, 10, cy - 60, 80, 20);
+    const auto checks = FilterChecks();
+    const auto edits = FilterEdits();
+    for (int k = 0; k < FILTER_COUNT; ++k) {
+        MoveControl(checks[k], 95 + 130 * k, cy - 60, 20, 20);
+        MoveControl(edits[k], 120 + 130 * k, cy - 60, 100, 20);
+    }
+}
+
+void CQuondaView::OnSize(int cx, int cy) {
+    CFormView::OnSize(cx, cy);
+    if (m_initialized != 0) {
+        LayoutControls(cx, cy);
+        SetTimer(kClockTimer, 100);
+    }
+}
+
+void CQuondaView::OnTimer(int id) {
+    const LocalTimeFields t = CTime::GetCurrentTime().GetLocalFields();
+    m_clockLabel->setText(QString::asprintf(" 時刻 %4d/%2d/%2d %2d:%2d:%2d", t.year, t.month, t.day,
+                                            t.hour, t.minute, t.second));
+    CFormView::OnTimer(id);
+}
+
+void CQuondaView::AutoSave() {
+    ::AutoSave(*GetDocument());
+}
+
+void CQuondaView::OnSelchangeOpenList() {
+    const int r = m_openList->GetCurSel();
+    const int n = m_openList->GetCount();
+    if (r < 0) return;
+    m_editButton->setEnabled(true);
+    m_finishButton->setEnabled(true);
+    const bool filtered = AnyFilterBoxTicked();
+    m_upButton->setEnabled(CanMoveUp(r, n, filtered));
+    m_downButton->setEnabled(CanMoveDown(r, n, filtered));
+    m_releaseButton->setEnabled(true);
+}
+
+void CQuondaView::OnSelchangeDoneList() {
+    if (m_doneList->GetCurSel() < 0) return;
+    m_excludeButton->setEnabled(true);
+    m_restoreButton->setEnabled(true);
+}
+
+void CQuondaView::OnAdd() {
+    CQuondaDoc* doc = GetDocument();
+    if (!CanAddItem(*doc)) return;
+    const ItemValues initial = NewItemValues(CTime::GetCurrentTime());
+    CTextDlg dlg;
+    dlg.m_time = initial.time;
+    dlg.m_showTime = initial.showTime;
+    dlg.m_mark = initial.mark;
+    dlg.m_text = initial.text;
+    if (dlg.DoModal() != IDOK) return;
+    AddItem(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark});
+    AutoSave();
+    RefreshLists();
+}
+
+void CQuondaView::OnFinish() {
+    const int s = SelectedOpenSlot();
+    if (s < 0) return;
+    FinishItem(*GetDocument(), s, CTime::GetCurrentTime());
+    AutoSave();
+    RefreshLists();
+}
+
+void CQuondaView::OnExclude() {
+    const int s = SelectedDoneSlot();
+    if (s < 0) return;
+    ExcludeItem(*GetDocument(), s);
+    AutoSave();
+    RefreshLists();
+}
+
+void CQuondaView::OnEditItem() {
+    const int s = SelectedOpenSlot();
+    if (s < 0) return;
+    CQuondaDoc* doc = GetDocument();
+    const ItemValues current = BeginEditItem(*doc, s, CTime::GetCurrentTime());
+    CTextDlg dlg;
+    dlg.m_text = current.text;
+    dlg.m_time = current.time;
+    dlg.m_showTime = current.showTime;
+    dlg.m_mark = current.mark;
+    if (dlg.DoModal() == IDOK) {
+        EndEditItem(*doc, s, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark});
+    }
+    RefreshLists();
+    AutoSave();
+}
+
+void CQuondaView::OnUp() {
+    const int r = m_openList->GetCurSel();
+    const std::optional<ItemMove> move = PlanMoveUp(m_openRows, m_openList->GetCount(), r);
+    if (!move) return;
+    SwapTasks(*GetDocument(), move->a, move->b);
+    RefreshLists();
+    AutoSave();
+    if (move->reselect >= 0) {
+        m_openList->SetCurSel(move->reselect);
+        for (QPushButton* button :
+             {m_upButton, m_downButton, m_releaseButton, m_editButton, m_finishButton}) {
+            button->setEnabled(true);
+        }
+    }
+}
+
+void CQuondaView::OnDown() {
+    const int r = m_openList->GetCurSel();
+    const std::optional<ItemMove> move = PlanMoveDown(m_openRows, m_openList->GetCount(), r);
+    if (!move) return;
+    SwapTasks(*GetDocument(), move->a, move->b);
+    RefreshLists();
+    AutoSave();
+    if (move->reselect >= 0) {
+        m_openList->SetCurSel(move->reselect);
+        for (QPushButton* button :
+             {m_downButton, m_upButton, m_releaseButton, m_editButton, m_finishButton}) {
+            button->setEnabled(true);
+        }
+    }
+}
+
+void CQuondaView::OnRestore() {
+    const int s = SelectedDoneSlot();
+    if (s < 0) return;
+    RestoreItem(*GetDocument(), s);
+    AutoSave();
+    RefreshLists();
+}
+
+void CQuondaView::OnRelease() {
+    RefreshLists();
+}
+
+void CQuondaView::OnExcludedList() {
+    CDispHistoryDlg dlg(this, *GetDocument());
+    dlg.DoModal();
+}
+
+void CQuondaView::OnOpenColor() {
+    if (!ChooseListColour(m_openColor)) return;
+    ApplyListColours();
+    RefreshLists();
+}
+
+void CQuondaView::OnDoneColor() {
+    if (!ChooseListColour(m_doneColor)) return;
+    ApplyListColours();
+    RefreshLists();
+}
+
+bool CQuondaView::ChooseListColour(COLORREF& colour) {
+    COLORREF chosen = colour;
+    if (!FrameworkHooks().chooseColor(chosen)) return false;
+    colour = chosen;
+    return true;
+}
+
+void CQuondaView::ApplyListColours() {
+    m_openList->SetRowBackground(ToQColor(m_openColor));
+    m_doneList->SetRowBackground(ToQColor(m_doneColor));
+}
+
+std::array<QCheckBox*, FILTER_COUNT> CQuondaView::FilterChecks() const {
+    return {m_filterCheck1, m_filterCheck2, m_filterCheck3,
+            m_filterCheck4, m_filterCheck5, m_filterCheck6};
+}
+
+std::array<QLineEdit*, FILTER_COUNT> CQuondaView::FilterEdits() const {
+    return {m_filterEdit1, m_filterEdit2, m_filterEdit3,
+            m_filterEdit4, m_filterEdit5, m_filterEdit6};
+}
+
+bool CQuondaView::AnyFilterBoxTicked() const {
+    for (const QCheckBox* check : FilterChecks()) {
+        if (check->checkState() != Qt::Unchecked) return true;
+    }
+    return false;
+}
+
+int CQuondaView::SelectedOpenSlot() const {
+    return SlotOfRow(m_openRows, m_openList->GetCount(), m_openList->GetCurSel());
+}
+
+int CQuondaView::SelectedDoneSlot() const {
+    return SlotOfRow(m_doneRows, m_doneList->GetCount(), m_doneList->GetCurSel());
+}

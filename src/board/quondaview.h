@@ -1,0 +1,113 @@
+// CQuondaView: the board, the main view on form 101. Shows the open tasks and the finished ones
+// in two lists narrowed by six keyword filters, runs every command that changes a task, saves
+// the document after each change, ticks a clock and keeps its colours, filter words and the
+// last file in the settings store.
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "board/listbuilder.h"
+#include "framework/formview.h"
+#include "framework/hooks.h"
+#include "store/quondadoc.h"
+
+class CModelListBox;
+class CSettingsStore;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RowListModel;
+
+class CQuondaView : public CFormView {
+    Q_OBJECT
+public:
+    // Reads the view's settings from settings, which must outlive the view.
+    CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget* parent = nullptr);
+    // Writes the view's settings, the document's path as the last file among them.
+    ~CQuondaView() override;
+
+    CQuondaDoc* GetDocument() const;
+
+    void OnInitialUpdate() override;
+
+    // Rebuilds both lists from the task table and the filters; drops both selections.
+    void RefreshLists();
+    void LayoutControls(int cx, int cy);
+    void AutoSave();
+
+    // Handlers of the buttons and lists.
+    void OnSelchangeOpenList();
+    void OnSelchangeDoneList();
+    void OnAdd();
+    void OnFinish();
+    void OnExclude();
+    void OnEditItem();
+    void OnUp();
+    void OnDown();
+    void OnRestore();
+    void OnRelease();
+    void OnExcludedList();
+    // Menu commands 32777 "TODO色" and 32779 "DID色".
+    void OnOpenColor();
+    void OnDoneColor();
+    // Timer 1: shows the current local time in the clock.
+    void OnTimer(int id) override;
+
+    QString m_lastPath;
+    int m_initialized;
+    COLORREF m_openColor;
+    COLORREF m_doneColor;
+    std::array<CString, FILTER_COUNT> m_filterText;
+    int m_openRows[MAX_TASKS];
+    int m_doneRows[MAX_TASKS];
+
+    CModelListBox* m_openList = nullptr;
+    CModelListBox* m_doneList = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_finishButton = nullptr;
+    QPushButton* m_excludeButton = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_upButton = nullptr;
+    QPushButton* m_downButton = nullptr;
+    QPushButton* m_restoreButton = nullptr;
+    QPushButton* m_releaseButton = nullptr;
+    QPushButton* m_excludedListButton = nullptr;
+    QLineEdit* m_filterEdit1 = nullptr;
+    QCheckBox* m_filterCheck1 = nullptr;
+    QCheckBox* m_filterCheck2 = nullptr;
+    QLineEdit* m_filterEdit2 = nullptr;
+    QCheckBox* m_filterCheck3 = nullptr;
+    QLineEdit* m_filterEdit3 = nullptr;
+    QLabel* m_filterLabel = nullptr;
+    QCheckBox* m_filterCheck4 = nullptr;
+    QCheckBox* m_filterCheck5 = nullptr;
+    QCheckBox* m_filterCheck6 = nullptr;
+    QLineEdit* m_filterEdit4 = nullptr;
+    QLineEdit* m_filterEdit5 = nullptr;
+    QLineEdit* m_filterEdit6 = nullptr;
+
+protected:
+    void DoDataExchange() override;
+    void OnSize(int cx, int cy) override;
+
+private:
+    std::array<QCheckBox*, FILTER_COUNT> FilterChecks() const;
+    std::array<QLineEdit*, FILTER_COUNT> FilterEdits() const;
+    bool AnyFilterBoxTicked() const;
+    // The slot behind the selected row of a list, or -1 without a selection.
+    int SelectedOpenSlot() const;
+    int SelectedDoneSlot() const;
+    // Loads the file of the last run into the untitled document the program started with.
+    void ReopenLastFile();
+    void ApplyListColours();
+    // Shows the colour dialog on colour; true when the user chose one.
+    bool ChooseListColour(COLORREF& colour);
+
+    CSettingsStore& m_settings;
+    RowListModel* m_openModel;
+    RowListModel* m_doneModel;
+    bool m_reopenChecked = false;
+};

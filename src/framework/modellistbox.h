@@ -1,0 +1,42 @@
+// CModelListBox: a list box whose rows a model supplies, for lists rebuilt whole and long enough
+// that filling a widget row by row would show: single selection that the user cannot clear, rows
+// of one height, drawn clipped rather than shortened, on an optional row colour.
+#pragma once
+
+#include <QColor>
+#include <QListView>
+
+class CModelListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit CModelListBox(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // The selected row, or -1.
+    int GetCurSel() const;
+    // Selects row (-1: none) without reporting a selection change, as a program's choice is
+    // not the user's.
+    void SetCurSel(int row);
+    int GetCount() const;
+    // Every row takes this height in pixels.
+    void SetItemHeight(int height);
+    int GetItemHeight() const;
+    // The background of the rows; the area below the last row and the selected row's highlight
+    // keep the defaults. An invalid colour leaves the rows on the default background.
+    void SetRowBackground(const QColor& colour);
+    QColor GetRowBackground() const;
+
+signals:
+    // The user changed the selection.
+    void selChange();
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
+private:
+    class RowDelegate;
+    RowDelegate* m_delegate;
+    bool m_settingSelection = false;
+};

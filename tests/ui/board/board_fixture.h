@@ -1,0 +1,148 @@
+// A board in a frame over a document and a settings store of its own, with every seam answered:
+// the clock stands at kNow, dialogs and message boxes are answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "board/quondaview.h"
+#include "framework/codepage.h"
+#include "framework/dialog.h"
+#include "framework/framewnd.h"
+#include "framework/modellistbox.h"
+#include "framework/profile.h"
+#include "resource.h"
+#include "support/qt_printers.h"
+#include "support/scoped_hooks.h"
+#include "support/scoped_timezone.h"
+#include "support/task_table.h"
+#include "support/ui_helpers.h"
+
+namespace board_test {
+
+const QString kOrganisation = QStringLiteral("VELMORIX Quonda ListUp Program");
+const QString kApplication = QStringLiteral("Quonda");
+constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00:00 in Tokyo
+constexpr int64_t k20240105_0907 = 1704413220;
+constexpr int64_t k20240601_0000 = 1717167600;
+
+// A text as the program keeps it: code page 932 bytes.
+inline CString Sjis(const char* utf8) {
+    return AnsiFromQString(QString::fromUtf8(utf8));
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    BoardTest() {
+        EXPECT_TRUE(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir.filePath(QStringLiteral("config")));
+        hooks.SetNow(kNow);
+        doc->SetTitle(QStringLiteral("無題"));
+    }
+    ~BoardTest() override { CloseBoard(); }
+
+    // Creates the frame and the board in it and prepares the board for the document, as the
+    // program does at start-up.
+    void OpenBoard() {
+        settings = std::make_unique<CSettingsStore>(kOrganisation, kApplication);
+        frame = std::make_unique<CFrameWnd>(QStringLiteral("Quonda"));
+        view = new CQuondaView(doc.get(), *settings, frame.get());
+        frame->SetActiveView(view);
+        frame->OnUpdateFrameTitle();
+        frame->resize(1000, 700);
+        view->OnInitialUpdate();
+        frame->show();
+    }
+    // Destroys the frame with the board, as the program does at shutdown; the settings reach
+    // their file.
+    void CloseBoard() {
+        frame.reset();
+        view = nullptr;
+        settings.reset();
+    }
+
+    // Writes the table to a file of the folder and gives the document its path and name.
+    QString SaveAs(const QString& name) {
+        const QString path = dir.filePath(name);
+        WriteFile(path, TableToBytes(*doc));
+        doc->SetPathName(path);
+        doc->SetTitle(name);
+        return path;
+    }
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static QByteArray FileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("absent");
+    }
+    // Makes the document's file tell whether anything writes it from now on.
+    void MarkFileStale() { WriteFile(doc->GetPathName(), "stale"); }
+    bool FileWasWritten() { return FileBytes(doc->GetPathName()) != "stale"; }
+    bool FileHoldsTheTable() { return FileBytes(doc->GetPathName()) == TableToBytes(*doc); }
+
+    CModelListBox* List(int id) const { return FindControl<CModelListBox>(view, id); }
+    QStringList Rows(int id) const {
+        QStringList rows;
+        const QAbstractItemModel* model = List(id)->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            rows << model->data(model->index(r, 0), Qt::DisplayRole).toString();
+        }
+        return rows;
+    }
+    std::vector<int> OpenMap() const {
+        return {view->m_openRows, view->m_openRows + List(IDC_OPEN_LIST)->GetCount()};
+    }
+    std::vector<int> DoneMap() const {
+        return {view->m_doneRows, view->m_doneRows + List(IDC_DONE_LIST)->GetCount()};
+    }
+
+    // Clicks row of a list as a user does.
+    void ClickRow(int listId, int row) {
+        CModelListBox* list = List(listId);
+        const QModelIndex index = list->model()->index(row, 0);
+        ASSERT_TRUE(index.isValid()) << "no row " << row << " in " << listId;
+        list->scrollTo(index);
+        const QPoint at = list->visualRect(index).center();
+        ASSERT_TRUE(list->viewport()->rect().contains(at));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &event);
+        }
+    }
+    void Click(int id) { FindControl<QAbstractButton>(view, id)->click(); }
+
+    // The numbers of the enabled buttons among the seven that a selection governs.
+    QString Enabled() const {
+        QStringList on;
+        for (int id :
+             {IDC_FINISH, IDC_EXCLUDE, IDC_EDIT_ITEM, IDC_UP, IDC_DOWN, IDC_RESTORE, IDC_RELEASE}) {
+            if (FindControl<QPushButton>(view, id)->isEnabled()) on << QString::number(id);
+        }
+        return on.join(' ');
+    }
+
+    QTemporaryDir dir;
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    ScopedHooks hooks;
+    std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
+    std::unique_ptr<CSettingsStore> settings;
+    std::unique_ptr<CFrameWnd> frame;
+    CQuondaView* view = nullptr;
+};
+
+}  // namespace board_test

@@ -1,0 +1,367 @@
+// The board's window: its controls, layout, clock, list colours, stored settings and the reopening
+// of the last file.
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "board_fixture.h"
+#include "framework/dialogtemplate.h"
+
+namespace board_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class BoardWindowTest : public BoardTest {
+protected:
+    // Stores values for the board to read at its creation.
+    void Store(const QString& section, const QString& name, const QVariant& value) {
+        QSettings stored(kOrganisation, kApplication);
+        stored.setValue(section + '/' + name, value);
+    }
+    QRect Geometry(int id) const { return view->GetDlgItem(id)->geometry(); }
+};
+
+TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
+    OpenBoard();
+    struct Control {
+        int id;
+        const char* kind;
+        const char* text;
+    };
+    const Control controls[] = {
+        {1000, "CModelListBox", ""},    {1001, "CModelListBox", ""},
+        {1002, "QPushButton", "追加"},  {1003, "QPushButton", "終了"},
+        {1004, "QPushButton", "排除"},  {1005, "QLabel", " 時刻 2024/01/01 12:34:35"},
+        {1006, "QPushButton", "訂正"},  {1007, "QPushButton", "上へ"},
+        {1008, "QPushButton", "下へ"},  {1009, "QPushButton", "戻す"},
+        {1010, "QPushButton", "解除"},  {1011, "QPushButton", "排除リスト"},
+        {1012, "QCheckBox", ""},        {1013, "QLineEdit", ""},
+        {1014, "QCheckBox", ""},        {1015, "QLineEdit", ""},
+        {1016, "QCheckBox", ""},        {1017, "QLineEdit", ""},
+        {1018, "QLabel", "フィルター"}, {1019, "QCheckBox", ""},
+        {1020, "QLineEdit", ""},        {1021, "QCheckBox", ""},
+        {1022, "QLineEdit", ""},        {1023, "QCheckBox", ""},
+        {1024, "QLineEdit", ""},
+    };
+    for (const Control& c : controls) {
+        QWidget* w = view->GetDlgItem(c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_STREQ(w->metaObject()->className(), c.kind) << c.id;
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.id;
+        EXPECT_TRUE(w->isVisible()) << c.id;
+        EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("IPAMincho")) << c.id;
+        EXPECT_EQ(w->font().pointSize(), 11) << c.id;
+    }
+    EXPECT_EQ(FindControl<QLabel>(view, IDC_CLOCK)->frameShape(), QFrame::Box);
+    EXPECT_EQ(FindControl<QLabel>(view, IDC_CLOCK)->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(List(IDC_OPEN_LIST)->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // Every control but the two texts is a tab stop, in the order of the form.
+    QStringList order;
+    QWidget* first = List(IDC_OPEN_LIST);
+    QWidget* w = first;
+    do {
+        if (w->parentWidget() == first->parentWidget() && (w->focusPolicy() & Qt::TabFocus)) {
+            order << w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != first);
+    EXPECT_EQ(order.join(' '),
+              "1000 1001 1002 1003 1004 1006 1007 1008 1009 1010 1011 1013 1012 1014 1015 1016 "
+              "1017 1019 1021 1023 1020 1022 1024");
+}
+
+TEST_F(BoardWindowTest, TheDesignedSizeIsTheScrollRange) {
+    OpenBoard();
+    const QSize designed = DialogUnits(view->font()).MapSize(453, 246);
+    EXPECT_EQ(view->GetDesignedSize(), designed);
+    frame->resize(designed.width() / 2, designed.height() / 2);
+    QApplication::processEvents();
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->widget()->size(), designed);
+    frame->resize(designed.width() + 100, designed.height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(BoardWindowTest, LayoutFollowsTheClientArea) {
+    OpenBoard();
+    struct Place {
+        int id, x, y, cx, cy;
+    };
+    const Place at900x600[] = {
+        {1002, 10, 570, 50, 25},   {1006, 80, 570, 50, 25},   {1007, 150, 570, 50, 25},
+        {1008, 210, 570, 50, 25},  {1010, 280, 570, 50, 25},  {1003, 350, 570, 50, 25},
+        {1009, 455, 570, 50, 25},  {1005, 515, 570, 210, 25}, {1004, 735, 570, 50, 25},
+        {1011, 805, 570, 120, 25}, {1000, 10, 10, 435, 525},  {1001, 455, 10, 435, 525},
+        {1018, 10, 540, 80, 20},   {1012, 95, 540, 20, 20},   {1013, 120, 540, 100, 20},
+        {1014, 225, 540, 20, 20},  {1015, 250, 540, 100, 20}, {1016, 355, 540, 20, 20},
+        {1017, 380, 540, 100, 20}, {1019, 485, 540, 20, 20},  {1020, 510, 540, 100, 20},
+        {1021, 615, 540, 20, 20},  {1022, 640, 540, 100, 20}, {1023, 745, 540, 20, 20},
+        {1024, 770, 540, 100, 20},
+    };
+    view->LayoutControls(900, 600);
+    for (const Place& p : at900x600) EXPECT_EQ(Geometry(p.id), QRect(p.x, p.y, p.cx, p.cy)) << p.id;
+
+    // An odd width: the right group stands one pixel right of the did list.
+    view->LayoutControls(901, 600);
+    EXPECT_EQ(Geometry(IDC_DONE_LIST), QRect(455, 10, 435, 525));
+    EXPECT_EQ(Geometry(IDC_RESTORE).x(), 456);
+    EXPECT_EQ(Geometry(IDC_CLOCK).x(), 516);
+    EXPECT_EQ(Geometry(IDC_EXCLUDED_LIST_BUTTON).x(), 806);
+
+    // Too small for the formulas: the lists are left empty, the rest keeps its place.
+    view->LayoutControls(20, 50);
+    EXPECT_EQ(Geometry(IDC_OPEN_LIST), QRect(10, 10, 0, 0));
+    EXPECT_EQ(Geometry(IDC_DONE_LIST), QRect(15, 10, 0, 0));
+    EXPECT_EQ(Geometry(IDC_ADD), QRect(10, 20, 50, 25));
+    EXPECT_EQ(Geometry(IDC_RESTORE), QRect(15, 20, 50, 25));
+    EXPECT_EQ(Geometry(IDC_FILTER_EDIT6), QRect(770, -10, 100, 20));
+}
+
+TEST_F(BoardWindowTest, ResizesLayTheBoardOutAndQuickenTheClock) {
+    settings = std::make_unique<CSettingsStore>(kOrganisation, kApplication);
+    frame = std::make_unique<CFrameWnd>(QStringLiteral("Quonda"));
+    view = new CQuondaView(doc.get(), *settings, frame.get());
+    frame->SetActiveView(view);
+    frame->resize(1000, 700);
+    // Before the initial update a size change moves nothing.
+    const QRect designed = Geometry(IDC_OPEN_LIST);
+    frame->show();
+    EXPECT_EQ(Geometry(IDC_OPEN_LIST), designed);
+    EXPECT_EQ(view->GetTimerPeriod(1), 0);
+
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->GetTimerPeriod(1), 1000);
+    QSize client = view->GetClientSize();
+    EXPECT_EQ(Geometry(IDC_OPEN_LIST),
+              QRect(10, 10, (client.width() - 30) / 2, client.height() - 75));
+
+    frame->resize(1200, 800);
+    EXPECT_EQ(view->GetTimerPeriod(1), 100);
+    client = view->GetClientSize();
+    EXPECT_EQ(client.width(), 1200);
+    EXPECT_EQ(Geometry(IDC_ADD), QRect(10, client.height() - 30, 50, 25));
+    EXPECT_EQ(Geometry(IDC_DONE_LIST).x(), (client.width() - 30) / 2 + 20);
+
+    // The next document slows it down again.
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->GetTimerPeriod(1), 1000);
+}
+
+TEST_F(BoardWindowTest, ClockShowsItsResourceTextUntilTheFirstTick) {
+    OpenBoard();
+    auto* clock = FindControl<QLabel>(view, IDC_CLOCK);
+    EXPECT_EQ(clock->text(), QStringLiteral(" 時刻 2024/01/01 12:34:35"));
+    hooks.SetNow(1741305904);  // 2025-03-07 09:05:04 in Tokyo
+    view->OnTimer(1);
+    EXPECT_EQ(clock->text(), QStringLiteral(" 時刻 2025/ 3/ 7  9: 5: 4"));
+    hooks.SetNow(kNow + 3599 + 86400 * 365);
+    view->OnTimer(1);
+    EXPECT_EQ(clock->text(), QStringLiteral(" 時刻 2025/12/31 10:59:59"));
+}
+
+// Rows are drawn on the list's colour; the area below them and the selected row keep the
+// defaults.
+TEST_F(BoardWindowTest, ListColoursPaintTheRowsOnly) {
+    AddTask(*doc, {"one", TASK_OPEN, 0, 0, kNow, 0});
+    AddTask(*doc, {"two", TASK_OPEN, 0, 0, kNow, 0});
+    AddTask(*doc, {"done", TASK_DONE, 0, 0, kNow, kNow});
+    OpenBoard();
+    ClickRow(IDC_OPEN_LIST, 1);
+    const auto pixel = [this](int listId, int row) {
+        CModelListBox* list = List(listId);
+        const QImage image = list->viewport()->grab().toImage();
+        const int y = row >= 0 ? list->visualRect(list->model()->index(row, 0)).center().y()
+                               : image.height() - 3;
+        return QColor(image.pixel(image.width() - 5, y));
+    };
+    EXPECT_EQ(pixel(IDC_OPEN_LIST, 0), QColor(255, 255, 85));
+    EXPECT_EQ(pixel(IDC_DONE_LIST, 0), QColor(204, 204, 255));
+    EXPECT_EQ(pixel(IDC_OPEN_LIST, -1), List(IDC_OPEN_LIST)->palette().color(QPalette::Base));
+    EXPECT_NE(pixel(IDC_OPEN_LIST, 1), QColor(255, 255, 85));
+}
+
+TEST_F(BoardWindowTest, ColourCommandsStartFromTheCurrentColourAndRebuildOnlyWhenChosen) {
+    AddTask(*doc, {"one", TASK_OPEN, 0, 0, kNow, 0});
+    OpenBoard();
+    std::vector<COLORREF> offered;
+    bool confirm = true;
+    hooks.OnChooseColor([&](COLORREF& colour) {
+        offered.push_back(colour);
+        if (!confirm) return false;
+        colour = 0x123456;
+        return true;
+    });
+    ClickRow(IDC_OPEN_LIST, 0);
+    view->OnOpenColor();
+    EXPECT_EQ(view->m_openColor, 0x123456u);
+    EXPECT_EQ(List(IDC_OPEN_LIST)->GetRowBackground(), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), -1);
+
+    ClickRow(IDC_OPEN_LIST, 0);
+    confirm = false;
+    view->OnDoneColor();
+    EXPECT_EQ(view->m_doneColor, 0xFFCCCCu);
+    EXPECT_EQ(List(IDC_DONE_LIST)->GetRowBackground(), QColor(204, 204, 255));
+    EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), 0);
+    EXPECT_THAT(offered, ElementsAre(0x55FFFFu, 0xFFCCCCu));
+
+    CloseBoard();
+    CSettingsStore stored(kOrganisation, kApplication);
+    EXPECT_EQ(stored.GetProfileInt("color", "todo", 0), 0x123456);
+    EXPECT_EQ(stored.GetProfileInt("color", "did", 0), 0xFFCCCC);
+}
+
+TEST_F(BoardWindowTest, SettingsAreReadAtCreationAndWrittenAtShutdown) {
+    Store("color", "todo", 0x00FF00);
+    Store("color", "did", -1);
+    const char* words[] = {"牛乳", "", "a b, c", "=;#", "ａｂｃ", "最後"};
+    for (int k = 0; k < 6; ++k) Store("filter", QStringLiteral("f%1").arg(k + 1), words[k]);
+    SaveAs(QStringLiteral("my list.qndlst"));
+    OpenBoard();
+    EXPECT_EQ(view->m_openColor, 0x00FF00u);
+    EXPECT_EQ(view->m_doneColor, 0xFFFFFFFFu);
+    const int edits[] = {1013, 1015, 1017, 1020, 1022, 1024};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(FindControl<QLineEdit>(view, edits[k])->text(), QString::fromUtf8(words[k]));
+    }
+    FindControl<QLineEdit>(view, IDC_FILTER_EDIT2)->setText(QStringLiteral("新しい"));
+    Click(IDC_FILTER_CHECK2);
+    CloseBoard();
+
+    CSettingsStore stored(kOrganisation, kApplication);
+    EXPECT_EQ(stored.GetProfileString("data", "last"), dir.filePath("my list.qndlst"));
+    EXPECT_EQ(stored.GetProfileInt("color", "todo", 0), 0x00FF00);
+    EXPECT_EQ(stored.GetProfileInt("color", "did", 0), -1);
+    const char* kept[] = {"牛乳", "新しい", "a b, c", "=;#", "ａｂｃ", "最後"};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(stored.GetProfileString("filter", QStringLiteral("f%1").arg(k + 1), "?"),
+                  QString::fromUtf8(kept[k]));
+    }
+}
+
+TEST_F(BoardWindowTest, AFirstStartUsesTheDefaultsAndStoresAnUntitledDocumentAsNoFile) {
+    OpenBoard();
+    EXPECT_EQ(view->m_lastPath, QString());
+    EXPECT_EQ(List(IDC_OPEN_LIST)->GetRowBackground(), QColor(255, 255, 85));
+    EXPECT_EQ(List(IDC_DONE_LIST)->GetRowBackground(), QColor(204, 204, 255));
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("無題"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - 無題"));
+    CloseBoard();
+    QSettings stored(kOrganisation, kApplication);
+    EXPECT_EQ(stored.value("data/last"), QString());
+    EXPECT_EQ(stored.value("color/todo").toInt(), 0x55FFFF);
+    EXPECT_EQ(stored.value("color/did").toInt(), 0xFFCCCC);
+    EXPECT_EQ(stored.value("filter/f6"), QString());
+}
+
+TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
+    AddTask(*doc, {Sjis("前回の仕事"), TASK_OPEN, 0, 0, kNow, 0});
+    const QString last = dir.filePath(QStringLiteral("前回.qndlst"));
+    WriteFile(last, TableToBytes(*doc));
+    doc = std::make_unique<CQuondaDoc>();
+    doc->SetTitle(QStringLiteral("無題"));
+    Store("data", "last", last);
+    OpenBoard();
+    EXPECT_EQ(doc->m_count, 1);
+    EXPECT_EQ(doc->GetPathName(), last);
+    EXPECT_EQ(doc->GetTitle(), last);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - ") + last);
+    EXPECT_THAT(Rows(IDC_OPEN_LIST), ElementsAre(QStringLiteral("  24/12/31      前回の仕事")));
+    EXPECT_TRUE(hooks.messages().isEmpty());
+
+    // A new document and then another file stay what the user asked for.
+    doc->OnNewDocument();
+    doc->SetTitle(QStringLiteral("無題"));
+    view->OnInitialUpdate();
+    EXPECT_EQ(doc->GetPathName(), QString());
+    const QString other = dir.filePath(QStringLiteral("other.qndlst"));
+    WriteFile(other, QByteArray(4, '\0'));
+    ASSERT_TRUE(doc->OnOpenDocument(other));
+    doc->SetPathName(other);
+    doc->SetTitle(QStringLiteral("other.qndlst"));
+    view->OnInitialUpdate();
+    EXPECT_EQ(doc->GetPathName(), other);
+    EXPECT_EQ(doc->m_count, 0);
+    EXPECT_EQ(Rows(IDC_OPEN_LIST), QStringList());
+}
+
+TEST_F(BoardWindowTest, AFileGivenAtStartIsNotReplacedByTheLastOne) {
+    const QString last = dir.filePath(QStringLiteral("last.qndlst"));
+    AddTask(*doc, {"last", TASK_OPEN, 0, 0, kNow, 0});
+    WriteFile(last, TableToBytes(*doc));
+    Store("data", "last", last);
+    doc->m_text[0] = "given";
+    const QString given = SaveAs(QStringLiteral("given.qndlst"));
+    OpenBoard();
+    EXPECT_EQ(doc->GetPathName(), given);
+    EXPECT_EQ(doc->m_text[0], "given");
+    CloseBoard();
+    EXPECT_EQ(CSettingsStore(kOrganisation, kApplication).GetProfileString("data", "last"), given);
+}
+
+TEST_F(BoardWindowTest, AMissingLastFileIsNamedAndCreatedByTheFirstChange) {
+    const QString last = dir.filePath(QStringLiteral("gone.qndlst"));
+    Store("data", "last", last);
+    OpenBoard();
+    ASSERT_EQ(hooks.messages().size(), 1);
+    EXPECT_TRUE(hooks.messages()[0].contains(last));
+    EXPECT_EQ(doc->GetPathName(), last);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - ") + last);
+    hooks.OnModal([](CDialog& d) {
+        FindControl<QLineEdit>(&d, IDC_ITEM_TEXT)->setText(QStringLiteral("再開"));
+        FindControl<QPushButton>(&d, IDOK)->click();
+        return d.result();
+    });
+    Click(IDC_ADD);
+    EXPECT_EQ(FileBytes(last), TableToBytes(*doc));
+}
+
+// A file that is there but cannot be read is never written over: the document stays untitled.
+TEST_F(BoardWindowTest, AnUnreadableLastFileLeavesTheDocumentUntitled) {
+    const QString bad = dir.filePath(QStringLiteral("bad.qndlst"));
+    WriteFile(bad, QByteArray::fromHex("204e0000"));  // a count of 20000
+    const QString folder = dir.filePath(QStringLiteral("folder.qndlst"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& last : {bad, folder}) {
+        doc = std::make_unique<CQuondaDoc>();
+        doc->SetTitle(QStringLiteral("無題"));
+        hooks.OnModal([](CDialog& d) {
+            FindControl<QPushButton>(&d, IDOK)->click();
+            return d.result();
+        });
+        Store("data", "last", last);
+        OpenBoard();
+        EXPECT_EQ(hooks.messages().size(), 1u) << last.toStdString();
+        EXPECT_EQ(doc->GetPathName(), QString());
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - 無題"));
+        Click(IDC_ADD);
+        EXPECT_EQ(doc->m_count, 1);
+        EXPECT_TRUE(doc->IsModified());
+        CloseBoard();
+        EXPECT_EQ(CSettingsStore(kOrganisation, kApplication).GetProfileString("data", "last"),
+                  QString());
+        FrameworkHooks().messageBox = [](const QString&, MessageIcon, MessageButtons) {
+            return IDOK;
+        };
+    }
+    EXPECT_EQ(FileBytes(bad), QByteArray::fromHex("204e0000"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+}  // namespace
+}  // namespace board_test

@@ -33,14 +33,16 @@ test-sanitize: deps
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
-# Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>.
+# Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>, with the extra
+# libFuzzer flags of fuzz/<target>.flags if there is one.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j$(JOBS)
 	@for f in $(FUZZ_DIR)/fuzz/*_fuzzer; do \
 	  name=$$(basename $$f); work=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$work; \
-	  echo "== $$name for $(FUZZ_SECONDS)s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work fuzz/corpus/$$name || exit 1; \
+	  flags=$$(cat fuzz/$$name.flags 2>/dev/null); \
+	  echo "== $$name for $(FUZZ_SECONDS)s $$flags"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$flags $$work fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

@@ -43,16 +43,12 @@ QString TemporaryName(const QString& target) {
     return info.dir().filePath(QStringLiteral(".") + stem + QStringLiteral("-") + tail);
 }
 
-int Retrying(int (*call)(int), int fd) {
-    int rc;
-    do rc = call(fd);
-    while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
 // Some file systems cannot sync at all (EINVAL); for them a save is as safe as it can be.
 bool Synced(int fd, int (*sync)(int)) {
-    return Retrying(sync, fd) == 0 || errno == EINVAL;
+    int rc;
+    do rc = sync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno == EINVAL;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The heap an open takes at its peak, against the size of the file: a file with one huge 16-bit
-// text (ASCII and kana), one huge 8-bit text, and a full table of short texts. Every allocation
+// text (ASCII, kana, or characters the code page cannot hold), one huge 8-bit text, and a full
+// table of short texts. Every allocation
 // of the process is counted by the malloc family defined below, so the figures include Qt, the
 // converter and the table that receives the tasks. Reported as counters: peak_per_file_byte and
 // peak_MB (the largest of all iterations).
@@ -112,14 +113,14 @@ QByteArray LengthLE32(uint32_t n) {
 
 constexpr uint32_t kUnits = 8 * 1024 * 1024;
 
-QString WideTextFile(const char* name, char16_t unit) {
-    QByteArray text(2 * static_cast<qsizetype>(kUnits), '\0');
-    for (uint32_t i = 0; i < kUnits; ++i) {
+QString WideTextFile(const char* name, char16_t unit, uint32_t units = kUnits) {
+    QByteArray text(2 * static_cast<qsizetype>(units), '\0');
+    for (uint32_t i = 0; i < units; ++i) {
         text[2 * i] = static_cast<char>(unit & 0xFF);
         text[2 * i + 1] = static_cast<char>(unit >> 8);
     }
     return WriteOneTextFile(name,
-                            QByteArray::fromHex("FF FEFF FF FFFF") + LengthLE32(kUnits) + text);
+                            QByteArray::fromHex("FF FEFF FF FFFF") + LengthLE32(units) + text);
 }
 
 QString NarrowTextFile() {
@@ -174,6 +175,12 @@ void BM_OpenWideKanaText(benchmark::State& state) {
     MeasureOpen(state, path);
 }
 
+// Hangul, which the code page cannot hold: every character takes the converter's error path.
+void BM_OpenWideUnrepresentableText(benchmark::State& state) {
+    static const QString path = WideTextFile("wide-hangul.qndlst", u'가', kUnits / 8);
+    MeasureOpen(state, path);
+}
+
 void BM_OpenNarrowText(benchmark::State& state) {
     static const QString path = NarrowTextFile();
     MeasureOpen(state, path);
@@ -188,6 +195,7 @@ void BM_OpenFullTable(benchmark::State& state) {
 
 BENCHMARK(BM_OpenWideAsciiText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenWideKanaText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenWideUnrepresentableText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenNarrowText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenFullTable)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -2,12 +2,15 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 namespace {
 
 const char kAnsiCodePage[] = "CP932";
+// Code units handed to iconv at a time.
+constexpr size_t kRunUnits = 64;
 
 // One iconv conversion descriptor for the length of one conversion.
 class Converter {
@@ -53,17 +56,20 @@ void AnsiFromUtf16Pieces::Append(CString& out, const unsigned char* bytes, size_
     char buffer[512];
     size_t pos = 0;  // in code units
     while (pos < count) {
+        // Short runs: after a character it cannot convert, iconv goes over its whole run again,
+        // so that a long run of such characters would take time in the square of its length.
+        // A pair cut by the end of a run comes out below as the one character it is.
+        const size_t end = std::min(count, pos + kRunUnits);
         // iconv does not write through its input; the cast is its old signature's.
         char* inPtr = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes)) + 2 * pos;
-        size_t inLeft = (count - pos) * 2;
+        size_t inLeft = (end - pos) * 2;
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
         const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         const int err = errno;
         out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        pos = count - inLeft / 2;
-        if (rc != static_cast<size_t>(-1)) break;
-        if (err == E2BIG) continue;
+        pos = end - inLeft / 2;
+        if (rc != static_cast<size_t>(-1) || err == E2BIG) continue;
         // Not representable, or a lone surrogate: one default character for one character.
         const bool pair =
             pos + 1 < count && IsHighSurrogate(unit(pos)) && IsLowSurrogate(unit(pos + 1));

@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "framework/archive.h"
 #include "store/quondadoc.h"
+#include "support/task_table.h"
 
 namespace {
 
@@ -132,10 +132,9 @@ QString NarrowTextFile() {
 QString FullTableFile() {
     auto doc = std::make_unique<CQuondaDoc>();
     for (int i = 0; i < MAX_TASKS; ++i) {
-        doc->m_text[i] = FormatString("task %05d, with a 30-byte text", i).substr(0, 30);
-        doc->m_time[i] = CTime(1700000000 + int64_t{i} * 3600);
+        AddTask(*doc, {FormatString("task %05d, with a 30-byte text", i).substr(0, 30), i % 3,
+                       i % 2, 1, 1700000000 + int64_t{i} * 3600, 0});
     }
-    doc->m_count = MAX_TASKS;
     const QString path = Folder().filePath(QStringLiteral("table.qndlst"));
     return doc->OnSaveDocument(path) ? path : QString();
 }

@@ -39,14 +39,16 @@ bench: build
 bench-startup: build
 	bench/startup/run.sh
 
-# Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>.
+# Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>, with the extra
+# libFuzzer flags of fuzz/<target>.flags if there is one.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_FUZZ=ON
 	@cmake --build $(FUZZ_DIR) -j$(JOBS)
 	@for f in $(FUZZ_DIR)/fuzz/*_fuzzer; do \
 	  name=$$(basename $$f); work=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$work; \
-	  echo "== $$name for $(FUZZ_SECONDS)s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work fuzz/corpus/$$name || exit 1; \
+	  flags=$$(cat fuzz/$$name.flags 2>/dev/null); \
+	  echo "== $$name for $(FUZZ_SECONDS)s $$flags"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$flags $$work fuzz/corpus/$$name || exit 1; \
 	done
 
 # Formats every C++ source git knows of with the checked-in style (.clang-format).

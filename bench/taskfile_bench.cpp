@@ -1,5 +1,5 @@
 // Saving and opening a full task file of 10,000 tasks with 30-byte texts, against writing the
-// same bytes by hand with write, fsync and rename.
+// same bytes by hand with write, fsync, rename and a sync of the folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +43,7 @@ void BM_WriteFsyncRenameByHand(benchmark::State& state) {
     const QByteArray bytes = TableToBytes(*doc);
     const QByteArray path = Folder().filePath(QStringLiteral("byhand.qndlst")).toLocal8Bit();
     const QByteArray temp = path + ".tmp";
+    const QByteArray folder = Folder().path().toLocal8Bit();
     for (auto _ : state) {
         const int fd = open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         const bool ok =
@@ -51,6 +52,9 @@ void BM_WriteFsyncRenameByHand(benchmark::State& state) {
         if (!ok || std::rename(temp.constData(), path.constData()) != 0) {
             state.SkipWithError("write by hand failed");
         }
+        const int dir = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || fsync(dir) != 0) state.SkipWithError("folder sync failed");
+        if (dir >= 0) close(dir);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }

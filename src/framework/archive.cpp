@@ -16,6 +16,8 @@ constexpr size_t kFileBufferSize = 64 * 1024;
 constexpr uint32_t kTimeMarker = 0x8000000A;
 constexpr uint16_t kWideMarker = 0xFFFE;
 constexpr uint64_t kLongestText = 2147483647;
+// Code units of a 16-bit text converted at a time.
+constexpr uint64_t kWidePieceUnits = 16 * 1024;
 
 [[noreturn]] void ThrowEndOfFile() {
     throw CArchiveException(CArchiveException::Cause::EndOfFile);
@@ -188,12 +190,36 @@ CArchive& CArchive::operator>>(CString& value) {
         Read(value.data(), value.size());
         return *this;
     }
-    std::vector<unsigned char> raw(static_cast<size_t>(bytes));
-    Read(raw.data(), raw.size());
-    std::vector<char16_t> units(static_cast<size_t>(length));
-    for (size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    }
-    value = AnsiFromUtf16(units.data(), units.size());
+    value = ReadWideText(length);
     return *this;
+}
+
+CString CArchive::ReadWideText(uint64_t length) {
+    // Read and converted piece by piece: only the result grows with the text. A character
+    // takes at most 2 bytes in the code page, so the result never outgrows its reservation.
+    CString text;
+    text.reserve(static_cast<size_t>(2 * length));
+    AnsiFromUtf16Pieces convert;
+    std::vector<unsigned char> piece(
+        2 * (static_cast<size_t>(std::min<uint64_t>(length, kWidePieceUnits)) + 1));
+    size_t carried = 0;  // a high surrogate held back from the previous piece
+    uint64_t left = length;
+    while (left > 0) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kWidePieceUnits));
+        Read(piece.data() + 2 * carried, 2 * n);
+        left -= n;
+        size_t units = carried + n;
+        carried = 0;
+        const unsigned last = piece[2 * units - 2] | (piece[2 * units - 1] << 8);
+        if (left > 0 && last >= 0xD800 && last <= 0xDBFF) {
+            // Its low half is in the next piece.
+            carried = 1;
+            --units;
+        }
+        convert.Append(text, piece.data(), units);
+        if (carried) std::memmove(piece.data(), piece.data() + 2 * units, 2);
+    }
+    // A text of mostly ASCII needs half its reservation; give the rest back.
+    if (text.capacity() - text.size() > 4096) text.shrink_to_fit();
+    return text;
 }

@@ -111,6 +111,8 @@ private:
     uint64_t BytesLeft() const;
     // Reads the next length prefix; sets wide for a 16-bit text.
     uint64_t ReadLength(bool& wide);
+    // The 16-bit text of length code units that follows, in the code page.
+    CString ReadWideText(uint64_t length);
     void WriteMore(const void* data, size_t size);
     void ReadMore(void* data, size_t size);
     void FillBuffer();

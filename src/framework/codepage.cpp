@@ -2,12 +2,15 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 namespace {
 
 const char kAnsiCodePage[] = "CP932";
+// Code units handed to iconv at a time.
+constexpr size_t kRunUnits = 64;
 
 // One iconv conversion descriptor for the length of one conversion.
 class Converter {
@@ -34,39 +37,59 @@ bool IsLowSurrogate(char16_t u) {
 
 }  // namespace
 
-CString AnsiFromUtf16(const char16_t* units, size_t count) {
-    CString out;
-    if (count == 0) return out;
-    Converter conv(kAnsiCodePage, "UTF-16LE");
-    if (!conv.ok()) return CString(count, '?');
+AnsiFromUtf16Pieces::AnsiFromUtf16Pieces() : m_cd(iconv_open(kAnsiCodePage, "UTF-16LE")) {}
 
-    // iconv reads bytes: lay the code units out little-endian whatever the host order.
-    std::vector<char> in(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        in[2 * i] = static_cast<char>(units[i] & 0xFF);
-        in[2 * i + 1] = static_cast<char>(units[i] >> 8);
+AnsiFromUtf16Pieces::~AnsiFromUtf16Pieces() {
+    if (m_cd != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(m_cd));
+}
+
+void AnsiFromUtf16Pieces::Append(CString& out, const unsigned char* bytes, size_t count) {
+    if (count == 0) return;
+    const auto cd = static_cast<iconv_t>(m_cd);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        out.append(count, '?');
+        return;
     }
-    out.reserve(count * 2);
+    const auto unit = [bytes](size_t i) {
+        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    };
     char buffer[512];
     size_t pos = 0;  // in code units
     while (pos < count) {
-        char* inPtr = in.data() + 2 * pos;
-        size_t inLeft = (count - pos) * 2;
+        // Short runs: after a character it cannot convert, iconv goes over its whole run again,
+        // so that a long run of such characters would take time in the square of its length.
+        // A pair cut by the end of a run comes out below as the one character it is.
+        const size_t end = std::min(count, pos + kRunUnits);
+        // iconv does not write through its input; the cast is its old signature's.
+        char* inPtr = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes)) + 2 * pos;
+        size_t inLeft = (end - pos) * 2;
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         const int err = errno;
         out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        pos = count - inLeft / 2;
-        if (rc != static_cast<size_t>(-1)) break;
-        if (err == E2BIG) continue;
+        pos = end - inLeft / 2;
+        if (rc != static_cast<size_t>(-1) || err == E2BIG) continue;
         // Not representable, or a lone surrogate: one default character for one character.
         const bool pair =
-            pos + 1 < count && IsHighSurrogate(units[pos]) && IsLowSurrogate(units[pos + 1]);
+            pos + 1 < count && IsHighSurrogate(unit(pos)) && IsLowSurrogate(unit(pos + 1));
         out += '?';
         pos += pair ? 2 : 1;
-        iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+}
+
+CString AnsiFromUtf16(const char16_t* units, size_t count) {
+    if (count == 0) return CString();
+    // iconv reads bytes: lay the code units out little-endian whatever the host order.
+    std::vector<unsigned char> in(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        in[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
+        in[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
+    }
+    CString out;
+    out.reserve(count * 2);
+    AnsiFromUtf16Pieces().Append(out, in.data(), count);
     return out;
 }
 

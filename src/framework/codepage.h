@@ -14,6 +14,23 @@ inline bool IsLeadByte(unsigned char byte) {
 
 // UTF-16 (host order code units) to code page 932.
 CString AnsiFromUtf16(const char16_t* units, size_t count);
+
+// Converts UTF-16 little-endian bytes to code page 932 piece by piece, so that a long text read
+// from a file is never held in both forms at once. A piece must not end inside a surrogate pair
+// unless it is the last one.
+class AnsiFromUtf16Pieces {
+public:
+    AnsiFromUtf16Pieces();
+    ~AnsiFromUtf16Pieces();
+    AnsiFromUtf16Pieces(const AnsiFromUtf16Pieces&) = delete;
+    AnsiFromUtf16Pieces& operator=(const AnsiFromUtf16Pieces&) = delete;
+
+    // Appends the conversion of count code units, 2 bytes each, to out.
+    void Append(CString& out, const unsigned char* bytes, size_t count);
+
+private:
+    void* m_cd;
+};
 CString AnsiFromQString(const QString& text);
 
 // Code page 932 to UTF-16; a byte sequence that is not valid code page 932 shows as U+FFFD.

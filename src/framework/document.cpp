@@ -1,11 +1,10 @@
 #include "framework/document.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <cerrno>
 #include <exception>
 
 #include "framework/archive.h"
+#include "framework/diskfile.h"
 #include "framework/fileexception.h"
 #include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
@@ -41,25 +40,21 @@ void CDocument::LoadContents(CArchive& ar) {
 bool CDocument::OnOpenDocument(const QString& path) {
     QString failure;
     {
-        QFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            failure = FileErrorMessage(FileErrorCauseOf(file, errno), path);
-        } else {
-            try {
-                CWaitCursor wait;
-                CArchive ar(&file, CArchive::load);
-                LoadContents(ar);
-            } catch (const CArchiveException& e) {
-                failure = e.m_cause == CArchiveException::Cause::EndOfFile
-                              ? QString::fromUtf8(kUnexpectedFormat)
-                              : QString::fromUtf8(kOpenFailed);
-            } catch (const CFileException& e) {
-                failure = FileErrorMessage(e.m_cause, path);
-            } catch (const std::exception&) {
-                // Out of memory for a text, above all.
-                failure = QString::fromUtf8(kOpenFailed);
-            }
+        QFile file;
+        try {
+            OpenForReading(file, path);
+            CWaitCursor wait;
+            CArchive ar(&file, CArchive::load);
+            LoadContents(ar);
+        } catch (const CArchiveException& e) {
+            failure = e.m_cause == CArchiveException::Cause::EndOfFile
+                          ? QString::fromUtf8(kUnexpectedFormat)
+                          : QString::fromUtf8(kOpenFailed);
+        } catch (const CFileException& e) {
+            failure = FileErrorMessage(e.m_cause, path);
+        } catch (const std::exception&) {
+            // Out of memory for a text, above all.
+            failure = QString::fromUtf8(kOpenFailed);
         }
     }
     // The file is closed before the user hears of the failure.
@@ -71,23 +66,18 @@ bool CDocument::OnOpenDocument(const QString& path) {
 bool CDocument::OnSaveDocument(const QString& path) {
     QString failure;
     {
-        QSaveFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly)) {
-            failure = FileErrorMessage(FileErrorCauseOf(file, errno), path);
-        } else {
-            try {
-                CWaitCursor wait;
-                CArchive ar(&file, CArchive::store);
-                Serialize(ar);
-                ar.Flush();
-                errno = 0;
-                if (!file.commit()) throw CFileException(FileErrorCauseOf(file, errno));
-            } catch (const CFileException& e) {
-                failure = FileErrorMessage(e.m_cause, path);
-            } catch (const std::exception&) {
-                failure = QString::fromUtf8(kSaveFailed);
-            }
+        SaveFile file(path);
+        try {
+            file.Open();
+            CWaitCursor wait;
+            CArchive ar(&file.Device(), CArchive::store);
+            Serialize(ar);
+            ar.Flush();
+            file.Commit();
+        } catch (const CFileException& e) {
+            failure = FileErrorMessage(e.m_cause, path);
+        } catch (const std::exception&) {
+            failure = QString::fromUtf8(kSaveFailed);
         }
     }
     // The unfinished temporary file is gone before the user hears of the failure.

@@ -19,12 +19,14 @@ public:
     // Empties the document's contents; the base version does nothing.
     virtual void DeleteContents() {}
 
-    // Reads the file at path into the document. On any failure the user is told why and the
-    // document stays exactly as it was. A file of 0 bytes reads as a blank document. The path
-    // and title are the caller's to set.
+    // Reads the file at path into the document. Only a regular file, or a link to one, is read;
+    // a FIFO or a device is refused without waiting on it. On any failure the user is told why
+    // and the document stays exactly as it was. A file of 0 bytes reads as a blank document.
+    // The path and title are the caller's to set.
     virtual bool OnOpenDocument(const QString& path);
     // Writes the document to path through a temporary file that replaces the old one only once
-    // it is complete, so that a failed save leaves the old file whole. Failures are reported.
+    // all of it is on disk, so that a failed save leaves the old file whole. A target that is
+    // not a regular file is never replaced. Failures are reported.
     virtual bool OnSaveDocument(const QString& path);
 
     // Writes the contents to ar or reads them from it. Throws CArchiveException on bytes that

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <set>
+#include <string>
 
 #include "framework/fileexception.h"
 #include "support/taskfile_fixtures.h"
@@ -97,6 +99,48 @@ TEST(Archive, AfterTheWideMarkerFFFEIsALength) {
     QByteArray bytes = Hex("FF FEFF FF FEFF");
     for (int i = 0; i < 65534; ++i) bytes.append("q\0", 2);
     EXPECT_EQ(ReadText(bytes), CString(65534, 'q'));
+}
+
+TEST(Archive, LongSixteenBitTextsConvertWholeAcrossTheirPiecesAndTheFileBuffer) {
+    // A long text is converted in runs and read in pieces, from a file 64 KiB at a time:
+    // surrogate pairs straddle those edges, among characters the code page has and has not.
+    const std::set<size_t> edges = {64, 128, 16384, 16385, 32768, (65536 - 10) / 2};
+    std::u16string units;
+    CString expected;
+    for (int i = 0; units.size() < 70000; ++i) {
+        if (edges.count(units.size() + 1)) {
+            units += u"\U0001F600";
+            expected += '?';
+        } else if (i % 3 == 0) {
+            units += u'a';
+            expected += 'a';
+        } else {
+            units += i % 3 == 1 ? u'ア' : u'가';
+            expected += i % 3 == 1 ? "\x83\x41" : "?";
+        }
+    }
+    // A lone high surrogate last.
+    units += char16_t{0xD83D};
+    expected += '?';
+
+    QByteArray bytes = Hex("FF FEFF FF FFFF");
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(units.size() >> shift);
+    for (const char16_t unit : units) {
+        bytes.append(static_cast<char>(unit & 0xFF));
+        bytes.append(static_cast<char>(unit >> 8));
+    }
+    EXPECT_EQ(ReadText(bytes), expected);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("wide.bin")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.seek(0));
+    CArchive ar(&file, CArchive::load);
+    CString text;
+    ar >> text;
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(ar.IsAtEnd());
 }
 
 struct TimeCase {

@@ -7,6 +7,8 @@
 
 #include "support/qt_printers.h"
 
+#include <string>
+
 namespace {
 
 // The C library's code page 932 decoder, asked about a byte on its own: a lead byte is the start
@@ -47,6 +49,15 @@ TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
     // An emoji (a surrogate pair), a Hangul syllable and a lone surrogate.
     const char16_t units[] = {u'a', 0xD83D, 0xDE00, u'b', 0xAC00, u'c', 0xDC00, u'd'};
     EXPECT_EQ(AnsiFromUtf16(units, 8), CString("a?b?c?d"));
+}
+
+TEST(CodePage, SurrogatePairsStayWholeWhereverTheyFall) {
+    // Long texts are converted a few dozen characters at a time: a pair must never be cut.
+    for (size_t before = 0; before < 300; ++before) {
+        std::u16string units(before, u'a');
+        units += u"\U0001F600b";
+        EXPECT_EQ(AnsiFromUtf16(units.data(), units.size()), CString(before, 'a') + "?b") << before;
+    }
 }
 
 TEST(CodePage, InvalidBytesShowAsReplacementCharacters) {

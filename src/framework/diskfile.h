@@ -1,0 +1,45 @@
+// Disk files for the open and save steps: opening only regular files without ever waiting on
+// one, and saving through a complete, synced new file that takes the old one's place at once.
+// The operating system's calls are all in diskfile_posix.cpp; another system gets its own file.
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// Opens path for reading, unbuffered. Only a regular file, or a link to one, is opened: a FIFO,
+// a device or a socket is refused like a folder, before anything could block on it. Throws
+// CFileException.
+void OpenForReading(QFile& file, const QString& path);
+
+// The new version of a file. It is written under a short temporary name in the target's folder,
+// and Commit puts it in place of the target once all of it is on disk. A link keeps pointing at
+// its target, which gets the new content; an existing target keeps its permissions. Destroyed
+// without a successful Commit, it leaves the target as it was and removes what it wrote.
+class SaveFile {
+public:
+    explicit SaveFile(const QString& path) : m_path(path) {}
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    // Creates the temporary file. Refuses a target that exists but is not a regular file, or
+    // that may not be written, before anything is created. Throws CFileException.
+    void Open();
+    // Where to write the content after Open: unbuffered, every write goes straight to the
+    // system and its failure shows at once.
+    QFile& Device() { return m_file; }
+    // Syncs and closes the temporary file, renames it over the target and syncs the folder, so
+    // that a save reported done survives a power loss. Throws CFileException; the target is
+    // then untouched unless only the folder sync failed.
+    void Commit();
+
+private:
+    void Abandon();
+    [[noreturn]] void Fail(int error);
+
+    QString m_path;    // as the user named it, for messages
+    QString m_target;  // the file that gets the content, links followed
+    QString m_temp;
+    int m_fd = -1;
+    QFile m_file;
+};

@@ -1,0 +1,152 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+
+#include "framework/diskfile.h"
+#include "framework/fileexception.h"
+
+namespace {
+
+[[noreturn]] void ThrowErrno(int error, const QString& path) {
+    throw CFileException(FileErrorCauseFromErrno(error, path));
+}
+
+[[noreturn]] void ThrowNotRegular() {
+    throw CFileException(FileErrorCause::AccessDenied);
+}
+
+// The file a save writes: path with its links followed, even when the last one dangles.
+QString FollowLinks(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+    // A loop of links: the save fails on it with the system's own error.
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// A name beside the target that is never longer than the system allows when the target's own
+// name is allowed: a dot, at most 32 bytes of that name for the user to recognise, a random tail.
+QString TemporaryName(const QString& target) {
+    const QFileInfo info(target);
+    QString stem = info.fileName();
+    while (QFile::encodeName(stem).size() > 32) stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString tail;
+    for (int i = 0; i < 6; ++i) {
+        tail += QChar::fromLatin1(kLetters[QRandomGenerator::global()->bounded(36)]);
+    }
+    return info.dir().filePath(QStringLiteral(".") + stem + QStringLiteral("-") + tail);
+}
+
+// Some file systems cannot sync at all (EINVAL); for them a save is as safe as it can be.
+bool Synced(int fd, int (*sync)(int)) {
+    int rc;
+    do rc = sync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno == EINVAL;
+}
+
+}  // namespace
+
+void OpenForReading(QFile& file, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    // Looked at first, so that nothing that could block is ever opened.
+    if (stat(name.constData(), &st) != 0) ThrowErrno(errno, path);
+    if (!S_ISREG(st.st_mode)) ThrowNotRegular();
+    // The file may have been swapped for a FIFO since: open it without waiting and look again.
+    const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) ThrowErrno(errno, path);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        ThrowNotRegular();
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        throw CFileException(FileErrorCause::Unspecified);
+    }
+}
+
+SaveFile::~SaveFile() {
+    Abandon();
+}
+
+void SaveFile::Abandon() {
+    m_file.close();
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty()) unlink(QFile::encodeName(m_temp).constData());
+    m_temp.clear();
+}
+
+void SaveFile::Fail(int error) {
+    Abandon();
+    ThrowErrno(error, m_path);
+}
+
+void SaveFile::Open() {
+    m_target = FollowLinks(m_path);
+    const QByteArray target = QFile::encodeName(m_target);
+    mode_t mode = 0666;  // a new file: what the umask allows
+    bool exists = false;
+    struct stat st;
+    if (stat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) ThrowNotRegular();
+        // A write-protected file is not replaced behind its protection's back.
+        if (faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+            ThrowErrno(errno, m_path);
+        }
+        mode = st.st_mode & 0777;
+        exists = true;
+    } else if (errno != ENOENT) {
+        ThrowErrno(errno, m_path);
+    }
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        m_temp = TemporaryName(m_target);
+        m_fd = open(QFile::encodeName(m_temp).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (m_fd < 0) {
+            const int error = errno;
+            m_temp.clear();
+            if (error != EEXIST || attempt == 100) ThrowErrno(error, m_path);
+        }
+    }
+    // The umask may have taken bits the old file had. A file system without modes keeps its own.
+    if (exists) (void)fchmod(m_fd, mode);
+    if (!m_file.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle)) {
+        Fail(EBADF);
+    }
+}
+
+void SaveFile::Commit() {
+    const QByteArray target = QFile::encodeName(m_target);
+    // A file system reports some write failures only here.
+    if (!Synced(m_fd, fdatasync)) Fail(errno);
+    m_file.close();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0) Fail(errno);
+    if (rename(QFile::encodeName(m_temp).constData(), target.constData()) != 0) {
+        Fail(errno);
+    }
+    m_temp.clear();
+    // Without this, a power loss could bring the old file back after the save was reported.
+    const int folder = open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        // A folder that may be written but not read cannot be synced; the file itself is.
+        if (errno == EACCES) return;
+        ThrowErrno(errno, m_path);
+    }
+    const bool synced = Synced(folder, fsync);
+    const int error = errno;
+    close(folder);
+    if (!synced) ThrowErrno(error, m_path);
+}

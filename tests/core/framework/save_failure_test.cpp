@@ -1,0 +1,299 @@
+// Saves that fail for real: a file-size limit, system calls made to fail by a preload library,
+// a full file system, and kill -9 in the middle of a save. Each time the user must hear why and
+// the old file must stay whole, with nothing left beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "store/quondadoc.h"
+#include "support/scoped_hooks.h"
+#include "support/task_table.h"
+
+namespace {
+
+const char kDiskFull[] = " へのアクセス中にディスクがいっぱいになりました。";
+const char kHardIO[] = " へのアクセス中にハードウェア I/O エラーが報告されました。";
+
+// The archive hands a file its bytes 64 KiB at a time: one write each.
+constexpr qint64 kWriteSize = 64 * 1024;
+
+// count tasks whose texts are textBytes of fill, so that two tables of one size differ.
+std::unique_ptr<CQuondaDoc> Table(int count, int textBytes, char fill) {
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (int i = 0; i < count; ++i) {
+        AddTask(*doc, {CString(static_cast<size_t>(textBytes), fill), i % 3, i % 2, 1,
+                       1700000000 + i, 0});
+    }
+    return doc;
+}
+
+// About 850 KB: thirteen full writes and a short last one of 897 bytes.
+std::unique_ptr<CQuondaDoc> LargeTable() {
+    return Table(9803, 50, 'n');
+}
+
+// Two tasks in one short write.
+std::unique_ptr<CQuondaDoc> SmallTable() {
+    return Table(2, 20, 's');
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+class SaveFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        UseFolder(m_dir.path());
+    }
+
+    // Saves a small old file into folder; later saves go there.
+    void UseFolder(const QString& folder) {
+        m_folder = folder;
+        m_path = QDir(folder).filePath(QStringLiteral("list.qndlst"));
+        auto old = Table(3, 10, 'o');
+        m_oldBytes = TableToBytes(*old);
+        ASSERT_TRUE(old->OnSaveDocument(m_path));
+        ASSERT_EQ(ReadAll(m_path), m_oldBytes);
+    }
+
+    QStringList FolderEntries() const {
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    void ExpectOldFileWhole() {
+        EXPECT_EQ(ReadAll(m_path), m_oldBytes);
+        EXPECT_EQ(FolderEntries(), QStringList(QStringLiteral("list.qndlst")));
+    }
+
+    // Saves doc and expects the failure to be reported with message after the path, once.
+    void ExpectSaveFails(CQuondaDoc& doc, const char* message) {
+        ScopedHooks hooks;
+        doc.SetModifiedFlag(true);
+        EXPECT_FALSE(doc.OnSaveDocument(m_path));
+        EXPECT_EQ(hooks.messages(), QStringList(m_path + QString::fromUtf8(message)));
+        ASSERT_EQ(hooks.messageBoxes().size(), 1u);
+        EXPECT_EQ(hooks.messageBoxes()[0].icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(doc.IsModified());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_path;
+    QByteArray m_oldBytes;
+};
+
+// Lowers the file-size limit of this process; SIGXFSZ is ignored meanwhile, so that a write
+// beyond the limit fails with EFBIG as a full disk would.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_handler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_handler;
+    bool m_ok = false;
+};
+
+struct SizeLimit {
+    std::string name;
+    std::function<std::unique_ptr<CQuondaDoc>()> table;
+    std::function<rlim_t(qint64 fileSize)> limit;
+};
+void PrintTo(const SizeLimit& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileSizeLimit : public SaveFailure, public ::testing::WithParamInterface<SizeLimit> {};
+
+TEST_P(FileSizeLimit, RefusesTheSaveAndKeepsTheOldFile) {
+    auto doc = GetParam().table();
+    const qint64 size = TableToBytes(*doc).size();
+    {
+        ScopedFileSizeLimit limit(GetParam().limit(size));
+        ASSERT_TRUE(limit.ok());
+        ExpectSaveFails(*doc, kDiskFull);
+    }
+    ExpectOldFileWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FileSizeLimit,
+    ::testing::Values(
+        SizeLimit{"TheOnlyWrite", SmallTable, [](qint64) { return rlim_t{0}; }},
+        SizeLimit{"FirstWrite", LargeTable, [](qint64) { return rlim_t{0}; }},
+        SizeLimit{"MiddleWritePartly", LargeTable, [](qint64) { return 3 * kWriteSize + 1000; }},
+        // The last write gets all but its last byte through.
+        SizeLimit{"LastByte", LargeTable, [](qint64 size) { return rlim_t(size - 1); }},
+        SizeLimit{"WholeLastWrite", LargeTable,
+                  [](qint64 size) { return rlim_t((size - 1) / kWriteSize) * kWriteSize; }}),
+    [](const ::testing::TestParamInfo<SizeLimit>& info) { return info.param.name; });
+
+// The save, run by a small program under the preload library that fails one system call.
+struct InjectedFailure {
+    std::string name;
+    std::function<std::unique_ptr<CQuondaDoc>()> table;
+    const char* call;
+    int at;              // which call fails, 1 for the first
+    bool fromLastWrite;  // at counts from the last write instead: 0 for the last one
+    int error;
+    const char* message;  // nullptr: the save succeeds
+    bool replaced;        // the new file is in place afterwards
+};
+void PrintTo(const InjectedFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailingSystemCall : public SaveFailure,
+                          public ::testing::WithParamInterface<InjectedFailure> {};
+
+TEST_P(FailingSystemCall, FailsTheSaveWithTheCause) {
+    const InjectedFailure& c = GetParam();
+    auto doc = c.table();
+    const QByteArray newBytes = TableToBytes(*doc);
+    QTemporaryDir sourceDir;
+    const QString source = sourceDir.filePath(QStringLiteral("source.qndlst"));
+    ASSERT_TRUE(doc->OnSaveDocument(source));
+    const int writes = static_cast<int>((newBytes.size() + kWriteSize - 1) / kWriteSize);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+    // The sanitizer runtime would refuse to start behind a preloaded library.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    env.insert(QStringLiteral("QUONDA_FAIL_CALL"), QString::fromLatin1(c.call));
+    env.insert(QStringLiteral("QUONDA_FAIL_AT"),
+               QString::number(c.fromLastWrite ? writes + c.at : c.at));
+    env.insert(QStringLiteral("QUONDA_FAIL_ERRNO"), QString::number(c.error));
+    env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), QFileInfo(m_folder).canonicalFilePath());
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(QUONDA_SAVE_PROBE), {source, m_path});
+    ASSERT_TRUE(probe.waitForFinished(120000)) << qPrintable(probe.errorString());
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+
+    if (c.message == nullptr) {
+        EXPECT_EQ(probe.exitCode(), 0) << qPrintable(output + errors);
+        EXPECT_EQ(output, QString());
+    } else {
+        EXPECT_EQ(probe.exitCode(), 1) << qPrintable(output + errors);
+        EXPECT_EQ(output, m_path + QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(ReadAll(m_path), c.replaced ? newBytes : m_oldBytes);
+    EXPECT_EQ(FolderEntries(), QStringList(QStringLiteral("list.qndlst")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailingSystemCall,
+    ::testing::Values(
+        InjectedFailure{"TheOnlyWrite", SmallTable, "write", 1, false, ENOSPC, kDiskFull, false},
+        InjectedFailure{"FirstWrite", LargeTable, "write", 1, false, EIO, kHardIO, false},
+        InjectedFailure{"MiddleWrite", LargeTable, "write", 7, false, EIO, kHardIO, false},
+        InjectedFailure{"LastWrite", LargeTable, "write", 0, true, EDQUOT, kDiskFull, false},
+        // There is no write after the last: the file then saves in full.
+        InjectedFailure{"NoWriteAfterTheLast", LargeTable, "write", 1, true, EIO, nullptr, true},
+        InjectedFailure{"Sync", SmallTable, "fdatasync", 1, false, EIO, kHardIO, false},
+        InjectedFailure{"Close", SmallTable, "close", 1, false, EIO, kHardIO, false},
+        // The file is in place, but it may not stay there after a power loss: the save is
+        // not reported done.
+        InjectedFailure{"FolderSync", SmallTable, "fsync", 1, false, EIO, kHardIO, true}),
+    [](const ::testing::TestParamInfo<InjectedFailure>& info) { return info.param.name; });
+
+TEST_F(SaveFailure, AFullFileSystemRefusesTheSaveAndKeepsTheOldFile) {
+    const QString small = QDir(m_dir.path()).filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    if (mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+              "size=256k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno)
+                     << "): a save onto a full file system is not tested";
+    }
+    struct Unmount {
+        QByteArray where;
+        ~Unmount() { umount2(where.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(small)};
+
+    UseFolder(small);
+    // Whatever room is left goes to another file.
+    const QString filler = QDir(small).filePath(QStringLiteral("filler"));
+    {
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (file.write(block) == block.size()) {
+        }
+    }
+    for (const auto& make : {SmallTable, LargeTable}) {
+        auto doc = make();
+        ExpectSaveFails(*doc, kDiskFull);
+    }
+    ASSERT_TRUE(QFile::remove(filler));
+    ExpectOldFileWhole();
+    // The room is there again.
+    auto doc = SmallTable();
+    EXPECT_TRUE(doc->OnSaveDocument(m_path));
+    EXPECT_EQ(ReadAll(m_path), TableToBytes(*doc));
+}
+
+TEST_F(SaveFailure, KillingASaveLeavesTheOldOrTheNewFileWhole) {
+    auto a = Table(9803, 50, 'a');
+    auto b = Table(9803, 50, 'b');
+    const QByteArray bytesA = TableToBytes(*a);
+    const QByteArray bytesB = TableToBytes(*b);
+    ASSERT_TRUE(a->OnSaveDocument(m_path));
+    std::mt19937 random(20240607);
+    std::uniform_int_distribution<int> pause(1000, 40000);
+    // The child does nothing but save, so every kill lands inside a save.
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                b->OnSaveDocument(m_path);
+                a->OnSaveDocument(m_path);
+            }
+        }
+        usleep(static_cast<useconds_t>(pause(random)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const QByteArray now = ReadAll(m_path);
+        ASSERT_TRUE(now == bytesA || now == bytesB)
+            << "round " << round << ": " << now.size() << " bytes";
+        // A killed save may leave its temporary file behind, never anything in its place.
+        for (const QString& name : FolderEntries()) {
+            if (name != QStringLiteral("list.qndlst")) QFile::remove(QDir(m_folder).filePath(name));
+        }
+    }
+}
+
+}  // namespace

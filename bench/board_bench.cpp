@@ -3,8 +3,6 @@
 // rows alone; a rebuild of the lists against building the rows alone; and the memory of a
 // program holding a full board against one holding an empty board.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QSettings>
@@ -22,6 +20,7 @@
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
 #include "resource.h"
+#include "save_by_hand.h"
 #include "support/task_table.h"
 
 namespace {
@@ -105,21 +104,15 @@ void BM_FinishCommandLaidOutAndPainted(benchmark::State& state) {
     FinishCommand(state, true);
 }
 
-// The same bytes written by hand (write, fsync, rename), then the rows built alone.
+// The same bytes written by hand (write, fsync, rename, folder sync), then the rows built alone.
 void BM_SaveByHandPlusBuildListRows(benchmark::State& state) {
     auto doc = MakeTable(MAX_TASKS);
     FinishItem(*doc, 0, CTime(1735606800));
     const QByteArray bytes = TableToBytes(*doc);
     const QByteArray path = Folder().filePath(QStringLiteral("byhand.qndlst")).toLocal8Bit();
-    const QByteArray temp = path + ".tmp";
+    const QByteArray folder = Folder().path().toLocal8Bit();
     for (auto _ : state) {
-        const int fd = open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const bool ok =
-            fd >= 0 && write(fd, bytes.constData(), bytes.size()) == bytes.size() && fsync(fd) == 0;
-        if (fd >= 0) close(fd);
-        if (!ok || std::rename(temp.constData(), path.constData()) != 0) {
-            state.SkipWithError("write by hand failed");
-        }
+        if (!SaveByHand(bytes, path, folder)) state.SkipWithError("write by hand failed");
         ListRows rows = BuildListRows(*doc, FilterSettings{});
         benchmark::DoNotOptimize(rows);
     }

@@ -1,8 +1,6 @@
 // Saving and opening a full task file of 10,000 tasks with 30-byte texts, against writing the
 // same bytes by hand with write, fsync, rename and a sync of the folder.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <memory>
 
 #include "framework/archive.h"
+#include "save_by_hand.h"
 #include "store/quondadoc.h"
 #include "support/task_table.h"
 
@@ -42,19 +41,9 @@ void BM_WriteFsyncRenameByHand(benchmark::State& state) {
     auto doc = MakeTable();
     const QByteArray bytes = TableToBytes(*doc);
     const QByteArray path = Folder().filePath(QStringLiteral("byhand.qndlst")).toLocal8Bit();
-    const QByteArray temp = path + ".tmp";
     const QByteArray folder = Folder().path().toLocal8Bit();
     for (auto _ : state) {
-        const int fd = open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const bool ok =
-            fd >= 0 && write(fd, bytes.constData(), bytes.size()) == bytes.size() && fsync(fd) == 0;
-        if (fd >= 0) close(fd);
-        if (!ok || std::rename(temp.constData(), path.constData()) != 0) {
-            state.SkipWithError("write by hand failed");
-        }
-        const int dir = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0 || fsync(dir) != 0) state.SkipWithError("folder sync failed");
-        if (dir >= 0) close(dir);
+        if (!SaveByHand(bytes, path, folder)) state.SkipWithError("write by hand failed");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }

@@ -300,6 +300,14 @@ void CQuondaView::OnEditItem() {
     AutoSave();
 }
 
+// Both move commands end the same way: the moved task selected, unless it reached the edge, with
+// its buttons enabled in the order the command gives.
+void CQuondaView::FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons) {
+    if (move.reselect < 0) return;
+    m_openList->SetCurSel(move.reselect);
+    for (QPushButton* button : buttons) button->setEnabled(true);
+}
+
 void CQuondaView::OnUp() {
     const int r = m_openList->GetCurSel();
     const std::optional<ItemMove> move = PlanMoveUp(m_openRows, m_openList->GetCount(), r);
@@ -307,13 +315,7 @@ void CQuondaView::OnUp() {
     SwapTasks(*GetDocument(), move->a, move->b);
     RefreshLists();
     AutoSave();
-    if (move->reselect >= 0) {
-        m_openList->SetCurSel(move->reselect);
-        for (QPushButton* button :
-             {m_upButton, m_downButton, m_releaseButton, m_editButton, m_finishButton}) {
-            button->setEnabled(true);
-        }
-    }
+    FinishMove(*move, {m_upButton, m_downButton, m_releaseButton, m_editButton, m_finishButton});
 }
 
 void CQuondaView::OnDown() {
@@ -323,13 +325,7 @@ void CQuondaView::OnDown() {
     SwapTasks(*GetDocument(), move->a, move->b);
     RefreshLists();
     AutoSave();
-    if (move->reselect >= 0) {
-        m_openList->SetCurSel(move->reselect);
-        for (QPushButton* button :
-             {m_downButton, m_upButton, m_releaseButton, m_editButton, m_finishButton}) {
-            button->setEnabled(true);
-        }
-    }
+    FinishMove(*move, {m_downButton, m_upButton, m_releaseButton, m_editButton, m_finishButton});
 }
 
 void CQuondaView::OnRestore() {

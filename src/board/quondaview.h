@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 
+#include "board/boardcommands.h"
 #include "board/listbuilder.h"
 #include "framework/formview.h"
 #include "framework/hooks.h"
@@ -105,6 +107,7 @@ private:
     void ApplyListColours();
     // Shows the colour dialog on colour; true when the user chose one.
     bool ChooseListColour(COLORREF& colour);
+    void FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons);
 
     CSettingsStore& m_settings;
     RowListModel* m_openModel;

@@ -19,7 +19,7 @@ const std::vector<DialogTemplate>& Templates() {
          kUiGothic,
          9,
          {
-             {IDC_STATIC, ControlKind::Icon, "128", 14, 14, 21, 20, 0},
+             {IDC_STATIC, ControlKind::Icon, "128", 14, 14, 21, 20, 0, "Quonda のアイコン"},
              {IDC_STATIC, ControlKind::Static, "Quonda, Version 1.0", 42, 14, 114, 8, 0},
              {IDC_STATIC, ControlKind::Static, "やることを一覧で管理します。", 42, 26, 114, 8, 0},
              {IDOK, ControlKind::DefPushButton, "OK", 113, 41, 50, 14, TabStop},
@@ -33,8 +33,8 @@ const std::vector<DialogTemplate>& Templates() {
          {
              {IDOK, ControlKind::DefPushButton, "OK", 56, 35, 31, 14, TabStop},
              {IDCANCEL, ControlKind::PushButton, "CANSEL", 159, 35, 29, 14, TabStop},
-             {IDC_ITEM_TEXT, ControlKind::Edit, "", 7, 22, 236, 12, Border | TabStop},
-             {IDC_ITEM_TIME, ControlKind::Edit, "", 7, 7, 110, 13, Border | TabStop},
+             {IDC_ITEM_TEXT, ControlKind::Edit, "", 7, 22, 236, 12, Border | TabStop, "内容"},
+             {IDC_ITEM_TIME, ControlKind::Edit, "", 7, 7, 110, 13, Border | TabStop, "日時"},
              {IDC_SHOW_TIME, ControlKind::AutoCheckBox, "時刻を表示する", 125, 8, 72, 10, TabStop},
              {IDC_MARK, ControlKind::AutoCheckBox, "マーク", 203, 8, 40, 10, TabStop},
          }},
@@ -46,7 +46,7 @@ const std::vector<DialogTemplate>& Templates() {
          11,
          {
              {IDC_EXCLUDED_LIST, ControlKind::ListBox, "", 7, 0, 267, 310,
-              VScroll | Border | TabStop | Sort},
+              VScroll | Border | TabStop | Sort, "排除された項目"},
          }},
     };
     return templates;

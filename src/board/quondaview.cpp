@@ -12,6 +12,7 @@
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
+#include "framework/dialogtemplate.h"
 #include "framework/framewnd.h"
 #include "framework/messagebox.h"
 #include "framework/modellistbox.h"
@@ -225,8 +226,8 @@ void CQuondaView::OnSize(int cx, int cy) {
 
 void CQuondaView::OnTimer(int id) {
     const LocalTimeFields t = CTime::GetCurrentTime().GetLocalFields();
-    m_clockLabel->setText(QString::asprintf(" 時刻 %4d/%2d/%2d %2d:%2d:%2d", t.year, t.month, t.day,
-                                            t.hour, t.minute, t.second));
+    SetStaticText(m_clockLabel, QString::asprintf(" 時刻 %4d/%2d/%2d %2d:%2d:%2d", t.year, t.month,
+                                                  t.day, t.hour, t.minute, t.second));
     CFormView::OnTimer(id);
 }
 

@@ -96,8 +96,19 @@ QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units,
         }
     }
     widget->setObjectName(QString::number(control.id));
+    if (control.accessibleName != nullptr) {
+        widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
+        if (control.kind == ControlKind::Static) widget->setAccessibleDescription(text);
+    }
     widget->setGeometry(units.MapRect(control.x, control.y, control.cx, control.cy));
     widget->setFocusPolicy((control.style & ControlStyle::TabStop) ? Qt::StrongFocus
                                                                    : Qt::ClickFocus);
     return widget;
+}
+
+void SetStaticText(QLabel* label, const QString& text) {
+    label->setText(text);
+    if (!label->accessibleName().isEmpty() && label->accessibleDescription() != text) {
+        label->setAccessibleDescription(text);
+    }
 }

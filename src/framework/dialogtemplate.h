@@ -8,6 +8,8 @@
 #include <vector>
 
 class QFont;
+class QLabel;
+class QString;
 class QWidget;
 
 // Static is a left-aligned text; Icon shows the icon resource whose number is its text.
@@ -30,6 +32,10 @@ struct ControlTemplate {
     const char* text;  // UTF-8
     int x, y, cx, cy;
     unsigned style;
+    // What a screen reader calls the control (UTF-8); null leaves it to the control's own text,
+    // which a button, a captioned check box or a label has and a list, a field, a bare check box
+    // or an icon has not.
+    const char* accessibleName = nullptr;
 };
 
 struct DialogTemplate {
@@ -56,5 +62,11 @@ private:
     int m_baseY;  // the character height, in pixels
 };
 
-// Creates the control as a child of parent, named by its number and placed by its template.
+// Creates the control as a child of parent, named by its number and placed by its template. A
+// label given an accessible name keeps its text as the accessible description, so that a reader
+// says both.
 QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units, QWidget* parent);
+
+// Changes the text of a label made by CreateControl, its accessible description with it when the
+// label has a name of its own.
+void SetStaticText(QLabel* label, const QString& text);

@@ -1,0 +1,154 @@
+"""The board of the real program, used as a user and a screen reader use it: it reopens the last
+file, finishes a task, adds one through the item editor, narrows its lists with the filters, and
+keeps its colours, filter words and last file when its window is closed.
+
+board_test.py <program> [test name...]: runs the named tests, or all."""
+
+import sys
+import time
+
+import quonda_e2e as e2e
+from board_e2e import DONE, EXCLUDED, Board, Task, did_row, local_epoch, read_settings
+from board_e2e import read_task_file, todo_row
+
+PROGRAM = sys.argv[1]
+SELECTION_BUTTONS = ["終了", "排除", "訂正", "上へ", "下へ", "戻す", "解除"]
+
+
+def enabled_buttons(board):
+    return [name for name in SELECTION_BUTTONS if e2e.is_enabled(board.button(name))]
+
+
+def test_finish_moves_the_selected_task_to_the_did_list_and_the_file():
+    tasks = [
+        Task("牛乳を買う", local_epoch(2024, 1, 5, 9, 7), show_time=1),
+        Task("Write report", local_epoch(2024, 2, 1), mark=1),
+        Task("散歩", local_epoch(2024, 3, 1)),
+        Task("洗濯", local_epoch(2024, 3, 2), state=DONE, done_time=local_epoch(2024, 12, 31)),
+        Task("古い", local_epoch(2023, 1, 1), state=EXCLUDED, done_time=local_epoch(2023, 2, 1)),
+    ]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks[:3]], [did_row(tasks[3])])
+        assert e2e.is_enabled(board.button("追加")) and e2e.is_enabled(board.button("排除リスト"))
+        assert enabled_buttons(board) == [], enabled_buttons(board)
+
+        board.click_row(board.todo, todo_row(tasks[1]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "終了 to be enabled")
+        # A middle row may move either way; the did side waits for a did row.
+        assert enabled_buttons(board) == ["終了", "訂正", "上へ", "下へ", "解除"], \
+            enabled_buttons(board)
+
+        before = int(time.time())
+        e2e.press(board.button("終了"))
+        finished = e2e.wait_for(lambda: len(e2e.rows(board.did)) == 2 and read_task_file(
+            board.data_path)[1].state == DONE and read_task_file(board.data_path), "the save")
+        after = int(time.time())
+        assert before <= finished[1].done_time <= after, (before, finished[1].done_time, after)
+        expected = list(tasks)
+        expected[1] = Task("Write report", tasks[1].time, mark=1, state=DONE,
+                           done_time=finished[1].done_time)
+        assert finished == expected, finished
+        board.wait_rows([todo_row(tasks[0]), todo_row(tasks[2])],
+                        [did_row(expected[1]), did_row(tasks[3])])
+        assert enabled_buttons(board) == [], enabled_buttons(board)
+
+
+def test_add_writes_the_task_typed_into_the_item_editor():
+    tasks = [Task("散歩", local_epoch(2024, 3, 1))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(tasks[0])], [])
+        before = int(time.time())
+        # A click, not the accessible press: the press would wait for the modal editor to end.
+        e2e.click(board.button("追加"))
+        text = e2e.find(board.program.app(), role="text", name="内容")
+        editor = e2e.wait_for(lambda: text.parent, "the editor")
+        assert e2e.text_of(text) == ""
+        e2e.click(text)
+        e2e.type_text("Buy milk")
+        e2e.wait_for(lambda: e2e.text_of(text) == "Buy milk", "the typed text")
+        # Japanese comes in through the accessibility bus, not through keys that xdotool would
+        # have to map in for the moment.
+        text.queryEditableText().insertText(0, "牛乳: ", len("牛乳: "))
+        e2e.wait_for(lambda: e2e.text_of(text) == "牛乳: Buy milk", "the inserted text")
+        e2e.click(e2e.find(editor, role="push button", name="OK"))
+
+        saved = e2e.wait_for(lambda: len(read_task_file(board.data_path)) == 2 and read_task_file(
+            board.data_path), "the save")
+        after = int(time.time())
+        added = saved[1]
+        assert before - 1 <= added.time <= after, (before, added.time, after)
+        assert added == Task("牛乳: Buy milk", added.time), added
+        assert saved[0] == tasks[0], saved
+        board.wait_rows([todo_row(tasks[0]), todo_row(added)], [])
+        e2e.wait_for(lambda: not e2e.find_all(board.program.app(), role="text", name="内容"),
+                     "the editor to close")
+
+
+def test_ticked_filters_narrow_both_lists():
+    tasks = [
+        Task("牛乳を買う", local_epoch(2024, 1, 5)),
+        Task("パンを買う", local_epoch(2024, 1, 6)),
+        Task("-区切り", local_epoch(2024, 1, 7)),
+        Task("牛乳の空き瓶", local_epoch(2024, 1, 8), state=DONE, done_time=local_epoch(2024, 2, 1)),
+        Task("散歩", local_epoch(2024, 1, 9), state=DONE, done_time=local_epoch(2024, 2, 2)),
+    ]
+    with Board(PROGRAM, tasks, {"filter": {"f1": "牛乳"}}) as board:
+        separator = "--------       -区切り"
+        board.wait_rows([todo_row(tasks[0]), todo_row(tasks[1]), separator],
+                        [did_row(tasks[3]), did_row(tasks[4])])
+        assert e2e.text_of(board.control("text", "フィルター 1 の語")) == "牛乳"
+
+        e2e.click(board.control("check box", "フィルター 1 を使う"))
+        board.wait_rows([todo_row(tasks[0])], [did_row(tasks[3])])
+
+        # A second word widens the filter: either word lets a row through.
+        board.set_text(board.control("text", "フィルター 2 の語"), "パン")
+        e2e.click(board.control("check box", "フィルター 2 を使う"))
+        board.wait_rows([todo_row(tasks[0]), todo_row(tasks[1])], [did_row(tasks[3])])
+
+        for name in ("フィルター 1 を使う", "フィルター 2 を使う"):
+            e2e.click(board.control("check box", name))
+        board.wait_rows([todo_row(tasks[0]), todo_row(tasks[1]), separator],
+                        [did_row(tasks[3]), did_row(tasks[4])])
+        assert read_task_file(board.data_path) == tasks, "filtering wrote the file"
+
+
+def test_closing_the_window_stores_colours_filter_words_and_the_file():
+    tasks = [Task("牛乳を買う", local_epoch(2024, 1, 5)), Task("本を返す", local_epoch(2024, 1, 6))]
+    seeded = {"color": {"todo": "13434828", "did": "16777164"},
+              "filter": {"f1": "牛乳", "f3": "本"}}
+    with Board(PROGRAM, tasks, seeded) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        word1 = board.control("text", "フィルター 1 の語")
+        e2e.wait_for(lambda: e2e.text_of(word1) == "牛乳", "the stored word")
+        # An emptied field keeps its word; a word typed into an unticked pair is kept too.
+        e2e.click(word1)
+        e2e.key("End", "BackSpace", "BackSpace")
+        e2e.wait_for(lambda: e2e.text_of(word1) == "", "the emptied field")
+        board.set_text(board.control("text", "フィルター 2 の語"), "散歩")
+        e2e.click(board.control("check box", "フィルター 1 を使う"))
+        board.wait_rows([todo_row(tasks[0])], [])
+
+        assert board.close() == 0
+        stored = read_settings(board.settings_path)
+        assert stored["data"] == {"last": board.data_path}, stored["data"]
+        assert stored["color"] == {"todo": "13434828", "did": "16777164"}, stored["color"]
+        assert stored["filter"] == {"f1": "牛乳", "f2": "散歩", "f3": "本", "f4": "", "f5": "",
+                                    "f6": ""}, stored["filter"]
+        assert read_task_file(board.data_path) == tasks
+
+        # The next start shows the same file and the kept words, no box ticked.
+        board.restart()
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        for k, word in ((1, "牛乳"), (2, "散歩"), (3, "本")):
+            field = board.control("text", f"フィルター {k} の語")
+            e2e.wait_for(lambda: e2e.text_of(field) == word, f"the word of filter {k}")
+
+
+TESTS = [test_finish_moves_the_selected_task_to_the_did_list_and_the_file,
+         test_add_writes_the_task_typed_into_the_item_editor,
+         test_ticked_filters_narrow_both_lists,
+         test_closing_the_window_stores_colours_filter_words_and_the_file]
+
+wanted = sys.argv[2:]
+e2e.run_tests(*[t for t in TESTS if not wanted or t.__name__ in wanted])

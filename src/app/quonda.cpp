@@ -44,16 +44,9 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 }  // namespace
 
-QTranslator* InstallQtTranslation(QObject* owner) {
-    auto* translator = new QTranslator(owner);
-    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return nullptr;
-    }
-    QCoreApplication::installTranslator(translator);
-    return translator;
+bool LoadQtTranslation(QTranslator& translator) {
+    return translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 CQuondaApp::CQuondaApp() = default;
@@ -61,7 +54,8 @@ CQuondaApp::CQuondaApp() = default;
 CQuondaApp::~CQuondaApp() = default;
 
 bool CQuondaApp::InitApplication() {
-    InstallQtTranslation(qApp);
+    auto* translator = new QTranslator(qApp);
+    if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
     // The program ends when its main window has closed its document, not when a window shuts.
@@ -145,7 +139,8 @@ bool CQuondaApp::InitInstance() {
     RegisterShellFileTypes();
 
     if (!ProcessShellCommand(ParseCommandLine(m_commandLine))) return false;
-    m_pMainWnd->ActivateFrame();
+    m_pMainWnd->show();
+    m_pMainWnd->update();
     m_pMainWnd->DragAcceptFiles();
     return true;
 }

@@ -7,7 +7,6 @@
 
 #include "framework/winapp.h"
 
-class QObject;
 class QThread;
 class QTranslator;
 
@@ -35,6 +34,6 @@ private:
     std::unique_ptr<QThread> m_registration;
 };
 
-// Installs Qt's own Japanese translation (qtbase_ja.qm from Qt's translations folder), owned by
-// owner; null when it could not be loaded.
-QTranslator* InstallQtTranslation(QObject* owner);
+// Loads Qt's own Japanese translation (qtbase_ja.qm from Qt's translations folder) into
+// translator; false when it is not there.
+bool LoadQtTranslation(QTranslator& translator);

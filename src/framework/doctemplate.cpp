@@ -65,7 +65,7 @@ OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVi
 void CSingleDocTemplate::InitialUpdateFrame(bool makeVisible) {
     if (CFormView* view = m_frame->GetActiveView()) view->OnInitialUpdate();
     m_frame->OnUpdateFrameTitle();
-    if (makeVisible) m_frame->ActivateFrame();
+    if (makeVisible && !m_frame->isVisible()) m_frame->ActivateFrame();
 }
 
 bool CSingleDocTemplate::SaveModified() {

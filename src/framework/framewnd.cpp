@@ -130,8 +130,11 @@ void CFrameWnd::RecalcLayout() {
 }
 
 void CFrameWnd::ActivateFrame() {
-    show();
-    raise();
+    if (isVisible()) {
+        raise();
+    } else {
+        show();
+    }
     activateWindow();
 }
 
@@ -164,7 +167,7 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDropFiles(const QStringList& paths) {
-    ActivateFrame();
+    activateWindow();
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return;
     for (const QString& path : paths) {

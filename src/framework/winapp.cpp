@@ -1,6 +1,7 @@
 #include "framework/winapp.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "framework/document.h"
 #include "framework/framewnd.h"
@@ -186,7 +187,9 @@ void CWinApp::OnAppExit() {
 void CWinApp::OnCloseMainFrame() {
     if (!SaveAllModified()) return;
     CloseAllDocuments();
-    QCoreApplication::exit(0);
+    // Only a running loop may be told to end: told before it runs, it would return at once,
+    // and so would every modal dialog's loop.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 bool CWinApp::SaveAllModified() {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/aboutdlg.h"
@@ -27,6 +28,7 @@ namespace {
 
 const QString kRegistryKey = QStringLiteral("VELMORIX Quonda ListUp Program");
 constexpr int kRecentFiles = 4;
+constexpr int kRegistrationDelayMs = 1000;
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
@@ -54,6 +56,8 @@ CQuondaApp::CQuondaApp() = default;
 CQuondaApp::~CQuondaApp() = default;
 
 bool CQuondaApp::InitApplication() {
+    // Qt's dialogs write dates and sizes the Japanese way, whatever the desktop's locale.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(qApp);
     if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();
@@ -155,11 +159,15 @@ int CQuondaApp::ExitInstance() {
 }
 
 void CQuondaApp::RegisterShellFileTypes() {
-    const QString program = QCoreApplication::applicationFilePath();
-    const DesktopFolders folders = DesktopFolders::FromEnvironment();
-    m_registration.reset(
-        QThread::create([program, folders] { RegisterDesktopIntegration(program, folders); }));
-    m_registration->start(QThread::LowPriority);
+    // Once the window is up: the files and tools it may touch must not hold back the first
+    // paint, on a machine of few cores above all.
+    QTimer::singleShot(kRegistrationDelayMs, qApp, [this] {
+        const QString program = QCoreApplication::applicationFilePath();
+        const DesktopFolders folders = DesktopFolders::FromEnvironment();
+        m_registration.reset(
+            QThread::create([program, folders] { RegisterDesktopIntegration(program, folders); }));
+        m_registration->start(QThread::LowPriority);
+    });
 }
 
 void CQuondaApp::BindCommands(CFrameMenu& menu) {

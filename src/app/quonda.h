@@ -21,8 +21,8 @@ public:
 
     // Help > About: the About box, modal.
     void OnAppAbout();
-    // Makes the task-file type known to the desktop, in the background: start-up does not wait
-    // for it, and ExitInstance does.
+    // Makes the task-file type known to the desktop, in the background a second after start-up:
+    // the window does not wait for it, and ExitInstance does.
     void RegisterShellFileTypes() override;
 
 protected:

@@ -5,8 +5,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QLayout>
 #include <QMimeData>
+#include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,12 +31,17 @@ QStringList LocalFiles(const QMimeData* mime) {
     return files;
 }
 
-// Icon resourceId at each size the resources draw it.
+// Icon resourceId at each size the resources draw it. Read as PNG without a guess at the format:
+// guessing, Qt loads every image plugin first, which start-up can do without.
 QIcon ResourceIcon(int resourceId) {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString path = QStringLiteral(":/icons/%1-%2.png").arg(resourceId).arg(size);
-        if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+        if (!QFile::exists(path)) continue;
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image;
+        if (reader.read(&image)) icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

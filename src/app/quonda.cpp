@@ -56,8 +56,6 @@ CQuondaApp::CQuondaApp() = default;
 CQuondaApp::~CQuondaApp() = default;
 
 bool CQuondaApp::InitApplication() {
-    // Qt's dialogs write dates and sizes the Japanese way, whatever the desktop's locale.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(qApp);
     if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();

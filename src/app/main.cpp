@@ -1,7 +1,11 @@
+#include <QApplication>
+
 #include "app/quonda.h"
 
+// The one application object, there before start-up.
+CQuondaApp theApp;
+
 int main(int argc, char** argv) {
-    CQuondaApp app(argc, argv);
-    if (!app.InitInstance()) return 1;
-    return app.Run();
+    QApplication qtApp(argc, argv);
+    return AfxWinMain(theApp);
 }

@@ -1,6 +1,9 @@
-// CMainFrame: the program's main window. Its client area is the board; its caption names the
-// document.
+// CMainFrame: the program's main window. Its client area is the board and its caption names the
+// document; it has no maximise box. It takes its place from the settings when it is created
+// and stores its restored place when it goes.
 #pragma once
+
+#include <QRect>
 
 #include "framework/framewnd.h"
 
@@ -8,4 +11,14 @@ class CMainFrame : public CFrameWnd {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+
+    // The window's place as the settings keep it: the top left corner of the frame, its
+    // decoration included, and the size inside the decoration; while the window is maximised
+    // or minimised, the place it returns to.
+    QRect NormalRect() const;
+
+protected:
+    bool PreCreateWindow(FrameCreateParams& params) override;
+    int OnCreate(CCreateContext* context) override;
+    void OnDestroy() override;
 };

@@ -1,21 +1,34 @@
 #include "app/quonda.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
+#include "app/aboutdlg.h"
+#include "app/desktopregistration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "framework/doctemplatelogic.h"
 #include "framework/fonts.h"
 #include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
+#include "framework/menu.h"
 #include "framework/messagebox.h"
-#include "framework/profile.h"
+#include "resource.h"
 #include "store/quondadoc.h"
 
 namespace {
+
+const QString kRegistryKey = QStringLiteral("VELMORIX Quonda ListUp Program");
+constexpr int kRecentFiles = 4;
+constexpr int kRegistrationDelayMs = 1000;
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
@@ -33,51 +46,77 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 }  // namespace
 
-CQuondaApp::CQuondaApp(int& argc, char** argv) : m_qtApp(argc, argv) {
-    QApplication::setOrganizationName(QStringLiteral("VELMORIX Quonda ListUp Program"));
-    QApplication::setApplicationName(QStringLiteral("Quonda"));
-    InstallTranslations();
-    InstallFonts();
-    InstallFrameworkHooks();
+bool LoadQtTranslation(QTranslator& translator) {
+    return translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-// The frame goes first: the board in it stores its settings while the document still exists.
-CQuondaApp::~CQuondaApp() {
-    m_mainFrame.reset();
-    m_document.reset();
-    m_settings.reset();
-}
+CQuondaApp::CQuondaApp() = default;
 
-void CQuondaApp::InstallTranslations() {
-    auto* translator = new QTranslator(&m_qtApp);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    }
-}
+CQuondaApp::~CQuondaApp() = default;
 
-void CQuondaApp::InstallFonts() {
+bool CQuondaApp::InitApplication() {
+    auto* translator = new QTranslator(qApp);
+    if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    // The program ends when its main window has closed its document, not when a window shuts.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quonda"));
+    InstallFrameworkHooks();
+    return true;
 }
 
 void CQuondaApp::InstallFrameworkHooks() {
     FrameworkHookTable& hooks = FrameworkHooks();
-    hooks.messageBox = [this](const QString& text, MessageIcon icon, MessageButtons) {
-        // Over the modal dialog that asks, when there is one.
+    hooks.messageBox = [this](const QString& text, MessageIcon icon, MessageButtons buttons) {
+        // Over the modal dialog that asks, when there is one; free while the main window is not
+        // up yet.
         QWidget* owner = QApplication::activeModalWidget();
-        QMessageBox box(ToQtIcon(icon), QStringLiteral("Quonda"), text, QMessageBox::Ok,
-                        owner != nullptr ? owner : m_mainFrame.get());
+        if (owner == nullptr && GetMainWnd() != nullptr && GetMainWnd()->isVisible()) {
+            owner = GetMainWnd();
+        }
+        QMessageBox box(ToQtIcon(icon), GetAppName(), text, QMessageBox::NoButton, owner);
+        if (buttons == MessageButtons::Ok) {
+            box.addButton(QMessageBox::Ok);
+            box.exec();
+            return IDOK;
+        }
+        QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel);
         box.exec();
-        return IDOK;
+        if (box.clickedButton() == yes) return IDYES;
+        if (box.clickedButton() == no) return IDNO;
+        return IDCANCEL;
     };
     hooks.chooseColor = [this](COLORREF& colour) {
         const QColor chosen = QColorDialog::getColor(
-            QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), m_mainFrame.get());
+            QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), GetMainWnd());
         if (!chosen.isValid()) return false;
         colour = static_cast<COLORREF>(chosen.red()) | static_cast<COLORREF>(chosen.green()) << 8 |
                  static_cast<COLORREF>(chosen.blue()) << 16;
         return true;
+    };
+    hooks.chooseFile = [this](FileDialogKind kind, const QString& initialPath) {
+        const bool open = kind == FileDialogKind::Open;
+        // Qt's own dialog, which speaks the translation loaded above.
+        QFileDialog dialog(GetMainWnd(), QString::fromUtf8(open ? FrameworkText::kOpenFileTitle
+                                                                : FrameworkText::kSaveFileTitle));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (const CSingleDocTemplate* docTemplate = GetDocTemplate()) {
+            dialog.setNameFilters(docTemplate->Strings().FileDialogFilters());
+            QString suffix = docTemplate->Strings().GetDocString(DocStringIndex::filterExt);
+            if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+            dialog.setDefaultSuffix(suffix);
+        }
+        if (!initialPath.isEmpty()) dialog.selectFile(initialPath);
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        return dialog.selectedFiles().value(0);
     };
     hooks.waitCursor = [](bool busy) {
         if (busy) {
@@ -89,20 +128,65 @@ void CQuondaApp::InstallFrameworkHooks() {
 }
 
 bool CQuondaApp::InitInstance() {
-    m_settings = std::make_unique<CSettingsStore>(QApplication::organizationName(),
-                                                  QApplication::applicationName());
-    m_document = std::make_unique<CQuondaDoc>();
-    m_document->OnNewDocument();
-    m_document->SetTitle(QString::fromUtf8(FrameworkText::kUntitled));
-    m_mainFrame = std::make_unique<CMainFrame>();
-    auto* view = new CQuondaView(m_document.get(), *m_settings, m_mainFrame.get());
-    m_mainFrame->SetActiveView(view);
-    m_mainFrame->OnUpdateFrameTitle();
-    view->OnInitialUpdate();
-    m_mainFrame->show();
+    // Common controls, OLE, control hosting and the shell's DDE have nothing to set up here.
+    SetRegistryKey(kRegistryKey);
+    LoadStdProfileSettings(kRecentFiles);
+
+    AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); }, [] { return new CMainFrame; },
+        [this](CDocument* document, CFrameWnd* frame) -> CFormView* {
+            return new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);
+        }));
+
+    RegisterShellFileTypes();
+
+    if (!ProcessShellCommand(ParseCommandLine(m_commandLine))) return false;
+    m_pMainWnd->show();
+    m_pMainWnd->update();
+    m_pMainWnd->DragAcceptFiles();
     return true;
 }
 
-int CQuondaApp::Run() {
-    return QApplication::exec();
+int CQuondaApp::ExitInstance() {
+    const int code = CWinApp::ExitInstance();
+    if (m_registration != nullptr) {
+        m_registration->wait();
+        m_registration.reset();
+    }
+    return code;
+}
+
+void CQuondaApp::RegisterShellFileTypes() {
+    // Once the window is up: the files and tools it may touch must not hold back the first
+    // paint, on a machine of few cores above all.
+    QTimer::singleShot(kRegistrationDelayMs, qApp, [this] {
+        const QString program = QCoreApplication::applicationFilePath();
+        const DesktopFolders folders = DesktopFolders::FromEnvironment();
+        m_registration.reset(
+            QThread::create([program, folders] { RegisterDesktopIntegration(program, folders); }));
+        m_registration->start(QThread::LowPriority);
+    });
+}
+
+void CQuondaApp::BindCommands(CFrameMenu& menu) {
+    CWinApp::BindCommands(menu);
+    menu.OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    menu.OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    menu.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    // The board's own commands, while it is the main window's view.
+    auto view = [this] {
+        return GetMainWnd() != nullptr ? qobject_cast<CQuondaView*>(GetMainWnd()->GetActiveView())
+                                       : nullptr;
+    };
+    menu.OnCommand(ID_OPEN_COLOR, [view] {
+        if (CQuondaView* board = view()) board->OnOpenColor();
+    });
+    menu.OnCommand(ID_DONE_COLOR, [view] {
+        if (CQuondaView* board = view()) board->OnDoneColor();
+    });
+}
+
+void CQuondaApp::OnAppAbout() {
+    CAboutDlg dlg(GetMainWnd());
+    dlg.DoModal();
 }

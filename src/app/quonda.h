@@ -1,34 +1,39 @@
-// CQuondaApp: the one application object. Sets up the Qt application (Japanese translations,
-// fonts, the framework's hooks), then owns the document and the main frame for the whole run.
+// CQuondaApp: the program's application object. Sets up the Qt side (Japanese translations,
+// fonts, the real dialogs behind the framework's seams), starts the program with its document
+// template, menu commands and desktop integration, and shows the About box.
 #pragma once
 
-#include <QApplication>
 #include <memory>
 
-class CMainFrame;
-class CQuondaDoc;
-class CSettingsStore;
+#include "framework/winapp.h"
 
-class CQuondaApp {
+class QThread;
+class QTranslator;
+
+class CQuondaApp : public CWinApp {
 public:
-    CQuondaApp(int& argc, char** argv);
-    ~CQuondaApp();
+    CQuondaApp();
+    ~CQuondaApp() override;
 
-    // Creates the document, the main frame and the board in it, prepares the board for the
-    // document and shows the frame; false when start-up failed.
-    bool InitInstance();
-    int Run();
+    bool InitApplication() override;
+    bool InitInstance() override;
+    int ExitInstance() override;
 
-    CQuondaDoc* GetDocument() const { return m_document.get(); }
-    CMainFrame* GetMainWnd() const { return m_mainFrame.get(); }
+    // Help > About: the About box, modal.
+    void OnAppAbout();
+    // Makes the task-file type known to the desktop, in the background a second after start-up:
+    // the window does not wait for it, and ExitInstance does.
+    void RegisterShellFileTypes() override;
+
+protected:
+    void BindCommands(CFrameMenu& menu) override;
 
 private:
-    void InstallTranslations();
-    void InstallFonts();
     void InstallFrameworkHooks();
 
-    QApplication m_qtApp;
-    std::unique_ptr<CSettingsStore> m_settings;
-    std::unique_ptr<CQuondaDoc> m_document;
-    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<QThread> m_registration;
 };
+
+// Loads Qt's own Japanese translation (qtbase_ja.qm from Qt's translations folder) into
+// translator; false when it is not there.
+bool LoadQtTranslation(QTranslator& translator);

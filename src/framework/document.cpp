@@ -24,6 +24,11 @@ bool Fail(const QString& message) {
 
 }  // namespace
 
+void CDocument::SetPathName(const QString& path, bool addToRecentFiles) {
+    m_pathName = path;
+    if (addToRecentFiles && !path.isEmpty()) FrameworkHooks().addToRecentFileList(path);
+}
+
 bool CDocument::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();

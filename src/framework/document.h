@@ -39,7 +39,9 @@ public:
     void LoadContents(CArchive& ar);
 
     const QString& GetPathName() const { return m_pathName; }
-    void SetPathName(const QString& path) { m_pathName = path; }
+    // Gives the document its file; with addToRecentFiles the path also goes first in the
+    // application's recent-file list.
+    void SetPathName(const QString& path, bool addToRecentFiles = true);
     const QString& GetTitle() const { return m_title; }
     void SetTitle(const QString& title) { m_title = title; }
     bool IsModified() const { return m_modified; }

@@ -7,6 +7,10 @@ namespace FrameworkText {
 
 inline constexpr char kUntitled[] = "無題";
 
+// Captions of the file dialogs.
+inline constexpr char kOpenFileTitle[] = "開く";
+inline constexpr char kSaveFileTitle[] = "名前を付けて保存";
+
 inline constexpr char kNewDocumentFailed[] = "空のドキュメントの作成に失敗しました。";
 inline constexpr char kSaveChangesQuestion[] = "%1 への変更を保存しますか?";
 inline constexpr char kUnexpectedFormat[] = "予期しないファイル形式です。";

@@ -64,6 +64,7 @@ int CModelListBox::GetCount() const {
 }
 
 void CModelListBox::SetItemHeight(int height) {
+    if (m_delegate->height == height) return;
     m_delegate->height = height;
     // Rows of one height are measured once; measure them again.
     doItemsLayout();

@@ -16,7 +16,9 @@ CQuondaDoc::CQuondaDoc() {
     m_count = 0;
 }
 
-void CQuondaDoc::DeleteContents() {}
+void CQuondaDoc::DeleteContents() {
+    m_count = 0;
+}
 
 void CQuondaDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

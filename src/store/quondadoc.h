@@ -17,8 +17,8 @@ class CQuondaDoc : public CDocument {
 public:
     CQuondaDoc();
 
-    // Does nothing, on purpose: the framework's New empties the contents through this step, and
-    // New must keep the tasks in memory; they stay with the untitled document.
+    // Empties the table (the count; the slots above it are never read): New starts an empty
+    // list rather than the last file's tasks under an untitled name.
     void DeleteContents() override;
 
     // The task file: the count, then one record per used slot.

@@ -16,16 +16,14 @@ TEST(TaskTable, FreshDocumentHasEmptySlots) {
     }
 }
 
-TEST(TaskTable, NewDocumentKeepsTheTableAndForgetsThePath) {
+TEST(TaskTable, NewDocumentEmptiesTheTableAndForgetsThePath) {
     auto doc = std::make_unique<CQuondaDoc>();
-    const TaskRecord kept{"kept", TASK_DONE, 1, 1, 1700000000, 1700003600};
-    AddTask(*doc, kept);
+    AddTask(*doc, {"gone", TASK_DONE, 1, 1, 1700000000, 1700003600});
     doc->SetPathName(QStringLiteral("/tmp/a.qndlst"));
     doc->SetModifiedFlag(true);
 
     EXPECT_TRUE(doc->OnNewDocument());
-    EXPECT_EQ(doc->m_count, 1);
-    EXPECT_EQ(TaskAt(*doc, 0), kept);
+    EXPECT_EQ(doc->m_count, 0);
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_FALSE(doc->IsModified());
 }

@@ -1,0 +1,120 @@
+#include "framework/doctemplate.h"
+
+#include <QFileInfo>
+
+#include "framework/document.h"
+#include "framework/formview.h"
+#include "framework/framewnd.h"
+#include "framework/frameworkstrings.h"
+#include "framework/messagebox.h"
+#include "framework/stringtable.h"
+
+CSingleDocTemplate::CSingleDocTemplate(int resourceId, DocumentFactory newDocument,
+                                       FrameFactory newFrame, ViewFactory newView)
+    : m_resourceId(resourceId),
+      m_strings(LoadResourceString(resourceId)),
+      m_newDocument(std::move(newDocument)),
+      m_newFrame(std::move(newFrame)),
+      m_newView(std::move(newView)) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+    CloseAllDocuments();
+}
+
+OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
+    bool created = false;
+    if (m_document != nullptr) {
+        if (!SaveModified()) return OpenResult::Cancelled;
+    } else {
+        m_document = m_newDocument();
+        created = true;
+    }
+
+    if (m_frame == nullptr) {
+        CFrameWnd* frame = m_newFrame();
+        CCreateContext context{m_document.get(), m_newView};
+        if (frame == nullptr || !frame->LoadFrame(m_resourceId, &context)) {
+            AfxMessageBox(QString::fromUtf8(FrameworkText::kNewDocumentFailed),
+                          MessageIcon::Exclamation);
+            delete frame;
+            if (created) m_document.reset();
+            return OpenResult::Failed;
+        }
+        m_frame = frame;
+        if (m_onFrameCreated) m_onFrameCreated(frame);
+    }
+
+    if (path.isEmpty()) {
+        m_document->SetTitle(m_strings.UntitledTitle());
+        if (!m_document->OnNewDocument()) {
+            if (created) DestroyFrameAndDocument();
+            return OpenResult::Failed;
+        }
+    } else {
+        if (!m_document->OnOpenDocument(path)) {
+            if (created) DestroyFrameAndDocument();
+            return OpenResult::Failed;
+        }
+        m_document->SetPathName(path);
+        m_document->SetTitle(TitleFromPath(path));
+    }
+    InitialUpdateFrame(makeVisible);
+    return OpenResult::Opened;
+}
+
+void CSingleDocTemplate::InitialUpdateFrame(bool makeVisible) {
+    if (CFormView* view = m_frame->GetActiveView()) view->OnInitialUpdate();
+    m_frame->OnUpdateFrameTitle();
+    if (makeVisible && !m_frame->isVisible()) m_frame->ActivateFrame();
+}
+
+bool CSingleDocTemplate::SaveModified() {
+    if (m_document == nullptr) return true;
+    return ::SaveModified(*m_document, [this] { return DoFileSave(); });
+}
+
+bool CSingleDocTemplate::DoFileSave() {
+    if (m_document == nullptr) return false;
+    const QString path = m_document->GetPathName();
+    const QFileInfo file(path);
+    if (path.isEmpty() || (file.exists() && !file.isWritable())) return DoSave(QString());
+    return DoSave(path);
+}
+
+bool CSingleDocTemplate::DoSave(const QString& path) {
+    if (m_document == nullptr) return false;
+    QString target = path;
+    if (target.isEmpty()) {
+        const QString extension = m_strings.GetDocString(DocStringIndex::filterExt);
+        const QString proposed = m_document->GetPathName().isEmpty()
+                                     ? WithDefaultExtension(m_document->GetTitle(), extension)
+                                     : m_document->GetPathName();
+        target = PromptFileName(FileDialogKind::SaveAs, proposed);
+        if (target.isEmpty()) return false;
+        target = WithDefaultExtension(target, extension);
+    }
+    if (!m_document->OnSaveDocument(target)) return false;
+    m_document->SetPathName(target);
+    m_document->SetTitle(TitleFromPath(target));
+    if (m_frame != nullptr) m_frame->OnUpdateFrameTitle();
+    return true;
+}
+
+QString CSingleDocTemplate::PromptFileName(FileDialogKind kind, const QString& initialPath) const {
+    return FrameworkHooks().chooseFile(kind, initialPath);
+}
+
+void CSingleDocTemplate::CloseAllDocuments() {
+    DestroyFrameAndDocument();
+}
+
+void CSingleDocTemplate::DestroyFrameAndDocument() {
+    if (m_frame != nullptr) {
+        CFrameWnd* frame = m_frame;
+        m_frame = nullptr;
+        frame->DestroyWindow();
+        // Later: this may run inside one of the frame's own events.
+        frame->deleteLater();
+    }
+    m_document.reset();
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "store/quondadoc.h"
+#include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
@@ -136,11 +137,6 @@ TEST(BoardRows, MoveButtonsFollowThePositionAndAnyTickedFilter) {
 
 class BoardAutoSave : public BoardCommands {
 protected:
-    QByteArray FileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("absent");
-    }
-
     QTemporaryDir dir;
     ScopedHooks hooks;
 };

@@ -14,6 +14,7 @@
 
 #include "framework/fileexception.h"
 #include "store/quondadoc.h"
+#include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_user.h"
 #include "support/task_table.h"
@@ -108,11 +109,6 @@ protected:
         }
     }
 
-    static QByteArray ReadFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
     QTemporaryDir m_dir;
     std::unique_ptr<CQuondaDoc> m_doc = std::make_unique<CQuondaDoc>();
     std::vector<TaskRecord> m_before;  // every slot
@@ -198,7 +194,7 @@ TEST_F(DocumentFile, SavingWritesTheWholeTableInPlaceOfTheOldFile) {
     ASSERT_TRUE(m_doc->OnSaveDocument(path));
     EXPECT_EQ(m_hooks.events(),
               QStringList({QStringLiteral("wait on"), QStringLiteral("wait off")}));
-    EXPECT_EQ(ReadFile(path), TableToBytes(*m_doc));
+    EXPECT_EQ(FileBytes(path), TableToBytes(*m_doc));
     EXPECT_FALSE(m_doc->IsModified());
     // No temporary file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
@@ -218,7 +214,7 @@ TEST_F(DocumentFile, AFailedSaveReportsTheCauseAndKeepsTheOldFile) {
                         Refused(folder, kAccessDenied), Refused(readOnly, kAccessDenied)});
     }
     EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(ReadFile(readOnly), kExampleFile);
+    EXPECT_EQ(FileBytes(readOnly), kExampleFile);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
               QStringList(QStringLiteral("read-only.qndlst")));
@@ -256,7 +252,7 @@ TEST_F(DocumentFile, ASaveThatBreaksOffPartWayKeepsTheOldFile) {
         BreakingDocument doc(c.breakOff);
         EXPECT_FALSE(doc.OnSaveDocument(path));
         ExpectWaitedThenWarned(hooks, c.message);
-        EXPECT_EQ(ReadFile(path), kExampleFile);
+        EXPECT_EQ(FileBytes(path), kExampleFile);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
                   QStringList(QStringLiteral("list.qndlst")));
     }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "store/quondadoc.h"
+#include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
@@ -52,11 +53,6 @@ std::unique_ptr<CQuondaDoc> SmallTable() {
     return Table(2, 20, 's');
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 class SaveFailure : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +67,7 @@ protected:
         auto old = Table(3, 10, 'o');
         m_oldBytes = TableToBytes(*old);
         ASSERT_TRUE(old->OnSaveDocument(m_path));
-        ASSERT_EQ(ReadAll(m_path), m_oldBytes);
+        ASSERT_EQ(FileBytes(m_path), m_oldBytes);
     }
 
     QStringList FolderEntries() const {
@@ -79,7 +75,7 @@ protected:
     }
 
     void ExpectOldFileWhole() {
-        EXPECT_EQ(ReadAll(m_path), m_oldBytes);
+        EXPECT_EQ(FileBytes(m_path), m_oldBytes);
         EXPECT_EQ(FolderEntries(), QStringList(QStringLiteral("list.qndlst")));
     }
 
@@ -210,7 +206,7 @@ TEST_P(FailingSystemCall, FailsTheSaveWithTheCause) {
         EXPECT_EQ(probe.exitCode(), 1) << qPrintable(output + errors);
         EXPECT_EQ(output, m_path + QString::fromUtf8(c.message));
     }
-    EXPECT_EQ(ReadAll(m_path), c.replaced ? newBytes : m_oldBytes);
+    EXPECT_EQ(FileBytes(m_path), c.replaced ? newBytes : m_oldBytes);
     EXPECT_EQ(FolderEntries(), QStringList(QStringLiteral("list.qndlst")));
 }
 
@@ -262,7 +258,7 @@ TEST_F(SaveFailure, AFullFileSystemRefusesTheSaveAndKeepsTheOldFile) {
     // The room is there again.
     auto doc = SmallTable();
     EXPECT_TRUE(doc->OnSaveDocument(m_path));
-    EXPECT_EQ(ReadAll(m_path), TableToBytes(*doc));
+    EXPECT_EQ(FileBytes(m_path), TableToBytes(*doc));
 }
 
 TEST_F(SaveFailure, KillingASaveLeavesTheOldOrTheNewFileWhole) {
@@ -286,7 +282,7 @@ TEST_F(SaveFailure, KillingASaveLeavesTheOldOrTheNewFileWhole) {
         usleep(static_cast<useconds_t>(pause(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const QByteArray now = ReadAll(m_path);
+        const QByteArray now = FileBytes(m_path);
         ASSERT_TRUE(now == bytesA || now == bytesB)
             << "round " << round << ": " << now.size() << " bytes";
         // A killed save may leave its temporary file behind, never anything in its place.

@@ -11,16 +11,12 @@
 #include <memory>
 
 #include "store/quondadoc.h"
+#include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_user.h"
 #include "support/task_table.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 class SaveTarget : public ::testing::Test {
 protected:
@@ -58,8 +54,8 @@ TEST_F(SaveTarget, LinksKeepPointingAtTheFileThatGetsTheContent) {
     EXPECT_EQ(m_hooks.messages(), QStringList());
 
     const QByteArray bytes = TableToBytes(*m_doc);
-    EXPECT_EQ(ReadAll(Path(QStringLiteral("real/list.qndlst"))), bytes);
-    EXPECT_EQ(ReadAll(Path(QStringLiteral("real/new.qndlst"))), bytes);
+    EXPECT_EQ(FileBytes(Path(QStringLiteral("real/list.qndlst"))), bytes);
+    EXPECT_EQ(FileBytes(Path(QStringLiteral("real/new.qndlst"))), bytes);
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("chain.qndlst"))).symLinkTarget(),
               Path(QStringLiteral("link.qndlst")));
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("link.qndlst"))).symLinkTarget(),
@@ -81,7 +77,7 @@ TEST_F(SaveTarget, TheFileKeepsItsPermissions) {
         struct stat st;
         ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
-        EXPECT_EQ(ReadAll(path), TableToBytes(*m_doc));
+        EXPECT_EQ(FileBytes(path), TableToBytes(*m_doc));
     }
     // A new file gets what the umask leaves of 0666.
     umask(022);
@@ -105,7 +101,7 @@ TEST_F(SaveTarget, NamesAsLongAsTheSystemAllowsSaveAgainAndAgain) {
         for (int round = 0; round < 3; ++round) {
             AddTask(*m_doc, {FormatString("round %d", round)});
             ASSERT_TRUE(m_doc->OnSaveDocument(path)) << qPrintable(m_hooks.messages().join('\n'));
-            EXPECT_EQ(ReadAll(path), TableToBytes(*m_doc));
+            EXPECT_EQ(FileBytes(path), TableToBytes(*m_doc));
         }
         CQuondaDoc reopened;
         EXPECT_TRUE(reopened.OnOpenDocument(path));
@@ -127,7 +123,7 @@ TEST_F(SaveTarget, AWriteProtectedFileIsNotReplacedInAWritableFolder) {
     }
     EXPECT_EQ(m_hooks.messages(),
               QStringList(path + QStringLiteral(" へのアクセスは拒否されました。")));
-    EXPECT_EQ(ReadAll(path), QByteArray("old"));
+    EXPECT_EQ(FileBytes(path), QByteArray("old"));
     EXPECT_EQ(Entries(m_dir.path()), QStringList(QStringLiteral("protected.qndlst")));
 }
 

@@ -23,6 +23,7 @@
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
 #include "resource.h"
+#include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
@@ -149,17 +150,8 @@ protected:
         CQuondaDoc table;
         AddTask(table, {text, TASK_OPEN, 0, 0, 1735606800, 0});
         const QString path = dir.filePath(name);
-        WriteBytes(path, TableToBytes(table));
+        WriteFileBytes(path, TableToBytes(table));
         return path;
-    }
-    static void WriteBytes(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    static QByteArray FileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("absent");
     }
     // The value as the settings file holds it after the program has ended.
     QVariant Stored(const QString& section, const QString& name) const {

@@ -126,7 +126,7 @@ TEST_F(AppTest, AFileOnTheCommandLineIsOpenedAndNamed) {
 // the board storing their settings with an empty last path.
 TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
     const QString damaged = dir.filePath(QStringLiteral("damaged.qndlst"));
-    WriteBytes(damaged, QByteArray("\x02\x00\x00\x00", 4));
+    WriteFileBytes(damaged, QByteArray("\x02\x00\x00\x00", 4));
     const QString folder = dir.filePath(QStringLiteral("folder.qndlst"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString locked = WriteTaskFile(QStringLiteral("locked.qndlst"), "x");
@@ -309,7 +309,7 @@ TEST_F(AppTest, SaveOfAnUntitledListGoesToSaveAsAndNamesTheDocument) {
 TEST_F(AppTest, OpenReplacesTheListAndAFailedOpenKeepsIt) {
     const QString first = WriteTaskFile(QStringLiteral("first.qndlst"), "first");
     const QString damaged = dir.filePath(QStringLiteral("damaged.qndlst"));
-    WriteBytes(damaged, QByteArray("\x01\x00\x00\x00\x05", 5));
+    WriteFileBytes(damaged, QByteArray("\x01\x00\x00\x00\x05", 5));
     QString answer = first;
     hooks.OnChooseFile([&](FileDialogKind kind, const QString&) {
         EXPECT_EQ(kind, FileDialogKind::Open);

@@ -21,6 +21,7 @@
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
 #include "resource.h"
+#include "support/file_bytes.h"
 #include "support/qt_printers.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
@@ -74,22 +75,13 @@ protected:
     // Writes the table to a file of the folder and gives the document its path and name.
     QString SaveAs(const QString& name) {
         const QString path = dir.filePath(name);
-        WriteFile(path, TableToBytes(*doc));
+        WriteFileBytes(path, TableToBytes(*doc));
         doc->SetPathName(path);
         doc->SetTitle(name);
         return path;
     }
-    static void WriteFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    static QByteArray FileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("absent");
-    }
     // Makes the document's file tell whether anything writes it from now on.
-    void MarkFileStale() { WriteFile(doc->GetPathName(), "stale"); }
+    void MarkFileStale() { WriteFileBytes(doc->GetPathName(), "stale"); }
     bool FileWasWritten() { return FileBytes(doc->GetPathName()) != "stale"; }
     bool FileHoldsTheTable() { return FileBytes(doc->GetPathName()) == TableToBytes(*doc); }
 

@@ -272,7 +272,7 @@ TEST_F(BoardWindowTest, AFirstStartUsesTheDefaultsAndStoresAnUntitledDocumentAsN
 TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
     AddTask(*doc, {Sjis("前回の仕事"), TASK_OPEN, 0, 0, kNow, 0});
     const QString last = dir.filePath(QStringLiteral("前回.qndlst"));
-    WriteFile(last, TableToBytes(*doc));
+    WriteFileBytes(last, TableToBytes(*doc));
     doc = std::make_unique<CQuondaDoc>();
     doc->SetTitle(QStringLiteral("無題"));
     Store("data", "last", last);
@@ -290,7 +290,7 @@ TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
     view->OnInitialUpdate();
     EXPECT_EQ(doc->GetPathName(), QString());
     const QString other = dir.filePath(QStringLiteral("other.qndlst"));
-    WriteFile(other, QByteArray(4, '\0'));
+    WriteFileBytes(other, QByteArray(4, '\0'));
     ASSERT_TRUE(doc->OnOpenDocument(other));
     doc->SetPathName(other);
     doc->SetTitle(QStringLiteral("other.qndlst"));
@@ -303,7 +303,7 @@ TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
 TEST_F(BoardWindowTest, AFileGivenAtStartIsNotReplacedByTheLastOne) {
     const QString last = dir.filePath(QStringLiteral("last.qndlst"));
     AddTask(*doc, {"last", TASK_OPEN, 0, 0, kNow, 0});
-    WriteFile(last, TableToBytes(*doc));
+    WriteFileBytes(last, TableToBytes(*doc));
     Store("data", "last", last);
     doc->m_text[0] = "given";
     const QString given = SaveAs(QStringLiteral("given.qndlst"));
@@ -334,7 +334,7 @@ TEST_F(BoardWindowTest, AMissingLastFileIsNamedAndCreatedByTheFirstChange) {
 // A file that is there but cannot be read is never written over: the document stays untitled.
 TEST_F(BoardWindowTest, AnUnreadableLastFileLeavesTheDocumentUntitled) {
     const QString bad = dir.filePath(QStringLiteral("bad.qndlst"));
-    WriteFile(bad, QByteArray::fromHex("204e0000"));  // a count of 20000
+    WriteFileBytes(bad, QByteArray::fromHex("204e0000"));  // a count of 20000
     const QString folder = dir.filePath(QStringLiteral("folder.qndlst"));
     ASSERT_TRUE(QDir().mkdir(folder));
     for (const QString& last : {bad, folder}) {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CArchive inMemory(QByteArrayView(data, static_cast<qsizetype>(size)));
     const Outcome outcome = Read(inMemory, *loaded);
     // Even a refused file leaves the same partly read table both ways.
-    if (ReadThroughFile(data, size, *fromFile) != outcome || !SameTable(*loaded, *fromFile)) {
+    if (ReadThroughFile(data, size, *fromFile) != outcome || !SameTables(*loaded, *fromFile)) {
         std::abort();
     }
     if (outcome != Outcome::Loaded) return 0;

@@ -130,3 +130,41 @@ QString QStringFromAnsi(const CString& text) {
     }
     return out;
 }
+
+std::string Utf8FromAnsi(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    Converter conv("UTF-8", kAnsiCodePage);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            out += text[pos++];
+            continue;
+        }
+        // A run of characters beyond ASCII; a trail byte may lie in the ASCII range, so a lead
+        // byte always takes the byte after it along.
+        size_t end = pos;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
+            end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        }
+        end = std::min(end, text.size());
+        while (pos < end) {
+            char buffer[1024];
+            char* inPtr = const_cast<char*>(text.data()) + pos;
+            size_t inLeft = end - pos;
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = conv.ok() ? iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft)
+                                        : static_cast<size_t>(-1);
+            const int err = conv.ok() ? errno : EILSEQ;
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            pos = end - inLeft;
+            if (rc != static_cast<size_t>(-1) || err == E2BIG) continue;
+            // An invalid byte, or a lead byte cut off by the end of the text.
+            out += "\xEF\xBF\xBD";
+            pos += 1;
+            if (conv.ok()) iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}

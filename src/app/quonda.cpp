@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <utility>
+#include <vector>
 
 #include "app/aboutdlg.h"
 #include "app/desktopregistration.h"
@@ -82,14 +84,29 @@ void CQuondaApp::InstallFrameworkHooks() {
             box.exec();
             return IDOK;
         }
-        QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(cancel);
+        // Each button with the result it stands for; the last one is what Esc presses.
+        std::vector<std::pair<QPushButton*, int>> answers;
+        auto add = [&](const char* caption, QMessageBox::ButtonRole role, int result) {
+            answers.emplace_back(box.addButton(QString::fromUtf8(caption), role), result);
+        };
+        if (buttons == MessageButtons::OverwriteReloadSaveAsCancel) {
+            add(FrameworkText::kOverwriteButton, QMessageBox::DestructiveRole, IDOVERWRITE);
+            add(FrameworkText::kReloadButton, QMessageBox::ResetRole, IDRELOAD);
+            add(FrameworkText::kSaveAsButton, QMessageBox::AcceptRole, IDSAVEAS);
+        } else {
+            add("はい", QMessageBox::YesRole, IDYES);
+            add("いいえ", QMessageBox::NoRole, IDNO);
+        }
+        add("キャンセル", QMessageBox::RejectRole, IDCANCEL);
+        // Enter keeps the work: yes to saving it, or saving this version elsewhere.
+        box.setDefaultButton(buttons == MessageButtons::OverwriteReloadSaveAsCancel
+                                 ? answers[2].first
+                                 : answers[0].first);
+        box.setEscapeButton(answers.back().first);
         box.exec();
-        if (box.clickedButton() == yes) return IDYES;
-        if (box.clickedButton() == no) return IDNO;
+        for (const auto& [button, result] : answers) {
+            if (box.clickedButton() == button) return result;
+        }
         return IDCANCEL;
     };
     hooks.chooseColor = [this](COLORREF& colour) {

@@ -90,5 +90,5 @@ bool CanMoveDown(int row, int rowCount, bool filtered) {
 
 bool AutoSave(CDocument& doc) {
     if (doc.GetPathName().isEmpty()) return true;
-    return doc.OnSaveDocument(doc.GetPathName());
+    return doc.SaveToOwnFile() == SaveResult::Saved;
 }

@@ -59,6 +59,7 @@ std::optional<ItemMove> PlanMoveDown(const int* rowSlots, int rowCount, int row)
 bool CanMoveUp(int row, int rowCount, bool filtered);
 bool CanMoveDown(int row, int rowCount, bool filtered);
 
-// Saves the document to its file when it has one, whatever its title; a failure is reported by
-// the save itself. True when nothing was lost: saved, or nothing to save to.
+// Saves the document to its file when it has one, whatever its title, unless another program
+// changed that file since (then the document decides, see CDocument::SaveToOwnFile); a failure
+// is reported by the save itself. True when the file holds the document, or there is no file.
 bool AutoSave(CDocument& doc);

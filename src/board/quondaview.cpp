@@ -162,6 +162,10 @@ void CQuondaView::OnInitialUpdate() {
     SetTimer(kClockTimer, 1000);
 }
 
+void CQuondaView::OnUpdate() {
+    RefreshLists();
+}
+
 void CQuondaView::ReopenLastFile() {
     CQuondaDoc* doc = GetDocument();
     // A file that is there but could not be read must not be overwritten by the next change;

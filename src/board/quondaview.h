@@ -33,6 +33,8 @@ public:
     CQuondaDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
+    // The task table was read again from the file: the lists are built anew, as after a command.
+    void OnUpdate() override;
 
     // Rebuilds both lists from the task table and the filters; drops both selections.
     void RefreshLists();

@@ -5,6 +5,20 @@
 
 #include <QFile>
 #include <QString>
+#include <exception>
+
+#include "framework/filestamp.h"
+
+// A save found the file it would replace changed by someone else since the document last read
+// or wrote it; nothing was replaced.
+class FileChangedOutside : public std::exception {
+public:
+    const char* what() const noexcept override { return "file changed outside"; }
+};
+
+// A process limit on file size makes a write fail with EFBIG instead of ending the program with
+// SIGXFSZ, so that the save reports a full disk and the work stays open.
+void IgnoreFileSizeSignal();
 
 // Opens path for reading, unbuffered. Only a regular file, or a link to one, is opened: a FIFO,
 // a device or a socket is refused like a folder, before anything could block on it. Throws
@@ -30,8 +44,15 @@ public:
     QFile& Device() { return m_file; }
     // Syncs and closes the temporary file, renames it over the target and syncs the folder, so
     // that a save reported done survives a power loss. Throws CFileException; the target is
-    // then untouched unless only the folder sync failed.
-    void Commit();
+    // then untouched unless only the folder sync failed. With expected, the target must still be
+    // that version (or be missing): otherwise throws FileChangedOutside and replaces nothing.
+    // The look and the rename happen under a lock on the folder, which every save of ours takes,
+    // so two programs saving the same file at once cannot both pass the look.
+    void Commit(const FileStamp* expected = nullptr);
+    // Whether the new content took the target's place, and the stamp of the target right after;
+    // both hold even when only the folder sync failed afterwards.
+    bool Replaced() const { return m_replaced; }
+    const FileStamp& WrittenStamp() const { return m_written; }
 
 private:
     void Abandon();
@@ -42,4 +63,6 @@ private:
     QString m_temp;
     int m_fd = -1;
     QFile m_file;
+    bool m_replaced = false;
+    FileStamp m_written;
 };

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +53,42 @@ bool Synced(int fd, int (*sync)(int)) {
     return rc == 0 || errno == EINVAL;
 }
 
+FileStamp StampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// Holds an exclusive lock on an open folder until it goes; closing the folder lets go of it.
+// A file system without locks saves unlocked, as before there were locks.
+void LockFolder(int folder) {
+    int rc;
+    do rc = flock(folder, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+}
+
 }  // namespace
+
+FileStamp StampOfPath(const QString& path) {
+    struct stat st;
+    if (stat(QFile::encodeName(path).constData(), &st) != 0) return FileStamp();
+    return StampOf(st);
+}
+
+FileStamp StampOfHandle(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return FileStamp();
+    return StampOf(st);
+}
+
+void IgnoreFileSizeSignal() {
+    signal(SIGXFSZ, SIG_IGN);
+}
 
 void OpenForReading(QFile& file, const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -125,26 +162,41 @@ void SaveFile::Open() {
     }
 }
 
-void SaveFile::Commit() {
+void SaveFile::Commit(const FileStamp* expected) {
     const QByteArray target = QFile::encodeName(m_target);
     // A file system reports some write failures only here.
     if (!Synced(m_fd, fdatasync)) Fail(errno);
+    const FileStamp temporary = StampOfHandle(m_fd);
     m_file.close();
     const int fd = m_fd;
     m_fd = -1;
     if (close(fd) != 0) Fail(errno);
-    if (rename(QFile::encodeName(m_temp).constData(), target.constData()) != 0) {
-        Fail(errno);
-    }
-    m_temp.clear();
-    // Without this, a power loss could bring the old file back after the save was reported.
+    // A folder that may be written but not read can be neither locked nor synced; the file
+    // itself is synced.
     const int folder = open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        // A folder that may be written but not read cannot be synced; the file itself is.
-        if (errno == EACCES) return;
-        ThrowErrno(errno, m_path);
+    if (folder < 0 && errno != EACCES) Fail(errno);
+    if (folder >= 0) LockFolder(folder);
+    if (expected != nullptr && ChangedOutside(*expected, StampOfPath(m_target))) {
+        if (folder >= 0) close(folder);
+        Abandon();
+        throw FileChangedOutside();
     }
+    if (rename(QFile::encodeName(m_temp).constData(), target.constData()) != 0) {
+        const int error = errno;
+        if (folder >= 0) close(folder);
+        Fail(error);
+    }
+    m_temp.clear();
+    m_replaced = true;
+    // Looked at while the lock still holds: any later change is someone else's. Should the
+    // file be another already, the version written is what this save knows.
+    m_written = StampOfPath(m_target);
+    if (m_written.inode != temporary.inode || m_written.device != temporary.device) {
+        m_written = temporary;
+    }
+    if (folder < 0) return;
+    // Without this, a power loss could bring the old file back after the save was reported.
     const bool synced = Synced(folder, fsync);
     const int error = errno;
     close(folder);

@@ -1,8 +1,10 @@
 #include "framework/doctemplate.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include "framework/document.h"
+#include "framework/documentfollower.h"
 #include "framework/formview.h"
 #include "framework/framewnd.h"
 #include "framework/frameworkstrings.h"
@@ -28,6 +30,7 @@ OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVi
     } else {
         m_document = m_newDocument();
         created = true;
+        WireDocument();
     }
 
     if (m_frame == nullptr) {
@@ -37,7 +40,10 @@ OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVi
             AfxMessageBox(QString::fromUtf8(FrameworkText::kNewDocumentFailed),
                           MessageIcon::Exclamation);
             delete frame;
-            if (created) m_document.reset();
+            if (created) {
+                m_follower.reset();
+                m_document.reset();
+            }
             return OpenResult::Failed;
         }
         m_frame = frame;
@@ -68,6 +74,51 @@ void CSingleDocTemplate::InitialUpdateFrame(bool makeVisible) {
     if (makeVisible && !m_frame->isVisible()) m_frame->ActivateFrame();
 }
 
+void CSingleDocTemplate::WireDocument() {
+    CDocument* doc = m_document.get();
+    m_follower = std::make_unique<CDocumentFollower>(
+        *doc, [this] { UpdateViews(); },
+        // Not under a dialog: it may be working on the tasks as they are (the editor, the
+        // excluded list, the question about this very file).
+        [] { return QApplication::activeModalWidget() == nullptr; });
+    doc->SetPathChangedHandler([this] {
+        if (m_follower != nullptr) m_follower->Follow();
+    });
+    doc->SetOutsideChangeHandler([this] { return ResolveOutsideChange(); });
+}
+
+void CSingleDocTemplate::UpdateViews() {
+    if (m_frame == nullptr) return;
+    if (CFormView* view = m_frame->GetActiveView()) view->OnUpdate();
+}
+
+SaveResult CSingleDocTemplate::ResolveOutsideChange() {
+    CDocument* doc = m_document.get();
+    const QString question =
+        QString::fromUtf8(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
+    switch (AfxMessageBox(question, MessageIcon::Exclamation,
+                          MessageButtons::OverwriteReloadSaveAsCancel)) {
+        case IDOVERWRITE:
+            return doc->OnSaveDocument(doc->GetPathName()) ? SaveResult::Saved
+                                                           : SaveResult::Failed;
+        case IDRELOAD:
+            // Asked for, so a file that cannot be read is reported like any open.
+            if (!doc->OnOpenDocument(doc->GetPathName())) {
+                doc->SetModifiedFlag(true);
+                return SaveResult::Failed;
+            }
+            UpdateViews();
+            return SaveResult::Saved;
+        case IDSAVEAS:
+            if (DoSave(QString())) return SaveResult::Saved;
+            doc->SetModifiedFlag(true);
+            return SaveResult::Cancelled;
+        default:
+            doc->SetModifiedFlag(true);
+            return SaveResult::Cancelled;
+    }
+}
+
 bool CSingleDocTemplate::SaveModified() {
     if (m_document == nullptr) return true;
     return ::SaveModified(*m_document, [this] { return DoFileSave(); });
@@ -78,7 +129,16 @@ bool CSingleDocTemplate::DoFileSave() {
     const QString path = m_document->GetPathName();
     const QFileInfo file(path);
     if (path.isEmpty() || (file.exists() && !file.isWritable())) return DoSave(QString());
-    return DoSave(path);
+    switch (m_document->SaveToOwnFile()) {
+        case SaveResult::Saved:
+            return true;
+        case SaveResult::Cancelled:
+            return false;
+        case SaveResult::Failed:
+            // The user has read why; the work may still go elsewhere.
+            return DoSave(QString());
+    }
+    return false;
 }
 
 bool CSingleDocTemplate::DoSave(const QString& path) {
@@ -116,5 +176,6 @@ void CSingleDocTemplate::DestroyFrameAndDocument() {
         // Later: this may run inside one of the frame's own events.
         frame->deleteLater();
     }
+    m_follower.reset();
     m_document.reset();
 }

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "framework/doctemplatelogic.h"
+#include "framework/document.h"
 #include "framework/hooks.h"
 
 class CDocument;
+class CDocumentFollower;
 class CFormView;
 class CFrameWnd;
 
@@ -45,13 +47,22 @@ public:
     // document.
     bool SaveModified();
     // Save: to the document's file, or through Save As when it has none or the file may not be
-    // written. False when nothing was saved.
+    // written, or when writing it failed (the user has been told why first). A file changed by
+    // another program is asked about first (see ResolveOutsideChange). False when nothing was
+    // saved.
     bool DoFileSave();
     // Saves to path, or, when path is empty, to a file the user chooses (Save As); the
     // document then takes that file as its own.
     bool DoSave(const QString& path);
     // Destroys the frame with its view, then deletes the document.
     void CloseAllDocuments();
+
+    // A save found the document's file changed by another program: asks the user whether to
+    // overwrite it, to read it again and drop the document's unsaved changes, or to save the
+    // document under another name. Cancelled keeps the document in memory, modified.
+    SaveResult ResolveOutsideChange();
+    // What keeps the document in step with its file; null without a document.
+    CDocumentFollower* GetFollower() const { return m_follower.get(); }
 
     // Called with the frame once it has been created.
     void SetFrameCreatedHandler(std::function<void(CFrameWnd*)> handler) {
@@ -69,6 +80,10 @@ private:
     // Takes the frame away, its view with it, and deletes the document.
     void DestroyFrameAndDocument();
     void InitialUpdateFrame(bool makeVisible);
+    // Gives a new document what it needs to follow its file and to ask before writing over it.
+    void WireDocument();
+    // The document was read again: the view shows it, the rest of the window stays as it is.
+    void UpdateViews();
 
     int m_resourceId;
     CDocTemplateStrings m_strings;
@@ -77,5 +92,6 @@ private:
     ViewFactory m_newView;
     std::function<void(CFrameWnd*)> m_onFrameCreated;
     std::unique_ptr<CDocument> m_document;
+    std::unique_ptr<CDocumentFollower> m_follower;
     CFrameWnd* m_frame = nullptr;
 };

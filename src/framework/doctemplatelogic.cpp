@@ -68,7 +68,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments) {
 }
 
 bool SaveModified(const CDocument& doc, const std::function<bool()>& save) {
-    if (!doc.IsModified() || !doc.GetPathName().isEmpty()) return true;
+    if (!doc.IsModified()) return true;
     const QString question = QString::fromUtf8(kAskToSave).arg(doc.GetTitle());
     switch (AfxMessageBox(question, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
         case IDYES:

@@ -66,8 +66,9 @@ struct CCommandLineInfo {
 // argument is a file.
 CCommandLineInfo ParseCommandLine(const QStringList& arguments);
 
-// Called before doc is replaced or closed; true when the caller may go on. Only a modified
-// document without a file is asked about ("%1 への変更を保存しますか?" with はい / いいえ /
-// キャンセル): はい runs save and goes on when it succeeded, いいえ goes on, キャンセル stops.
-// A document with a file holds every change in it already and is never asked about.
+// Called before doc is replaced or closed; true when the caller may go on. A modified document,
+// with a file or without (a save after a change may have failed), is asked about ("%1 への変更を
+// 保存しますか?" with はい / いいえ / キャンセル): はい runs save and goes on when it succeeded,
+// いいえ goes on, キャンセル stops. A document whose every change reached its file is not asked
+// about.
 bool SaveModified(const CDocument& doc, const std::function<bool()>& save);

@@ -12,6 +12,7 @@
 
 namespace {
 
+using FrameworkText::kChangedOutside;
 using FrameworkText::kOpenFailed;
 using FrameworkText::kSaveFailed;
 using FrameworkText::kUnexpectedFormat;
@@ -27,11 +28,12 @@ bool Fail(const QString& message) {
 void CDocument::SetPathName(const QString& path, bool addToRecentFiles) {
     m_pathName = path;
     if (addToRecentFiles && !path.isEmpty()) FrameworkHooks().addToRecentFileList(path);
+    if (m_onPathChanged) m_onPathChanged();
 }
 
 bool CDocument::OnNewDocument() {
     DeleteContents();
-    m_pathName.clear();
+    SetPathName(QString(), false);
     SetModifiedFlag(false);
     return true;
 }
@@ -42,51 +44,99 @@ void CDocument::LoadContents(CArchive& ar) {
     TakeContents(*loaded);
 }
 
+FileStamp CDocument::GetFileStamp() const {
+    // A stamp is the stamp of one path: under another name the document has read nothing yet.
+    return m_stampPath == m_pathName ? m_fileStamp : FileStamp();
+}
+
+void CDocument::RecordStamp(const QString& path, const FileStamp& stamp) {
+    m_stampPath = path;
+    m_fileStamp = stamp;
+}
+
+bool CDocument::ReadFile(const QString& path, QString& failure) {
+    QFile file;
+    try {
+        OpenForReading(file, path);
+        // Taken before reading: a change while the file is read then shows as a change.
+        const FileStamp stamp = StampOfHandle(file.handle());
+        CWaitCursor wait;
+        CArchive ar(&file, CArchive::load);
+        LoadContents(ar);
+        RecordStamp(path, stamp);
+        return true;
+    } catch (const CArchiveException& e) {
+        failure = e.m_cause == CArchiveException::Cause::EndOfFile
+                      ? QString::fromUtf8(kUnexpectedFormat)
+                      : QString::fromUtf8(kOpenFailed);
+    } catch (const CFileException& e) {
+        failure = FileErrorMessage(e.m_cause, path);
+    } catch (const std::exception&) {
+        // Out of memory for a text, above all.
+        failure = QString::fromUtf8(kOpenFailed);
+    }
+    return false;
+}
+
 bool CDocument::OnOpenDocument(const QString& path) {
     QString failure;
-    {
-        QFile file;
-        try {
-            OpenForReading(file, path);
-            CWaitCursor wait;
-            CArchive ar(&file, CArchive::load);
-            LoadContents(ar);
-        } catch (const CArchiveException& e) {
-            failure = e.m_cause == CArchiveException::Cause::EndOfFile
-                          ? QString::fromUtf8(kUnexpectedFormat)
-                          : QString::fromUtf8(kOpenFailed);
-        } catch (const CFileException& e) {
-            failure = FileErrorMessage(e.m_cause, path);
-        } catch (const std::exception&) {
-            // Out of memory for a text, above all.
-            failure = QString::fromUtf8(kOpenFailed);
-        }
-    }
     // The file is closed before the user hears of the failure.
-    if (!failure.isEmpty()) return Fail(failure);
+    if (!ReadFile(path, failure)) return Fail(failure);
     SetModifiedFlag(false);
     return true;
 }
 
-bool CDocument::OnSaveDocument(const QString& path) {
+bool CDocument::ReloadFromFile() {
     QString failure;
-    {
-        SaveFile file(path);
-        try {
-            file.Open();
-            CWaitCursor wait;
-            CArchive ar(&file.Device(), CArchive::store);
-            Serialize(ar);
-            ar.Flush();
-            file.Commit();
-        } catch (const CFileException& e) {
-            failure = FileErrorMessage(e.m_cause, path);
-        } catch (const std::exception&) {
-            failure = QString::fromUtf8(kSaveFailed);
-        }
-    }
-    // The unfinished temporary file is gone before the user hears of the failure.
-    if (!failure.isEmpty()) return Fail(failure);
+    if (m_pathName.isEmpty() || !ReadFile(m_pathName, failure)) return false;
     SetModifiedFlag(false);
     return true;
+}
+
+bool CDocument::WriteFile(const QString& path, const FileStamp* expected, QString& failure) {
+    SaveFile file(path);
+    try {
+        file.Open();
+        CWaitCursor wait;
+        CArchive ar(&file.Device(), CArchive::store);
+        Serialize(ar);
+        ar.Flush();
+        file.Commit(expected);
+        RecordStamp(path, file.WrittenStamp());
+        return true;
+    } catch (const CFileException& e) {
+        failure = FileErrorMessage(e.m_cause, path);
+    } catch (const FileChangedOutside&) {
+        throw;
+    } catch (const std::exception&) {
+        failure = QString::fromUtf8(kSaveFailed);
+    }
+    // Only the folder sync failed: the file is this version all the same.
+    if (file.Replaced()) RecordStamp(path, file.WrittenStamp());
+    return false;
+}
+
+bool CDocument::OnSaveDocument(const QString& path) {
+    QString failure;
+    // The unfinished temporary file is gone before the user hears of the failure.
+    if (!WriteFile(path, nullptr, failure)) return Fail(failure);
+    SetModifiedFlag(false);
+    return true;
+}
+
+SaveResult CDocument::SaveToOwnFile() {
+    QString failure;
+    try {
+        const FileStamp expected = GetFileStamp();
+        if (!WriteFile(m_pathName, &expected, failure)) {
+            Fail(failure);
+            return SaveResult::Failed;
+        }
+    } catch (const FileChangedOutside&) {
+        if (m_onOutsideChange) return m_onOutsideChange();
+        Fail(QString::fromUtf8(kChangedOutside).arg(m_pathName));
+        return SaveResult::Failed;
+    }
+    SetModifiedFlag(false);
+    return SaveResult::Saved;
 }

@@ -3,9 +3,19 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "framework/filestamp.h"
+
 class CArchive;
+
+// How a save that the user may be asked about ended.
+enum class SaveResult {
+    Saved,
+    Failed,     // the user has been told why
+    Cancelled,  // the user chose to keep the document as it is, unsaved
+};
 
 class CDocument {
 public:
@@ -26,8 +36,31 @@ public:
     virtual bool OnOpenDocument(const QString& path);
     // Writes the document to path through a temporary file that replaces the old one only once
     // all of it is on disk, so that a failed save leaves the old file whole. A target that is
-    // not a regular file is never replaced. Failures are reported.
+    // not a regular file is never replaced. Failures are reported. Writes over whatever is at
+    // path: see SaveToOwnFile for the save that looks first.
     virtual bool OnSaveDocument(const QString& path);
+
+    // The save after a change and File > Save: writes the document to its own file unless that
+    // file is no longer the version the document last read or wrote (someone else changed it).
+    // Then the outside-change handler decides; without one the save is refused with a message.
+    // A file that was deleted is written again. The document must have a path.
+    SaveResult SaveToOwnFile();
+    // Reads the document's own file again, without a word to the user, into a blank document that
+    // takes the place of the contents only when the whole file was read. False, with nothing
+    // changed, when the file cannot be read as it is now.
+    bool ReloadFromFile();
+    // Decides what becomes of a save that found the file changed outside (the window asks the
+    // user: overwrite, reload, save elsewhere).
+    void SetOutsideChangeHandler(std::function<SaveResult()> handler) {
+        m_onOutsideChange = std::move(handler);
+    }
+    // Called whenever the document's path is set, so that what follows the file can follow.
+    void SetPathChangedHandler(std::function<void()> handler) {
+        m_onPathChanged = std::move(handler);
+    }
+    // The version of its file that the document last read or wrote; exists is false when it has
+    // none (untitled, or a path whose file was not there).
+    FileStamp GetFileStamp() const;
 
     // Writes the contents to ar or reads them from it. Throws CArchiveException on bytes that
     // make no document, CFileException when the file fails.
@@ -54,7 +87,18 @@ protected:
     virtual void TakeContents(CDocument& loaded) = 0;
 
 private:
+    // Reads path into the document; on failure, the message for the user and nothing changed.
+    bool ReadFile(const QString& path, QString& failure);
+    // Writes path, which must still be the version expected when that is given. Throws
+    // FileChangedOutside; any other failure is returned as the message for the user.
+    bool WriteFile(const QString& path, const FileStamp* expected, QString& failure);
+    void RecordStamp(const QString& path, const FileStamp& stamp);
+
     QString m_pathName;
     QString m_title;
     bool m_modified = false;
+    QString m_stampPath;  // the file m_fileStamp is a version of
+    FileStamp m_fileStamp;
+    std::function<SaveResult()> m_onOutsideChange;
+    std::function<void()> m_onPathChanged;
 };

@@ -22,6 +22,9 @@ public:
 
     // Prepares the view for its document: binds the controls on the first call.
     virtual void OnInitialUpdate();
+    // The document's contents were replaced (its file changed outside and was read again): the
+    // view shows them anew. The base does nothing.
+    virtual void OnUpdate() {}
 
     // The control numbered id, or null.
     QWidget* GetDlgItem(int id) const;

@@ -17,6 +17,18 @@ inline constexpr char kUnexpectedFormat[] = "予期しないファイル形式�
 inline constexpr char kOpenFailed[] = "ドキュメントを開くことに失敗しました。";
 inline constexpr char kSaveFailed[] = "ドキュメントの保存に失敗しました。";
 
+// A save that found its file changed by another program since it was read.
+inline constexpr char kChangedOutside[] =
+    "%1 は、読み込んだ後にほかのプログラムによって変更されています。上書きしませんでした。";
+inline constexpr char kChangedOutsideQuestion[] =
+    "%1 は、読み込んだ後にほかのプログラムによって変更されています。\n\n"
+    "上書き: この内容で上書きします。ほかのプログラムの変更は失われます。\n"
+    "再読み込み: ほかのプログラムの内容を読み込みます。この最後の変更は失われます。\n"
+    "名前を付けて保存: この内容を別のファイルに保存します。";
+inline constexpr char kOverwriteButton[] = "上書き";
+inline constexpr char kReloadButton[] = "再読み込み";
+inline constexpr char kSaveAsButton[] = "名前を付けて保存";
+
 // One for each file-error cause.
 inline constexpr char kFileUnspecified[] = "%1 へのアクセス中に不明なエラーが発生しました。";
 inline constexpr char kFileNotFound[] = "%1 が見つかりませんでした。";

@@ -78,7 +78,8 @@ TEST(DocTemplateStrings, CommandLineOpensTheFirstFileArgument) {
     }
 }
 
-TEST(DocTemplateStrings, OnlyAModifiedDocumentWithoutAFileIsAskedAbout) {
+// A failed save after a change leaves a document with a file modified: it is asked about too.
+TEST(DocTemplateStrings, EveryModifiedDocumentIsAskedAbout) {
     struct Case {
         bool modified;
         const char* path;
@@ -90,7 +91,9 @@ TEST(DocTemplateStrings, OnlyAModifiedDocumentWithoutAFileIsAskedAbout) {
     };
     const Case cases[] = {
         {false, "", IDCANCEL, true, false, false, true},
-        {true, "/d/a.qndlst", IDCANCEL, true, false, false, true},
+        {true, "/d/a.qndlst", IDCANCEL, true, true, false, false},
+        {true, "/d/a.qndlst", IDYES, true, true, true, true},
+        {false, "/d/a.qndlst", IDCANCEL, true, false, false, true},
         {true, "", IDYES, true, true, true, true},
         {true, "", IDYES, false, true, true, false},
         {true, "", IDNO, true, true, false, true},
@@ -100,7 +103,7 @@ TEST(DocTemplateStrings, OnlyAModifiedDocumentWithoutAFileIsAskedAbout) {
         ScopedHooks hooks;
         hooks.AnswerQuestions(c.answer);
         auto doc = std::make_unique<CQuondaDoc>();
-        doc->SetTitle(QStringLiteral("無題"));
+        doc->SetTitle(QStringLiteral("無題"));  // what the question names, whatever the path
         doc->SetPathName(QString::fromUtf8(c.path));
         doc->SetModifiedFlag(c.modified);
         bool saveCalled = false;

@@ -19,6 +19,7 @@
 #include "framework/dialog.h"
 #include "framework/framewnd.h"
 #include "framework/modellistbox.h"
+#include "framework/filestamp.h"
 #include "framework/profile.h"
 #include "resource.h"
 #include "support/file_bytes.h"
@@ -72,18 +73,20 @@ protected:
         settings.reset();
     }
 
-    // Writes the table to a file of the folder and gives the document its path and name.
+    // Saves the table to a file of the folder and gives the document its path and name.
     QString SaveAs(const QString& name) {
         const QString path = dir.filePath(name);
-        WriteFileBytes(path, TableToBytes(*doc));
+        EXPECT_TRUE(doc->OnSaveDocument(path));
         doc->SetPathName(path);
         doc->SetTitle(name);
         return path;
     }
-    // Makes the document's file tell whether anything writes it from now on.
-    void MarkFileStale() { WriteFileBytes(doc->GetPathName(), "stale"); }
-    bool FileWasWritten() { return FileBytes(doc->GetPathName()) != "stale"; }
+    // Makes the document's file tell whether anything writes it from now on: every save puts a
+    // new file in its place.
+    void MarkFileStale() { m_staleStamp = StampOfPath(doc->GetPathName()); }
+    bool FileWasWritten() { return StampOfPath(doc->GetPathName()) != m_staleStamp; }
     bool FileHoldsTheTable() { return FileBytes(doc->GetPathName()) == TableToBytes(*doc); }
+    FileStamp m_staleStamp;
 
     CModelListBox* List(int id) const { return FindControl<CModelListBox>(view, id); }
     QStringList Rows(int id) const {

@@ -1,0 +1,229 @@
+// The open document following its file while a second writer, on another thread, changes it the
+// ways real programs do. The watcher's events come from the system; only its settle wait is
+// shortened, so the test waits on events and never sleeps for seconds.
+#include "framework/documentfollower.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/quondadoc.h"
+#include "support/file_bytes.h"
+#include "support/scoped_hooks.h"
+#include "support/task_table.h"
+
+namespace {
+
+constexpr int kSettleMs = 20;
+
+std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts) {
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (const char* text : texts) AddTask(*doc, {text, TASK_OPEN, 0, 0, 1735606800, 0});
+    return doc;
+}
+
+void Pause(int settles) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(settles * kSettleMs));
+}
+
+// Writes bytes to path through write(2) alone, as a plain program would: no temporary file.
+void WriteInPlace(const QString& path, const QByteArray& bytes, int from, int to) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | (from == 0 ? O_TRUNC : 0), 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.constData() + from, to - from, from), to - from);
+    ::close(fd);
+}
+
+class DocumentFollowerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("list.qndlst"));
+        m_doc = TableOf({"mine"});
+        ASSERT_TRUE(m_doc->OnSaveDocument(m_path));
+        m_follower = std::make_unique<CDocumentFollower>(
+            *m_doc,
+            [this] {
+                // What the board would show at that moment.
+                m_shown.push_back(TableToBytes(*m_doc));
+            },
+            [this] { return m_mayReload; });
+        m_follower->SetSettleInterval(kSettleMs);
+        m_doc->SetPathChangedHandler([this] { m_follower->Follow(); });
+        m_doc->SetPathName(m_path, false);
+        ASSERT_EQ(m_follower->FollowedPath(), m_path);
+    }
+    void TearDown() override {
+        if (m_writer.joinable()) m_writer.join();
+    }
+
+    // The second writer, on its own thread.
+    void Outside(std::function<void()> write) { m_writer = std::thread(std::move(write)); }
+    // Events until condition holds (false after a generous while).
+    bool WaitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 5000);
+    }
+    // Lets whatever is still to come arrive and settle.
+    void Settle() {
+        if (m_writer.joinable()) m_writer.join();
+        for (int i = 0; i < 3 * CDocumentFollower::kPatience; ++i) QTest::qWait(kSettleMs);
+        ASSERT_TRUE(WaitFor([this] { return !m_follower->CheckPending(); }));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<CQuondaDoc> m_doc;
+    std::unique_ptr<CDocumentFollower> m_follower;
+    std::vector<QByteArray> m_shown;
+    bool m_mayReload = true;
+    std::thread m_writer;
+    ScopedHooks m_hooks;
+};
+
+struct SecondWriter {
+    std::string name;
+    std::function<void(const QString& path, const QByteArray& bytes)> write;
+};
+void PrintTo(const SecondWriter& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FollowsSecondWriter : public DocumentFollowerTest,
+                            public ::testing::WithParamInterface<SecondWriter> {};
+
+// Whatever way the file changed, the document ends up with the new table, read once it was
+// whole, and is not modified: nothing was shown in between, and nothing is to be saved.
+TEST_P(FollowsSecondWriter, ReadsTheWholeNewTableOnce) {
+    const QByteArray theirs = TableToBytes(*TableOf({"theirs-1", "theirs-2", "theirs-3"}));
+    Outside([this, theirs] { GetParam().write(m_path, theirs); });
+    ASSERT_TRUE(WaitFor([this] { return !m_shown.empty(); }));
+    Settle();
+    EXPECT_EQ(m_shown, std::vector<QByteArray>({theirs}));
+    EXPECT_EQ(m_doc->m_count, 3);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(m_hooks.messages().isEmpty());
+    EXPECT_EQ(m_doc->GetPathName(), m_path);
+
+    // And the next change goes over their version without a question.
+    AddTask(*m_doc, {"mine-2", TASK_OPEN, 0, 0, 1735606800, 0});
+    EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
+    Settle();
+    EXPECT_EQ(m_shown.size(), 1u) << "the document's own save is no change to follow";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FollowsSecondWriter,
+    ::testing::Values(
+        SecondWriter{"ReplacesByRename",
+                     [](const QString& path, const QByteArray& bytes) {
+                         const QString temp = path + QStringLiteral(".part");
+                         WriteInPlace(temp, bytes, 0, bytes.size());
+                         ::rename(QFile::encodeName(temp).constData(),
+                                  QFile::encodeName(path).constData());
+                     }},
+        SecondWriter{"DeletesThenCreates",
+                     [](const QString& path, const QByteArray& bytes) {
+                         QFile::remove(path);
+                         Pause(3);  // missing for a moment the follower sees
+                         WriteInPlace(path, bytes, 0, bytes.size());
+                     }},
+        SecondWriter{"RewritesInPlace",
+                     [](const QString& path, const QByteArray& bytes) {
+                         WriteInPlace(path, bytes, 0, bytes.size());
+                     }},
+        SecondWriter{"WritesInTwoPiecesWithAPause",
+                     [](const QString& path, const QByteArray& bytes) {
+                         WriteInPlace(path, bytes, 0, bytes.size() / 2);
+                         Pause(3);  // cut short for a moment the follower sees
+                         WriteInPlace(path, bytes, bytes.size() / 2, bytes.size());
+                     }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DocumentFollowerTest, UnsavedWorkIsNeverReplaced) {
+    AddTask(*m_doc, {"unsaved", TASK_OPEN, 0, 0, 1735606800, 0});
+    m_doc->SetModifiedFlag();
+    const QByteArray mine = TableToBytes(*m_doc);
+    const QByteArray theirs = TableToBytes(*TableOf({"theirs"}));
+    Outside([this, theirs] { WriteInPlace(m_path, theirs, 0, theirs.size()); });
+    Settle();
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(TableToBytes(*m_doc), mine);
+    // Its next save finds their version and leaves the choice to the user.
+    int asked = 0;
+    m_doc->SetOutsideChangeHandler([&] {
+        ++asked;
+        return SaveResult::Cancelled;
+    });
+    EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Cancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(FileBytes(m_path), theirs);
+}
+
+// Gone for good: the tasks live on in the document, with its path, modified so that closing
+// asks; the next save makes the file again.
+TEST_F(DocumentFollowerTest, AFileDeletedForGoodLeavesTheDocumentModified) {
+    const QByteArray mine = TableToBytes(*m_doc);
+    Outside([this] { QFile::remove(m_path); });
+    ASSERT_TRUE(WaitFor([this] { return m_doc->IsModified(); }));
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(m_doc->GetPathName(), m_path);
+    EXPECT_EQ(TableToBytes(*m_doc), mine);
+    EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
+    EXPECT_EQ(FileBytes(m_path), mine);
+    EXPECT_TRUE(m_hooks.messages().isEmpty());
+}
+
+// A file that stays unreadable is not shown (nor reported: nobody asked to open it); the table
+// stays, and is modified, so that a save or closing asks before anything is lost.
+TEST_F(DocumentFollowerTest, AFileDamagedForGoodKeepsTheTableAndAsksAtTheNextSave) {
+    const QByteArray mine = TableToBytes(*m_doc);
+    Outside([this] { WriteInPlace(m_path, QByteArray("\x05\x00\x00", 3), 0, 3); });
+    ASSERT_TRUE(WaitFor([this] { return m_doc->IsModified(); }));
+    Settle();
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(TableToBytes(*m_doc), mine);
+    EXPECT_TRUE(m_hooks.messages().isEmpty());
+    EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Failed) << "asked, with nobody to answer";
+    EXPECT_EQ(FileBytes(m_path), QByteArray("\x05\x00\x00", 3));
+}
+
+// While a dialog works on the tasks the file is not read; it is once the dialog has gone.
+TEST_F(DocumentFollowerTest, WaitsUntilItMayReload) {
+    m_mayReload = false;
+    const QByteArray theirs = TableToBytes(*TableOf({"theirs"}));
+    Outside([this, theirs] { WriteInPlace(m_path, theirs, 0, theirs.size()); });
+    m_writer.join();
+    for (int i = 0; i < 3 * CDocumentFollower::kPatience; ++i) QTest::qWait(kSettleMs);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(m_follower->CheckPending()) << "still waiting to read it";
+    m_mayReload = true;
+    ASSERT_TRUE(WaitFor([this] { return !m_shown.empty(); }));
+    EXPECT_EQ(m_shown, std::vector<QByteArray>({theirs}));
+}
+
+// Save As moves the watch: the old file is another program's business from then on.
+TEST_F(DocumentFollowerTest, FollowsTheDocumentToItsNewPath) {
+    const QString moved = m_dir.filePath(QStringLiteral("moved.qndlst"));
+    ASSERT_TRUE(m_doc->OnSaveDocument(moved));
+    m_doc->SetPathName(moved, false);
+    EXPECT_EQ(m_follower->FollowedPath(), moved);
+    const QByteArray theirs = TableToBytes(*TableOf({"theirs"}));
+    Outside([this, theirs] { WriteInPlace(m_path, theirs, 0, theirs.size()); });
+    Settle();
+    EXPECT_TRUE(m_shown.empty());
+    Outside([moved, theirs] { WriteInPlace(moved, theirs, 0, theirs.size()); });
+    ASSERT_TRUE(WaitFor([this] { return !m_shown.empty(); }));
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "cli_process.h"
 #include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
+#include "framework/filestamp.h"
 #include "store/quondadoc.h"
 #include "support/file_bytes.h"
 #include "support/scoped_timezone.h"
@@ -244,6 +245,7 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
             } else if (!file.bytes.isNull()) {
                 WriteFileBytes(path, file.bytes);
             }
+            const FileStamp before = StampOfPath(path);
             QStringList args = c.args;
             args.replaceInStrings(QStringLiteral("FILE"), path);
             const CliRun run = RunCliProcess(args);
@@ -263,6 +265,8 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
                 EXPECT_FALSE(QFileInfo::exists(path));
             } else {
                 EXPECT_EQ(FileBytes(path), file.bytes);
+                // Not even written again with the same bytes.
+                EXPECT_EQ(StampOfPath(path), before);
             }
             // Nothing left behind in the folder either: no temporary file, no export.
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),

@@ -51,7 +51,7 @@ int RunExport(const CliRequest& request) {
         return kExitRefused;
     }
     const std::string bytes = ExportAs(request.format, ExportTasks(*doc), CTime::GetCurrentTime());
-    const bool written = request.output.isEmpty() ? WriteBytes(stdout, bytes)
-                                                  : WriteOutputFile(request.output, bytes);
+    const bool written =
+        request.output.isEmpty() ? WriteOutput(bytes) : WriteOutputFile(request.output, bytes);
     return written ? kExitDone : kExitRefused;
 }

@@ -62,5 +62,5 @@ int RunList(const CliRequest& request) {
     }
     auto doc = std::make_unique<CQuondaDoc>();
     if (!OpenList(*doc, request.file, false)) return kExitRefused;
-    return WriteBytes(stdout, ListOutput(*doc, request.done, filters)) ? kExitDone : kExitRefused;
+    return WriteOutput(ListOutput(*doc, request.done, filters)) ? kExitDone : kExitRefused;
 }

@@ -1,6 +1,9 @@
 #include "cli/report.h"
 
+#include <cerrno>
+
 #include "cli/messages.h"
+#include "framework/fileexception.h"
 #include "framework/hooks.h"
 
 void ReportMessage(const QString& message) {
@@ -21,4 +24,12 @@ bool WriteBytes(std::FILE* stream, std::string_view bytes) {
         return false;
     }
     return std::fflush(stream) == 0;
+}
+
+bool WriteOutput(std::string_view bytes) {
+    errno = 0;
+    if (WriteBytes(stdout, bytes)) return true;
+    const QString name = QStringLiteral("標準出力");
+    ReportMessage(FileErrorMessage(FileErrorCauseFromErrno(errno, name), name));
+    return false;
 }

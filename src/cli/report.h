@@ -19,3 +19,5 @@ void InstallMessageHook();
 
 // Writes bytes to stream as they are, whatever the locale; false when the stream failed.
 bool WriteBytes(std::FILE* stream, std::string_view bytes);
+// Writes a command's output to standard output; a failure is reported.
+bool WriteOutput(std::string_view bytes);

@@ -328,6 +328,23 @@ TEST_F(CliCommands, ListPrintsControlCharactersOfATextAsSpaces) {
     EXPECT_EQ(RunCliProcess({"list", path}).out, QByteArray("1\t  24/ 1/ 5      a b [31mc d\n"));
 }
 
+TEST_F(CliCommands, OutputThatCannotBeWrittenIsReported) {
+    const QString path = PathOf("list.qndlst");
+    WriteFileBytes(path, TableToBytes(*SampleTable()));
+    for (const QStringList& args :
+         {QStringList{"list", path}, QStringList{"export", path, "--format=json"}}) {
+        SCOPED_TRACE(args[0].toStdString());
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(QUONDA_CLI), args);
+        process.waitForFinished();
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  QStringLiteral(
+                      "quonda-cli: 標準出力 へのアクセス中にディスクがいっぱいになりました。\n"));
+    }
+}
+
 TEST_F(CliCommands, HelpAndVersionAnswerOnStandardOutput) {
     for (const QStringList& args : std::vector<QStringList>{{"--help"},
                                                             {"list", "--help"},

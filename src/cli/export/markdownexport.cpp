@@ -3,10 +3,10 @@
 
 namespace {
 
-// Backslash escapes hold for any ASCII punctuation, so the text shows as written: no emphasis,
-// link, code, strike-through or HTML. A line break becomes <br> to keep the item one line.
+// The text follows "- [ ] " on the item's line, where only inline syntax counts. Backslash
+// escapes hold for any ASCII punctuation, so the text shows as written: no emphasis, link, code,
+// strike-through, entity or HTML. A line break becomes <br> to keep the item one line.
 void AppendText(std::string& out, const std::string& text) {
-    bool lineStart = true;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
@@ -14,14 +14,8 @@ void AppendText(std::string& out, const std::string& text) {
             out += "<br>";
             continue;
         }
-        const bool alwaysEscaped =
-            std::string_view("\\`*_[]<>|~#&!").find(c) != std::string_view::npos;
-        // What would open a list, a heading or a quote only at the start of the text.
-        const bool escapedAtStart =
-            lineStart && std::string_view("-+=>.:").find(c) != std::string_view::npos;
-        if (alwaysEscaped || escapedAtStart) out += '\\';
+        if (std::string_view("\\`*_[]<>|~#&!").find(c) != std::string_view::npos) out += '\\';
         out += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
-        lineStart = false;
     }
 }
 

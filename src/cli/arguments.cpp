@@ -15,6 +15,10 @@ struct CommandSpec {
     bool takesRow;
 };
 
+// What a row command's ROW is.
+constexpr char kRowDetails[] =
+    "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n";
+
 const std::array<CommandSpec, 8> kCommands = {{
     {CliCommand::List, "list", "list FILE [--done] [--filter 語]...",
      "TODO リストの行を番号付きで表示します",
@@ -31,15 +35,16 @@ const std::array<CommandSpec, 8> kCommands = {{
      "  --mark         マークを付けます\n"
      "FILE がなければ新しいリストを作ります。\n",
      2, false},
-    {CliCommand::Finish, "finish", "finish FILE ROW", "TODO リストの ROW 行目を終了します", "", 2,
+    {CliCommand::Finish, "finish", "finish FILE ROW", "TODO リストの ROW 行目を終了します",
+     kRowDetails, 2, true},
+    {CliCommand::Restore, "restore", "restore FILE ROW", "DID リストの ROW 行目を戻します",
+     kRowDetails, 2, true},
+    {CliCommand::Exclude, "exclude", "exclude FILE ROW", "DID リストの ROW 行目を排除します",
+     kRowDetails, 2, true},
+    {CliCommand::Up, "up", "up FILE ROW", "TODO リストの ROW 行目を上へ移動します", kRowDetails, 2,
      true},
-    {CliCommand::Restore, "restore", "restore FILE ROW", "DID リストの ROW 行目を戻します", "", 2,
-     true},
-    {CliCommand::Exclude, "exclude", "exclude FILE ROW", "DID リストの ROW 行目を排除します", "", 2,
-     true},
-    {CliCommand::Up, "up", "up FILE ROW", "TODO リストの ROW 行目を上へ移動します", "", 2, true},
-    {CliCommand::Down, "down", "down FILE ROW", "TODO リストの ROW 行目を下へ移動します", "", 2,
-     true},
+    {CliCommand::Down, "down", "down FILE ROW", "TODO リストの ROW 行目を下へ移動します",
+     kRowDetails, 2, true},
     {CliCommand::Export, "export",
      "export FILE --format csv|json|markdown|ics|todotxt [--output PATH]",
      "すべてのタスクを他のプログラムが読める形式で書き出します",

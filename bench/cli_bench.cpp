@@ -63,6 +63,13 @@ bool RunCli(std::vector<std::string> args) {
            WEXITSTATUS(status) == 0;
 }
 
+// The floor under both: starting the program (the loader and Qt Core) with nothing to do.
+void BM_CliVersion(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!RunCli({"--version"})) state.SkipWithError("--version failed");
+    }
+}
+
 void BM_CliList(benchmark::State& state) {
     const std::string path = WriteList();
     for (auto _ : state) {
@@ -83,6 +90,7 @@ void BM_CliFinish(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_CliVersion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_CliList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_CliFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK_MAIN();

@@ -41,9 +41,11 @@ std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSetting
         ansi += std::to_string(number);
         ansi += '\t';
         // No trail byte of code page 932 is a control byte, so this never splits a character.
-        for (const char c : list.text(r)) {
-            const auto byte = static_cast<unsigned char>(c);
-            ansi += (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+        const size_t start = ansi.size();
+        ansi += list.text(r);
+        for (size_t i = start; i < ansi.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(ansi[i]);
+            if (byte < 0x20 || byte == 0x7F) ansi[i] = ' ';
         }
         ansi += '\n';
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -134,13 +135,15 @@ QString QStringFromAnsi(const CString& text) {
 std::string Utf8FromAnsi(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    Converter conv("UTF-8", kAnsiCodePage);
+    // Opened at the first character beyond ASCII: a text without one needs no converter.
+    std::unique_ptr<Converter> converter;
     size_t pos = 0;
     while (pos < text.size()) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            out += text[pos++];
-            continue;
-        }
+        size_t ascii = pos;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+        out.append(text, pos, ascii - pos);
+        pos = ascii;
+        if (pos == text.size()) break;
         // A run of characters beyond ASCII; a trail byte may lie in the ASCII range, so a lead
         // byte always takes the byte after it along.
         size_t end = pos;
@@ -148,6 +151,8 @@ std::string Utf8FromAnsi(std::string_view text) {
             end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
         }
         end = std::min(end, text.size());
+        if (!converter) converter = std::make_unique<Converter>("UTF-8", kAnsiCodePage);
+        const Converter& conv = *converter;
         while (pos < end) {
             char buffer[1024];
             char* inPtr = const_cast<char*>(text.data()) + pos;

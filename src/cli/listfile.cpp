@@ -9,7 +9,8 @@
 
 bool OpenList(CQuondaDoc& doc, const QString& path, bool createMissing) {
     const QFileInfo info(path);
-    // A dangling link is not "nothing": the save would write through it, as the window's does.
+    // A dangling link is no missing file: the open step refuses it, and nothing is created
+    // wherever it points.
     const bool missing = !info.exists() && !info.isSymLink();
     if (!(createMissing && missing) && !doc.OnOpenDocument(path)) return false;
     doc.SetPathName(path, false);

@@ -86,6 +86,13 @@ FileStamp StampOfHandle(int fd) {
     return StampOf(st);
 }
 
+bool MayWriteFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (stat(name.constData(), &st) != 0) return true;
+    return faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
 void IgnoreFileSizeSignal() {
     signal(SIGXFSZ, SIG_IGN);
 }

@@ -203,6 +203,8 @@ void SaveFile::Commit(const FileStamp* expected) {
         m_written = temporary;
     }
     if (folder < 0) return;
+    // The look and the rename are done: other saves need not wait for the disk.
+    flock(folder, LOCK_UN);
     // Without this, a power loss could bring the old file back after the save was reported.
     const bool synced = Synced(folder, fsync);
     const int error = errno;

@@ -1,10 +1,12 @@
 // The board at 10,000 tasks: a whole command (finish one task: table change, save to a real file,
 // rebuild into the real list views) against a save of the same bytes by hand plus building the
-// rows alone; a rebuild of the lists against building the rows alone; and the memory of a
-// program holding a full board against one holding an empty board.
+// rows alone; a rebuild of the lists against building the rows alone; the board following its
+// file after another program replaced it; and the memory of a program holding a full board
+// against one holding an empty board.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "board/boardcommands.h"
 #include "board/listbuilder.h"
 #include "board/quondaview.h"
+#include "framework/documentfollower.h"
 #include "framework/fonts.h"
 #include "framework/framewnd.h"
 #include "framework/modellistbox.h"
@@ -118,6 +121,41 @@ void BM_SaveByHandPlusBuildListRows(benchmark::State& state) {
     }
 }
 
+// Another program put a new version of the 10,000-task file in place (untimed: a file renamed
+// over it, two versions in turn); timed, what follows once the watcher's events have settled:
+// the look at the file, reading it into a blank table, taking it over, rebuilding both lists,
+// laid out and painted. The settle wait itself (250 ms by default) is not counted.
+void BM_ReloadAfterOutsideChange(benchmark::State& state) {
+    Board board(MAX_TASKS, QStringLiteral("reload.qndlst"));
+    CDocumentFollower follower(
+        *board.doc, [&board] { board.view->OnUpdate(); }, [] { return true; });
+    board.doc->SetPathChangedHandler([&follower] { follower.Follow(); });
+    board.doc->SetPathName(board.doc->GetPathName(), false);
+    QByteArray versions[2];
+    for (int v = 0; v < 2; ++v) {
+        auto table = MakeTable(MAX_TASKS);
+        FinishItem(*table, v, CTime(1735606800));
+        versions[v] = TableToBytes(*table);
+    }
+    const QString path = board.doc->GetPathName();
+    const QByteArray temp = (path + QStringLiteral(".other")).toLocal8Bit();
+    int v = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile file(QString::fromLocal8Bit(temp));
+        if (!file.open(QIODevice::WriteOnly) || file.write(versions[v]) != versions[v].size()) {
+            state.SkipWithError("the other version could not be written");
+        }
+        file.close();
+        std::rename(temp.constData(), path.toLocal8Bit().constData());
+        v = 1 - v;
+        state.ResumeTiming();
+        follower.Check();
+        Board::Settle();
+    }
+    if (board.doc->m_state[1 - v] != TASK_DONE) state.SkipWithError("not read again");
+}
+
 void BM_BuildListRows(benchmark::State& state) {
     auto doc = MakeTable(MAX_TASKS);
     for (auto _ : state) {
@@ -190,6 +228,7 @@ int MeasureBoardMemory(int count) {
 BENCHMARK(BM_FinishCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FinishCommandLaidOutAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveByHandPlusBuildListRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReloadAfterOutsideChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildListRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshListsLaidOutAndPainted)->Unit(benchmark::kMicrosecond);

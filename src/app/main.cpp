@@ -1,11 +1,15 @@
 #include <QApplication>
 
 #include "app/quonda.h"
+#include "framework/diskfile.h"
 
 // The one application object, there before start-up.
 CQuondaApp theApp;
 
 int main(int argc, char** argv) {
+    // Before anything writes a file: past a file-size limit a write must fail, not end the
+    // program with the user's work in it.
+    IgnoreFileSizeSignal();
     QApplication qtApp(argc, argv);
     return AfxWinMain(theApp);
 }

@@ -20,6 +20,10 @@ public:
 // SIGXFSZ, so that the save reports a full disk and the work stays open.
 void IgnoreFileSizeSignal();
 
+// False when there is a file at path that this process may not write (its effective user, as
+// the save itself checks); true for a writable file or none.
+bool MayWriteFile(const QString& path);
+
 // Opens path for reading, unbuffered. Only a regular file, or a link to one, is opened: a FIFO,
 // a device or a socket is refused like a folder, before anything could block on it. Throws
 // CFileException.

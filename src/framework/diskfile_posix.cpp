@@ -86,6 +86,13 @@ FileStamp StampOfHandle(int fd) {
     return StampOf(st);
 }
 
+bool MayWriteFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (stat(name.constData(), &st) != 0) return true;
+    return faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
 void IgnoreFileSizeSignal() {
     signal(SIGXFSZ, SIG_IGN);
 }
@@ -196,6 +203,8 @@ void SaveFile::Commit(const FileStamp* expected) {
         m_written = temporary;
     }
     if (folder < 0) return;
+    // The look and the rename are done: other saves need not wait for the disk.
+    flock(folder, LOCK_UN);
     // Without this, a power loss could bring the old file back after the save was reported.
     const bool synced = Synced(folder, fsync);
     const int error = errno;

@@ -1,8 +1,8 @@
 #include "framework/doctemplate.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
+#include "framework/diskfile.h"
 #include "framework/document.h"
 #include "framework/documentfollower.h"
 #include "framework/formview.h"
@@ -127,8 +127,7 @@ bool CSingleDocTemplate::SaveModified() {
 bool CSingleDocTemplate::DoFileSave() {
     if (m_document == nullptr) return false;
     const QString path = m_document->GetPathName();
-    const QFileInfo file(path);
-    if (path.isEmpty() || (file.exists() && !file.isWritable())) return DoSave(QString());
+    if (path.isEmpty() || !MayWriteFile(path)) return DoSave(QString());
     switch (m_document->SaveToOwnFile()) {
         case SaveResult::Saved:
             return true;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "framework/diskfile.h"
 #include "framework/document.h"
 #include "framework/framewnd.h"
 #include "framework/hooks.h"
@@ -37,7 +36,6 @@ CWinApp::~CWinApp() {
 }
 
 int AfxWinMain(CWinApp& app) {
-    IgnoreFileSizeSignal();
     app.m_commandLine = QCoreApplication::arguments().mid(1);
     if (!app.InitApplication() || !app.InitInstance()) {
         app.ExitInstance();

@@ -25,7 +25,8 @@ public:
         hooks.messageBox = [this](const QString& text, MessageIcon icon, MessageButtons buttons) {
             m_messageBoxes.push_back({text, icon, buttons});
             m_events << QStringLiteral("message: ") + text;
-            return buttons == MessageButtons::Ok ? IDOK : m_questionAnswer;
+            if (buttons == MessageButtons::Ok) return IDOK;
+            return m_onQuestion ? m_onQuestion(text, buttons) : m_questionAnswer;
         };
         hooks.waitCursor = [this](bool busy) {
             m_events << (busy ? QStringLiteral("wait on") : QStringLiteral("wait off"));
@@ -43,8 +44,16 @@ public:
     ScopedHooks(const ScopedHooks&) = delete;
     ScopedHooks& operator=(const ScopedHooks&) = delete;
 
-    // The answer to every message box with はい / いいえ / キャンセル (IDYES, IDNO, IDCANCEL).
-    void AnswerQuestions(int answer) { m_questionAnswer = answer; }
+    // The answer to every message box with more buttons than OK (IDYES, IDNO, IDCANCEL,
+    // IDOVERWRITE, IDRELOAD, IDSAVEAS).
+    void AnswerQuestions(int answer) {
+        m_questionAnswer = answer;
+        m_onQuestion = nullptr;
+    }
+    // Each such message box is answered by answer, which may act first (make room on a disk).
+    void OnQuestion(std::function<int(const QString& text, MessageButtons buttons)> answer) {
+        m_onQuestion = std::move(answer);
+    }
     // The clock stands still at seconds since the epoch.
     void SetNow(int64_t seconds) {
         FrameworkHooks().now = [seconds] { return seconds; };
@@ -84,4 +93,5 @@ private:
     std::vector<MessageBoxShown> m_messageBoxes;
     QStringList m_events;
     int m_questionAnswer = IDCANCEL;
+    std::function<int(const QString&, MessageButtons)> m_onQuestion;
 };

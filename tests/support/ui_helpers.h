@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +20,21 @@ Control* FindControl(const QWidget* window, int id) {
     auto* control = window->findChild<Control*>(QString::number(id));
     EXPECT_NE(control, nullptr) << "no control " << id;
     return control;
+}
+
+// Clicks row of list as a user does.
+inline void ClickListRow(QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << "no row " << row << " in " << list->objectName().toStdString();
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    ASSERT_TRUE(list->viewport()->rect().contains(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
 }
 
 // Presses and releases key in target; what target ignores goes on to its parents.

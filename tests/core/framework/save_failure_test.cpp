@@ -3,7 +3,6 @@
 // the old file must stay whole, with nothing left beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 
 #include "store/quondadoc.h"
 #include "support/file_bytes.h"
+#include "support/scoped_disk_limits.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
@@ -94,31 +94,6 @@ protected:
     QString m_folder;
     QString m_path;
     QByteArray m_oldBytes;
-};
-
-// Lowers the file-size limit of this process; SIGXFSZ is ignored meanwhile, so that a write
-// beyond the limit fails with EFBIG as a full disk would.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_handler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_saved{};
-    sighandler_t m_handler;
-    bool m_ok = false;
 };
 
 struct SizeLimit {
@@ -227,33 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InjectedFailure>& info) { return info.param.name; });
 
 TEST_F(SaveFailure, AFullFileSystemRefusesTheSaveAndKeepsTheOldFile) {
-    const QString small = QDir(m_dir.path()).filePath(QStringLiteral("small"));
-    ASSERT_TRUE(QDir().mkdir(small));
-    if (mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-              "size=256k") != 0) {
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno)
-                     << "): a save onto a full file system is not tested";
+    ScopedSmallDisk disk(QDir(m_dir.path()).filePath(QStringLiteral("small")));
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.error() << ": a save onto a full file system is not tested";
     }
-    struct Unmount {
-        QByteArray where;
-        ~Unmount() { umount2(where.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(small)};
-
-    UseFolder(small);
-    // Whatever room is left goes to another file.
-    const QString filler = QDir(small).filePath(QStringLiteral("filler"));
-    {
-        QFile file(filler);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (file.write(block) == block.size()) {
-        }
-    }
+    UseFolder(disk.folder());
+    disk.Fill();
     for (const auto& make : {SmallTable, LargeTable}) {
         auto doc = make();
         ExpectSaveFails(*doc, kDiskFull);
     }
-    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(disk.MakeRoom());
     ExpectOldFileWhole();
     // The room is there again.
     auto doc = SmallTable();

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 
 #include "app/mainfrm.h"
@@ -133,6 +137,18 @@ protected:
         return rows;
     }
     QStringList RecentFiles() const { return app->GetRecentFileList()->Paths(); }
+    // Drops files on the window as a file manager does; opening them waits for the event loop.
+    void DropFiles(const QStringList& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &drop);
+        QCoreApplication::processEvents();
+    }
 
     // Adds a task through the board's add button and the item editor.
     void AddTaskThroughTheBoard(const QString& text) {

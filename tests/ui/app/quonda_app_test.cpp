@@ -207,16 +207,7 @@ TEST_F(AppTest, UntitledChangesAreAskedAboutBeforeTheyAreLost) {
     hooks.OnChooseFile([&](FileDialogKind kind, const QString&) {
         return kind == FileDialogKind::Open ? other : QString();
     });
-    auto dropOther = [&] {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(other)});
-        // Where Qt delivers a drop on the lists, which take none themselves.
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Frame(), &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Frame(), &drop);
-        QCoreApplication::processEvents();
-    };
+    auto dropOther = [&] { DropFiles({other}); };
     const std::pair<const char*, std::function<void()>> replacements[] = {
         {"new", [&] { Menu()->Execute(ID_FILE_NEW); }},
         {"open", [&] { Menu()->Execute(ID_FILE_OPEN); }},

@@ -105,20 +105,7 @@ protected:
     }
 
     // Clicks row of a list as a user does.
-    void ClickRow(int listId, int row) {
-        CModelListBox* list = List(listId);
-        const QModelIndex index = list->model()->index(row, 0);
-        ASSERT_TRUE(index.isValid()) << "no row " << row << " in " << listId;
-        list->scrollTo(index);
-        const QPoint at = list->visualRect(index).center();
-        ASSERT_TRUE(list->viewport()->rect().contains(at));
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(list->viewport(), &event);
-        }
-    }
+    void ClickRow(int listId, int row) { ClickListRow(List(listId), row); }
     void Click(int id) { FindControl<QAbstractButton>(view, id)->click(); }
 
     // The numbers of the enabled buttons among the seven that a selection governs.

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 
 struct CliRun {
     int exitCode = -1;
@@ -12,9 +13,11 @@ struct CliRun {
 };
 
 // Runs the program with args in Tokyo's time zone and a UTF-8 locale; environment entries
-// "NAME=value" are added to or replace those.
-inline CliRun RunCliProcess(const QStringList& args, const QStringList& environment = {}) {
+// "NAME=value" are added to or replace those. inChild runs in the child before the program.
+inline CliRun RunCliProcess(const QStringList& args, const QStringList& environment = {},
+                            const std::function<void()>& inChild = {}) {
     QProcess process;
+    if (inChild) process.setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : QStringList{"TZ=Asia/Tokyo", "LC_ALL=C.UTF-8"} + environment) {
         const int eq = entry.indexOf(QLatin1Char('='));

@@ -1,10 +1,12 @@
 // quonda-cli's commands as processes on real files: what each leaves in the file is what the
 // board's own commands leave on the same table, and every refusal leaves the file untouched.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -326,6 +328,24 @@ TEST_F(CliCommands, ListPrintsControlCharactersOfATextAsSpaces) {
     AddTask(doc, {"a\nb\x1b[31mc\td", TASK_OPEN, 0, 0, 1704413220, 0});
     WriteFileBytes(path, TableToBytes(doc));
     EXPECT_EQ(RunCliProcess({"list", path}).out, QByteArray("1\t  24/ 1/ 5      a b [31mc d\n"));
+}
+
+// A file-size limit fails the save like a full disk, and does not end the program midway.
+TEST_F(CliCommands, AFileSizeLimitIsReportedAsAFullDisk) {
+    const QString path = PathOf("list.qndlst");
+    const QByteArray bytes = TableToBytes(*SampleTable());
+    WriteFileBytes(path, bytes);
+    const CliRun run = RunCliProcess({"add", path, "one more"}, {}, [] {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{256, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              QStringLiteral("quonda-cli: %1 へのアクセス中にディスクがいっぱいになりました。\n")
+                  .arg(path));
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
 }
 
 TEST_F(CliCommands, OutputThatCannotBeWrittenIsReported) {

@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  python3-icalendar bash-completion
   tzdata locales
 )
 

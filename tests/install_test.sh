@@ -10,6 +10,7 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 root=$stage$prefix
 
 for f in bin/quonda share/mime/packages/quonda.xml share/applications/quonda.desktop \
+         bin/quonda-cli share/bash-completion/completions/quonda-cli \
          share/icons/hicolor/{48x48,32x32,16x16}/apps/quonda.png \
          share/icons/hicolor/{32x32,16x16}/mimetypes/application-x-quonda-document.png \
          share/icons/hicolor/scalable/apps/quonda.svg \

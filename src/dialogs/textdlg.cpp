@@ -8,12 +8,6 @@
 #include "framework/messagebox.h"
 #include "resource.h"
 
-namespace {
-
-const QString kDateTimeRefused = QStringLiteral("日付または時刻が正しくありません。");
-
-}  // namespace
-
 CTextDlg::CTextDlg(QWidget* parent) : CDialog(IDD_TEXT_EDITOR, parent) {}
 
 void CTextDlg::DoDataExchange() {
@@ -37,7 +31,7 @@ bool CTextDlg::OnInitDialog() {
 void CTextDlg::OnOK() {
     const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(m_timeEdit->text()));
     if (!time) {
-        AfxMessageBox(kDateTimeRefused, MessageIcon::Stop);
+        AfxMessageBox(QString::fromUtf8(kDateTimeRefused), MessageIcon::Stop);
         return;
     }
     m_time = *time;

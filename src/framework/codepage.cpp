@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -127,6 +128,48 @@ QString QStringFromAnsi(const CString& text) {
         out += QChar(0xFFFD);
         pos += 1;
         iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+std::string Utf8FromAnsi(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    // Opened at the first character beyond ASCII: a text without one needs no converter.
+    std::unique_ptr<Converter> converter;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t ascii = pos;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+        out.append(text, pos, ascii - pos);
+        pos = ascii;
+        if (pos == text.size()) break;
+        // A run of characters beyond ASCII; a trail byte may lie in the ASCII range, so a lead
+        // byte always takes the byte after it along.
+        size_t end = pos;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
+            end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        }
+        end = std::min(end, text.size());
+        if (!converter) converter = std::make_unique<Converter>("UTF-8", kAnsiCodePage);
+        const Converter& conv = *converter;
+        while (pos < end) {
+            char buffer[1024];
+            char* inPtr = const_cast<char*>(text.data()) + pos;
+            size_t inLeft = end - pos;
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = conv.ok() ? iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft)
+                                        : static_cast<size_t>(-1);
+            const int err = conv.ok() ? errno : EILSEQ;
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            pos = end - inLeft;
+            if (rc != static_cast<size_t>(-1) || err == E2BIG) continue;
+            // An invalid byte, or a lead byte cut off by the end of the text.
+            out += "\xEF\xBF\xBD";
+            pos += 1;
+            if (conv.ok()) iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+        }
     }
     return out;
 }

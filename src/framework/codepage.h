@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "framework/cstring.h"
 
@@ -35,3 +37,7 @@ CString AnsiFromQString(const QString& text);
 
 // Code page 932 to UTF-16; a byte sequence that is not valid code page 932 shows as U+FFFD.
 QString QStringFromAnsi(const CString& text);
+
+// Code page 932 to UTF-8: the same text as QStringFromAnsi gives, without the detour through
+// UTF-16, and with ASCII passed through as it is, for output of many rows at once.
+std::string Utf8FromAnsi(std::string_view text);

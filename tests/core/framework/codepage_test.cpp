@@ -4,10 +4,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "support/qt_printers.h"
-
-#include <string>
 
 namespace {
 
@@ -70,6 +70,30 @@ TEST(CodePage, InvalidBytesShowAsReplacementCharacters) {
     EXPECT_EQ(QStringFromAnsi(CString("\xA0\x83\x41")), QStringLiteral("\uFFFDア"));
     EXPECT_EQ(QStringFromAnsi(CString("")), QString());
     EXPECT_EQ(QStringFromAnsi(CString("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
+}
+
+// The direct road to UTF-8 gives what the road through UTF-16 gives, wherever the characters
+// beyond ASCII start and end: trail bytes in the ASCII range, half-width kana, invalid bytes, a
+// lead byte cut off by the end, long runs.
+TEST(CodePage, Utf8IsTheSameTextAsTheUtf16Conversion) {
+    QString longRun;
+    for (int i = 0; i < 1500; ++i) longRun += QStringLiteral("牛乳");
+    const std::vector<CString> texts = {
+        "",
+        "plain ascii",
+        AnsiFromQString(QStringLiteral("表ソ能 \\ ~ ﾊﾝｶｸ①㈱纊髙 end")),
+        CString("a\0b\x83", 4),
+        "x\xFFy\xA0\x83\x41\x81\x0A",
+        "\x81",
+        "\x95\x5C\x5C",
+        CString("\xFA\x40\xFB\xFC\xF0\x40\x80\xFD"),
+        AnsiFromQString(longRun) + "\x83",
+    };
+    for (const CString& text : texts) {
+        const QByteArray expected = QStringFromAnsi(text).toUtf8();
+        EXPECT_EQ(Utf8FromAnsi(text), std::string(expected.constData(), expected.size()))
+            << QByteArray::fromStdString(text).toHex().toStdString();
+    }
 }
 
 TEST(CodePage, LongTextsConvertWhole) {

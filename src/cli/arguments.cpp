@@ -1,0 +1,264 @@
+#include "cli/arguments.h"
+
+#include <array>
+
+namespace {
+
+// What a sub-command takes: its positional values, and which options.
+struct CommandSpec {
+    CliCommand command;
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    const char* details;
+    int positionals;  // FILE, then TEXT or ROW
+    bool takesRow;
+};
+
+// What a row command's ROW is.
+constexpr char kRowDetails[] =
+    "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n";
+
+const std::array<CommandSpec, 8> kCommands = {{
+    {CliCommand::List, "list", "list FILE [--done] [--filter 語]...",
+     "TODO リストの行を番号付きで表示します",
+     "  --done         DID リストの行を表示します\n"
+     "  --filter 語    その語を含む行だけを表示します (6 語まで、いずれかを含めば表示)\n"
+     "行はウィンドウの表示と同じ日付と時刻で始まります。番号は finish などに渡す番号で、\n"
+     "--filter を付けても絞り込まない一覧での番号です。\n",
+     1, false},
+    {CliCommand::Add, "add",
+     "add FILE TEXT [--time \"YYYY/MM/DD HH:MM:SS\"] [--show-time] [--mark]",
+     "タスクを TODO リストの末尾に追加します",
+     "  --time 日時    タスクの日時 (省略時は現在)。項目編集と同じ読み方をします\n"
+     "  --show-time    TODO リストに時刻を表示します\n"
+     "  --mark         マークを付けます\n"
+     "FILE がなければ新しいリストを作ります。\n",
+     2, false},
+    {CliCommand::Finish, "finish", "finish FILE ROW", "TODO リストの ROW 行目を終了します",
+     kRowDetails, 2, true},
+    {CliCommand::Restore, "restore", "restore FILE ROW", "DID リストの ROW 行目を戻します",
+     kRowDetails, 2, true},
+    {CliCommand::Exclude, "exclude", "exclude FILE ROW", "DID リストの ROW 行目を排除します",
+     kRowDetails, 2, true},
+    {CliCommand::Up, "up", "up FILE ROW", "TODO リストの ROW 行目を上へ移動します", kRowDetails, 2,
+     true},
+    {CliCommand::Down, "down", "down FILE ROW", "TODO リストの ROW 行目を下へ移動します",
+     kRowDetails, 2, true},
+    {CliCommand::Export, "export",
+     "export FILE --format csv|json|markdown|ics|todotxt [--output PATH]",
+     "すべてのタスクを他のプログラムが読める形式で書き出します",
+     "  --format 形式  csv (UTF-8、BOM 付き)、json、markdown、ics (iCalendar)、todotxt\n"
+     "  --output PATH  標準出力の代わりに PATH へ書き出します\n",
+     1, false},
+}};
+
+const CommandSpec* FindCommand(const QString& name) {
+    for (const CommandSpec& spec : kCommands) {
+        if (name == QLatin1String(spec.name)) return &spec;
+    }
+    return nullptr;
+}
+
+const CommandSpec& SpecOf(CliCommand command) {
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.command == command) return spec;
+    }
+    return kCommands[0];
+}
+
+std::optional<ExportFormat> FormatNamed(const QString& name) {
+    static const std::array<std::pair<const char*, ExportFormat>, 5> kFormats = {{
+        {"csv", ExportFormat::Csv},
+        {"json", ExportFormat::Json},
+        {"markdown", ExportFormat::Markdown},
+        {"ics", ExportFormat::Ics},
+        {"todotxt", ExportFormat::TodoTxt},
+    }};
+    for (const auto& [n, format] : kFormats) {
+        if (name == QLatin1String(n)) return format;
+    }
+    return std::nullopt;
+}
+
+// A row number: decimal digits only. Too many digits still name no row.
+std::optional<int> ReadRow(const QString& text) {
+    if (text.isEmpty() || text.size() > 18)
+        return text.isEmpty() ? std::nullopt : std::optional(-1);
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    }
+    const qlonglong value = text.toLongLong();
+    return value > 1000000 ? -1 : static_cast<int>(value);
+}
+
+ParsedArguments Usage(const QString& error, std::optional<CliCommand> command) {
+    ParsedArguments parsed;
+    parsed.error = error;
+    parsed.command = command;
+    return parsed;
+}
+
+// The options of one sub-command, read into request; false with error set on a mistake.
+class OptionReader {
+public:
+    OptionReader(const CommandSpec& spec, CliRequest& request) : m_spec(spec), m_r(request) {}
+
+    // name is the option without its value; value is set for --name=value.
+    bool Read(const QString& name, std::optional<QString> inlineValue, const QStringList& args,
+              int& i, QString& error) {
+        const auto takeValue = [&]() -> std::optional<QString> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < args.size()) return args[++i];
+            error = QStringLiteral("%1 には値が必要です").arg(name);
+            return std::nullopt;
+        };
+        const auto flag = [&](bool& target) {
+            if (inlineValue) {
+                error = QStringLiteral("%1 は値を取りません").arg(name);
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        const CliCommand c = m_spec.command;
+        if (c == CliCommand::List && name == QLatin1String("--done")) return flag(m_r.done);
+        if (c == CliCommand::List && name == QLatin1String("--filter")) {
+            const std::optional<QString> v = takeValue();
+            if (!v) return false;
+            if (m_r.filters.size() == kMaxFilterWords) {
+                error = QStringLiteral("--filter は %1 語までです").arg(kMaxFilterWords);
+                return false;
+            }
+            m_r.filters << *v;
+            return true;
+        }
+        if (c == CliCommand::Add && name == QLatin1String("--show-time")) return flag(m_r.showTime);
+        if (c == CliCommand::Add && name == QLatin1String("--mark")) return flag(m_r.mark);
+        if (c == CliCommand::Add && name == QLatin1String("--time")) {
+            m_r.time = takeValue();
+            return m_r.time.has_value();
+        }
+        if (c == CliCommand::Export && name == QLatin1String("--format")) {
+            const std::optional<QString> v = takeValue();
+            if (!v) return false;
+            const std::optional<ExportFormat> format = FormatNamed(*v);
+            if (!format) {
+                error = QStringLiteral("形式 %1 は書き出せません").arg(*v);
+                return false;
+            }
+            m_r.format = *format;
+            m_formatGiven = true;
+            return true;
+        }
+        if (c == CliCommand::Export && name == QLatin1String("--output")) {
+            const std::optional<QString> v = takeValue();
+            if (!v) return false;
+            m_r.output = *v;
+            return true;
+        }
+        error = QStringLiteral("%1 というオプションはありません").arg(name);
+        return false;
+    }
+
+    bool formatGiven() const { return m_formatGiven; }
+
+private:
+    const CommandSpec& m_spec;
+    CliRequest& m_r;
+    bool m_formatGiven = false;
+};
+
+}  // namespace
+
+ParsedArguments ParseArguments(const QStringList& args) {
+    if (args.isEmpty()) return Usage(QStringLiteral("コマンドがありません"), std::nullopt);
+    CliRequest request;
+    const QString& first = args[0];
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
+        first == QLatin1String("help")) {
+        request.kind = CliRequest::Kind::Help;
+        if (args.size() > 1) {
+            if (const CommandSpec* spec = FindCommand(args[1])) request.command = spec->command;
+        }
+        return {request, QString(), request.command};
+    }
+    if (first == QLatin1String("--version")) {
+        request.kind = CliRequest::Kind::Version;
+        return {request, QString(), std::nullopt};
+    }
+    const CommandSpec* spec = FindCommand(first);
+    if (!spec)
+        return Usage(QStringLiteral("%1 というコマンドはありません").arg(first), std::nullopt);
+    request.command = spec->command;
+
+    OptionReader options(*spec, request);
+    QStringList positionals;
+    bool optionsEnded = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        // Only "--" words are options, so a separator task such as "-Work" needs no "--".
+        if (optionsEnded || !arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-")) {
+            positionals << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("--help")) {
+            request.kind = CliRequest::Kind::Help;
+            return {request, QString(), request.command};
+        }
+        const int eq = arg.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? arg : arg.left(eq);
+        const std::optional<QString> value =
+            eq < 0 ? std::nullopt : std::optional<QString>(arg.mid(eq + 1));
+        QString error;
+        if (!options.Read(name, value, args, i, error)) return Usage(error, spec->command);
+    }
+    if (positionals.size() != spec->positionals) {
+        return Usage(positionals.size() < spec->positionals
+                         ? QStringLiteral("引数が足りません")
+                         : QStringLiteral("引数が多すぎます: %1").arg(positionals.last()),
+                     spec->command);
+    }
+    if (spec->command == CliCommand::Export && !options.formatGiven()) {
+        return Usage(QStringLiteral("--format が必要です"), spec->command);
+    }
+    request.file = positionals[0];
+    if (spec->command == CliCommand::Add) request.text = positionals[1];
+    if (spec->takesRow) {
+        const std::optional<int> row = ReadRow(positionals[1]);
+        if (!row) {
+            return Usage(QStringLiteral("ROW は行の番号です: %1").arg(positionals[1]),
+                         spec->command);
+        }
+        request.row = *row;
+        request.rowText = positionals[1];
+    }
+    return {request, QString(), spec->command};
+}
+
+QString UsageText(std::optional<CliCommand> command) {
+    if (command) {
+        const CommandSpec& spec = SpecOf(*command);
+        return QStringLiteral("使い方: quonda-cli %1\n%2。\n%3")
+            .arg(QString::fromUtf8(spec.synopsis), QString::fromUtf8(spec.summary),
+                 QString::fromUtf8(spec.details));
+    }
+    QString text = QStringLiteral(
+        "使い方: quonda-cli コマンド [オプション]\n"
+        "Quonda のタスク ファイル (.qndlst) を端末から読み書きします。\n"
+        "FILE はタスク ファイル、ROW はウィンドウのリストでの行の番号 (1 から) です。\n\n"
+        "コマンド:\n");
+    for (const CommandSpec& spec : kCommands) {
+        text += QStringLiteral("  %1\n      %2\n")
+                    .arg(QString::fromUtf8(spec.synopsis), QString::fromUtf8(spec.summary));
+    }
+    text += QStringLiteral(
+        "\n  --help     この説明 (コマンドの後に付けるとそのコマンドの説明)\n"
+        "  --version  版を表示します\n\n"
+        "終了ステータス: 0 成功、1 ファイルを扱えないか実行できない、2 使い方の誤り\n");
+    return text;
+}

@@ -1,0 +1,48 @@
+# bash completion for quonda-cli: sub-commands, their options, export formats, and list files.
+_quonda_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="list add finish restore exclude up down export"
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    local command=${words[1]}
+    case $prev in
+        --format)
+            COMPREPLY=($(compgen -W "csv json markdown ics todotxt" -- "$cur"))
+            return ;;
+        --output)
+            _filedir
+            return ;;
+        --time|--filter)
+            return ;;
+    esac
+
+    if [[ $cur == --* ]]; then
+        local options="--help"
+        case $command in
+            list) options+=" --done --filter" ;;
+            add) options+=" --time --show-time --mark" ;;
+            export) options+=" --format --output" ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    # The first value after the sub-command is the list file.
+    local i values=0
+    for ((i = 2; i < cword; i++)); do
+        case ${words[i]} in
+            --format|--output|--time|--filter) ((i++)) ;;
+            --*) ;;
+            *) ((values++)) ;;
+        esac
+    done
+    if [[ $values -eq 0 ]]; then
+        _filedir qndlst
+    fi
+}
+complete -F _quonda_cli quonda-cli

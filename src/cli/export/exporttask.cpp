@@ -1,0 +1,67 @@
+#include "cli/export/exporttask.h"
+
+#include <ctime>
+
+#include "framework/codepage.h"
+#include "store/quondadoc.h"
+
+std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc) {
+    std::vector<ExportTask> tasks;
+    tasks.reserve(static_cast<size_t>(doc.m_count));
+    for (int s = 0; s < doc.m_count; ++s) {
+        ExportTask task;
+        task.state = doc.m_state[s];
+        task.ansiText = doc.m_text[s];
+        task.text = Utf8FromAnsi(doc.m_text[s]);
+        task.time = doc.m_time[s];
+        task.doneTime = doc.m_doneTime[s];
+        task.showTime = doc.m_showTime[s] != 0;
+        task.mark = doc.m_mark[s] != 0;
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+std::string StateName(int state) {
+    switch (state) {
+        case TASK_OPEN:
+            return "open";
+        case TASK_DONE:
+            return "done";
+        case TASK_EXCLUDED:
+            return "excluded";
+        default:
+            return std::to_string(state);
+    }
+}
+
+std::optional<LocalStamp> LocalStampOf(CTime time) {
+    const int64_t seconds = time.GetTime();
+    if (seconds < 0 || seconds > CTime::kLastShownTime) return std::nullopt;
+    const time_t t = static_cast<time_t>(seconds);
+    tm local{};
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    LocalStamp stamp;
+    stamp.fields = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                    local.tm_hour,        local.tm_min,     local.tm_sec};
+    stamp.utcOffset = static_cast<int>(local.tm_gmtoff);
+    return stamp;
+}
+
+std::string IsoLocalDate(CTime time) {
+    const std::optional<LocalStamp> stamp = LocalStampOf(time);
+    if (!stamp) return std::string();
+    return FormatString("%04d-%02d-%02d", stamp->fields.year, stamp->fields.month,
+                        stamp->fields.day);
+}
+
+std::string IsoLocalDateTime(CTime time) {
+    const std::optional<LocalStamp> stamp = LocalStampOf(time);
+    if (!stamp) return std::string();
+    const LocalTimeFields& f = stamp->fields;
+    const int offset = stamp->utcOffset;
+    const int magnitude = offset < 0 ? -offset : offset;
+    return FormatString("%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", f.year, f.month, f.day, f.hour,
+                        f.minute, f.second, offset < 0 ? '-' : '+', magnitude / 3600,
+                        magnitude / 60 % 60);
+}

@@ -1,0 +1,92 @@
+#include "cli/itemcommands.h"
+
+#include <optional>
+#include <vector>
+
+#include "board/boardcommands.h"
+#include "board/listbuilder.h"
+#include "cli/arguments.h"
+#include "cli/listfile.h"
+#include "cli/messages.h"
+#include "cli/report.h"
+#include "cli/textcheck.h"
+#include "dialogs/datetimetext.h"
+#include "framework/codepage.h"
+#include "store/quondadoc.h"
+
+namespace {
+
+ChangeResult Refuse(const char* message, const QString& arg = QString()) {
+    QString text = QString::fromUtf8(message);
+    ReportMessage(arg.isNull() ? text : text.arg(arg));
+    return ChangeResult::Refused;
+}
+
+}  // namespace
+
+int RunAdd(const CliRequest& request) {
+    const std::optional<CString> text = AnsiIfRepresentable(request.text);
+    if (!text) {
+        Refuse(CliText::kNotInCodePage, request.text);
+        return kExitRefused;
+    }
+    ItemValues values = NewItemValues(CTime::GetCurrentTime());
+    if (request.time) {
+        const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(*request.time));
+        if (!time) {
+            Refuse(kDateTimeRefused);
+            return kExitRefused;
+        }
+        values.time = *time;
+    }
+    values.text = *text;
+    values.showTime = request.showTime ? 1 : 0;
+    values.mark = request.mark ? 1 : 0;
+    return ChangeList(request.file, true, [&](CQuondaDoc& doc) {
+        if (!CanAddItem(doc)) return Refuse(CliText::kTableFull);
+        AddItem(doc, values);
+        return ChangeResult::Changed;
+    });
+}
+
+int RunRowCommand(const CliRequest& request) {
+    const CliCommand command = *request.command;
+    const bool doneList = command == CliCommand::Restore || command == CliCommand::Exclude;
+    const CTime now = CTime::GetCurrentTime();
+    return ChangeList(request.file, false, [&](CQuondaDoc& doc) {
+        // Rows are numbered as the board shows the list with no filter ticked.
+        const ListRows rows = BuildListRows(doc, FilterSettings{});
+        const std::vector<int>& listSlots = doneList ? rows.done.rowSlots() : rows.open.rowSlots();
+        const int count = static_cast<int>(listSlots.size());
+        const int row = request.row - 1;
+        const int slot = SlotOfRow(listSlots.data(), count, row);
+        if (slot < 0) return Refuse(CliText::kNoSuchRow, request.rowText);
+        switch (command) {
+            case CliCommand::Finish:
+                FinishItem(doc, slot, now);
+                break;
+            case CliCommand::Restore:
+                RestoreItem(doc, slot);
+                break;
+            case CliCommand::Exclude:
+                ExcludeItem(doc, slot);
+                break;
+            case CliCommand::Up:
+            case CliCommand::Down: {
+                const bool up = command == CliCommand::Up;
+                const std::optional<ItemMove> move =
+                    up ? PlanMoveUp(listSlots.data(), count, row)
+                       : PlanMoveDown(listSlots.data(), count, row);
+                if (!move) {
+                    return Refuse(up ? CliText::kCannotMoveUp : CliText::kCannotMoveDown,
+                                  request.rowText);
+                }
+                SwapTasks(doc, move->a, move->b);
+                break;
+            }
+            default:
+                return ChangeResult::Unchanged;
+        }
+        return ChangeResult::Changed;
+    });
+}

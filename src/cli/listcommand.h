@@ -1,0 +1,17 @@
+// list: the rows of the to-do or the did list as the board shows them, each after the number
+// that finish, restore, exclude, up and down take for it.
+#pragma once
+
+#include <string>
+
+#include "board/listbuilder.h"
+
+class CQuondaDoc;
+struct CliRequest;
+
+// One line per row in UTF-8: the row's number in the unfiltered list, a tab, the row's text.
+// Control characters inside a text print as spaces, so that a line is always one row and
+// nothing in a file can steer the terminal.
+std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSettings& filters);
+
+int RunList(const CliRequest& request);

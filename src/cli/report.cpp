@@ -1,0 +1,35 @@
+#include "cli/report.h"
+
+#include <cerrno>
+
+#include "cli/messages.h"
+#include "framework/fileexception.h"
+#include "framework/hooks.h"
+
+void ReportMessage(const QString& message) {
+    const QByteArray line =
+        QStringLiteral("%1: %2\n").arg(QLatin1String(CliText::kProgram), message).toUtf8();
+    WriteBytes(stderr, std::string_view(line.constData(), static_cast<size_t>(line.size())));
+}
+
+void InstallMessageHook() {
+    FrameworkHooks().messageBox = [](const QString& text, MessageIcon, MessageButtons buttons) {
+        ReportMessage(text);
+        return buttons == MessageButtons::Ok ? IDOK : IDCANCEL;
+    };
+}
+
+bool WriteBytes(std::FILE* stream, std::string_view bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        return false;
+    }
+    return std::fflush(stream) == 0;
+}
+
+bool WriteOutput(std::string_view bytes) {
+    errno = 0;
+    if (WriteBytes(stdout, bytes)) return true;
+    const QString name = QStringLiteral("標準出力");
+    ReportMessage(FileErrorMessage(FileErrorCauseFromErrno(errno, name), name));
+    return false;
+}

@@ -25,6 +25,7 @@
 #include "resource.h"
 #include "save_by_hand.h"
 #include "support/task_table.h"
+#include "programresources.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
     // The board keeps its settings in the bench's folder, not the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder().path());
     QApplication app(argc, argv);
+    RegisterProgramResources();
     InstallFontSubstitutions();
     g_self = QCoreApplication::applicationFilePath().toStdString();
     for (int i = 1; i < argc; ++i) {

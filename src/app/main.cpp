@@ -2,6 +2,7 @@
 
 #include "app/quonda.h"
 #include "framework/diskfile.h"
+#include "programresources.h"
 
 // The one application object, there before start-up.
 CQuondaApp theApp;
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     // program with the user's work in it.
     IgnoreFileSizeSignal();
     QApplication qtApp(argc, argv);
+    RegisterProgramResources();
     return AfxWinMain(theApp);
 }

@@ -11,6 +11,7 @@
 
 #include "framework/listbox.h"
 #include "framework/modellistbox.h"
+#include "framework/resourcetables.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ int MulDiv(int value, int numerator, int denominator) {
 }
 
 }  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+    return FindResource(RegisteredResources().dialogs, id);
+}
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);

@@ -4,13 +4,13 @@
 #include <QThread>
 
 #include "framework/document.h"
+#include "framework/frameworkids.h"
 #include "framework/framewnd.h"
 #include "framework/hooks.h"
 #include "framework/menu.h"
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
 #include "framework/stringtable.h"
-#include "resource.h"
 
 namespace {
 
@@ -26,13 +26,17 @@ CWinApp* AfxGetApp() {
     return g_app;
 }
 
-CWinApp::CWinApp() : m_appName(LoadResourceString(AFX_IDS_APP_TITLE)) {
+CWinApp::CWinApp() {
     g_app = this;
 }
 
 CWinApp::~CWinApp() {
     m_template.reset();
     if (g_app == this) g_app = nullptr;
+}
+
+QString CWinApp::GetAppName() const {
+    return LoadResourceString(AFX_IDS_APP_TITLE);
 }
 
 int AfxWinMain(CWinApp& app) {
@@ -66,7 +70,7 @@ std::unique_ptr<CSettingsStore> CWinApp::CreateSettingsStore(const QString& orga
 }
 
 void CWinApp::SetRegistryKey(const QString& key) {
-    m_settings = CreateSettingsStore(key, m_appName);
+    m_settings = CreateSettingsStore(key, GetAppName());
 }
 
 int CWinApp::GetProfileInt(const QString& section, const QString& name, int defaultValue) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFont>
 #include <QLibraryInfo>
@@ -23,6 +24,7 @@
 #include "framework/hooks.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"
+#include "framework/profile.h"
 #include "resource.h"
 #include "store/quondadoc.h"
 
@@ -47,6 +49,17 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 }
 
 }  // namespace
+
+QString StoredLastFile(CSettingsStore& settings) {
+    return settings.GetProfileString(QStringLiteral("data"), QStringLiteral("last"));
+}
+
+void ReopenLastFile(CDocument& document, const QString& last) {
+    if (last.isEmpty() || !document.GetPathName().isEmpty()) return;
+    if (!document.OnOpenDocument(last) && QFileInfo::exists(last)) return;
+    document.SetPathName(last);
+    document.SetTitle(last);
+}
 
 bool LoadQtTranslation(QTranslator& translator) {
     return translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
@@ -149,11 +162,17 @@ bool CQuondaApp::InitInstance() {
     SetRegistryKey(kRegistryKey);
     LoadStdProfileSettings(kRecentFiles);
 
-    AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+    auto docTemplate = std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); }, [] { return new CMainFrame; },
         [this](CDocument* document, CFrameWnd* frame) -> CFormView* {
+            m_lastPath = StoredLastFile(*GetSettings());
             return new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);
-        }));
+        });
+    // Only into the document the program starts with: a later New or Open, or a file named on
+    // the command line, is what the user asked for.
+    docTemplate->SetFirstUpdateHandler(
+        [this](CDocument* document) { ReopenLastFile(*document, m_lastPath); });
+    AddDocTemplate(std::move(docTemplate));
 
     RegisterShellFileTypes();
 

@@ -69,6 +69,10 @@ OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVi
 }
 
 void CSingleDocTemplate::InitialUpdateFrame(bool makeVisible) {
+    if (!m_updatedOnce) {
+        m_updatedOnce = true;
+        if (m_onFirstUpdate) m_onFirstUpdate(m_document.get());
+    }
     if (CFormView* view = m_frame->GetActiveView()) view->OnInitialUpdate();
     m_frame->OnUpdateFrameTitle();
     if (makeVisible && !m_frame->isVisible()) m_frame->ActivateFrame();

@@ -69,6 +69,13 @@ public:
         m_onFrameCreated = std::move(handler);
     }
 
+    // Called once, just before the view's first initial update, with the document New or Open
+    // has just made: the program may load a file of its own choosing into the one it starts
+    // with.
+    void SetFirstUpdateHandler(std::function<void(CDocument*)> handler) {
+        m_onFirstUpdate = std::move(handler);
+    }
+
     CDocument* GetDocument() const { return m_document.get(); }
     CFrameWnd* GetFrame() const { return m_frame; }
     const CDocTemplateStrings& Strings() const { return m_strings; }
@@ -91,6 +98,8 @@ private:
     FrameFactory m_newFrame;
     ViewFactory m_newView;
     std::function<void(CFrameWnd*)> m_onFrameCreated;
+    std::function<void(CDocument*)> m_onFirstUpdate;
+    bool m_updatedOnce = false;
     std::unique_ptr<CDocument> m_document;
     std::unique_ptr<CDocumentFollower> m_follower;
     CFrameWnd* m_frame = nullptr;

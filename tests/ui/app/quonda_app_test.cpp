@@ -16,6 +16,7 @@
 #include "framework/doctemplate.h"
 #include "support/scoped_user.h"
 #include "ui/app/app_fixture.h"
+#include "ui/board/view_access.h"
 
 namespace app_test {
 namespace {
@@ -421,13 +422,13 @@ TEST_F(AppTest, ColourCommandsReachTheBoardAndAboutShowsTheBox) {
         return true;
     });
     EXPECT_TRUE(Menu()->Execute(ID_OPEN_COLOR));
-    EXPECT_EQ(View()->m_openColor, 0x0000FFu);
+    EXPECT_EQ(CQuondaViewTestAccess::OpenColor(*View()), 0x0000FFu);
     hooks.OnChooseColor([](COLORREF& colour) {
         EXPECT_EQ(colour, 0xFFCCCCu);
         return false;
     });
     EXPECT_TRUE(Menu()->Execute(ID_DONE_COLOR));
-    EXPECT_EQ(View()->m_doneColor, 0xFFCCCCu);
+    EXPECT_EQ(CQuondaViewTestAccess::DoneColor(*View()), 0xFFCCCCu);
 
     QString caption;
     hooks.OnModal([&caption](CDialog& d) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/quonda.h"
 #include "board/quondaview.h"
 #include "framework/codepage.h"
 #include "framework/dialog.h"
@@ -28,6 +29,7 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/ui_helpers.h"
+#include "ui/board/view_access.h"
 
 namespace board_test {
 
@@ -57,9 +59,12 @@ protected:
     // program does at start-up.
     void OpenBoard() {
         settings = std::make_unique<CSettingsStore>(kOrganisation, kApplication);
+        const QString lastPath = StoredLastFile(*settings);
         frame = std::make_unique<CFrameWnd>(QStringLiteral("Quonda"));
         view = new CQuondaView(doc.get(), *settings, frame.get());
         frame->SetActiveView(view);
+        // As the program's document template does before the board's first initial update.
+        ReopenLastFile(*doc, lastPath);
         frame->OnUpdateFrameTitle();
         frame->resize(1000, 700);
         view->OnInitialUpdate();
@@ -98,10 +103,12 @@ protected:
         return rows;
     }
     std::vector<int> OpenMap() const {
-        return {view->m_openRows, view->m_openRows + List(IDC_OPEN_LIST)->GetCount()};
+        EXPECT_EQ(view->OpenRowSlots().size(), size_t(List(IDC_OPEN_LIST)->GetCount()));
+        return view->OpenRowSlots();
     }
     std::vector<int> DoneMap() const {
-        return {view->m_doneRows, view->m_doneRows + List(IDC_DONE_LIST)->GetCount()};
+        EXPECT_EQ(view->DoneRowSlots().size(), size_t(List(IDC_DONE_LIST)->GetCount()));
+        return view->DoneRowSlots();
     }
 
     // Clicks row of a list as a user does.
@@ -125,6 +132,7 @@ protected:
     std::unique_ptr<CSettingsStore> settings;
     std::unique_ptr<CFrameWnd> frame;
     CQuondaView* view = nullptr;
+    using Access = CQuondaViewTestAccess;
 };
 
 }  // namespace board_test

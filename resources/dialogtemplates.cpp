@@ -1,8 +1,8 @@
 // The program's dialog templates, in dialog units.
 #include "framework/dialogtemplate.h"
 #include "framework/messagebox.h"
-#include "resource.h"
 #include "programresources.h"
+#include "resource.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // size of its window before it is first shown; the positions here are its designed look.
 #include "framework/dialogtemplate.h"
 #include "framework/formview.h"
-#include "resource.h"
 #include "programresources.h"
+#include "resource.h"
 
 namespace {
 

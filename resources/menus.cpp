@@ -1,7 +1,7 @@
 // The program's menus and accelerator tables.
 #include "framework/menu.h"
-#include "resource.h"
 #include "programresources.h"
+#include "resource.h"
 
 const std::vector<MenuTemplate>& ProgramMenus() {
     static const std::vector<MenuTemplate> menus = {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -107,10 +107,10 @@ void CQuondaApp::InstallFrameworkHooks() {
             add(FrameworkText::kReloadButton, QMessageBox::ResetRole, IDRELOAD);
             add(FrameworkText::kSaveAsButton, QMessageBox::AcceptRole, IDSAVEAS);
         } else {
-            add("はい", QMessageBox::YesRole, IDYES);
-            add("いいえ", QMessageBox::NoRole, IDNO);
+            add(FrameworkText::kYesButton, QMessageBox::YesRole, IDYES);
+            add(FrameworkText::kNoButton, QMessageBox::NoRole, IDNO);
         }
-        add("キャンセル", QMessageBox::RejectRole, IDCANCEL);
+        add(FrameworkText::kCancelButton, QMessageBox::RejectRole, IDCANCEL);
         // Enter keeps the work: yes to saving it, or saving this version elsewhere.
         box.setDefaultButton(buttons == MessageButtons::OverwriteReloadSaveAsCancel
                                  ? answers[2].first

@@ -16,6 +16,7 @@
 #include "framework/messagebox.h"
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
+#include "programtext.h"
 #include "resource.h"
 
 namespace {
@@ -202,8 +203,8 @@ void CQuondaView::OnSize(int cx, int cy) {
 
 void CQuondaView::OnTimer(int id) {
     const LocalTimeFields t = CTime::GetCurrentTime().GetLocalFields();
-    SetStaticText(m_clockLabel, QString::asprintf(" 時刻 %4d/%2d/%2d %2d:%2d:%2d", t.year, t.month,
-                                                  t.day, t.hour, t.minute, t.second));
+    SetStaticText(m_clockLabel, QString::asprintf(ProgramText::kClockFormat, t.year, t.month, t.day,
+                                                  t.hour, t.minute, t.second));
     CFormView::OnTimer(id);
 }
 
@@ -287,7 +288,8 @@ void CQuondaView::FinishMove(const ItemMove& move, std::initializer_list<QPushBu
 
 void CQuondaView::OnUp() {
     const int r = m_openList->GetCurSel();
-    const std::optional<ItemMove> move = PlanMoveUp(OpenRowSlots().data(), m_openList->GetCount(), r);
+    const std::optional<ItemMove> move =
+        PlanMoveUp(OpenRowSlots().data(), m_openList->GetCount(), r);
     if (!move) return;
     SwapTasks(*GetDocument(), move->a, move->b);
     RefreshLists();
@@ -297,7 +299,8 @@ void CQuondaView::OnUp() {
 
 void CQuondaView::OnDown() {
     const int r = m_openList->GetCurSel();
-    const std::optional<ItemMove> move = PlanMoveDown(OpenRowSlots().data(), m_openList->GetCount(), r);
+    const std::optional<ItemMove> move =
+        PlanMoveDown(OpenRowSlots().data(), m_openList->GetCount(), r);
     if (!move) return;
     SwapTasks(*GetDocument(), move->a, move->b);
     RefreshLists();

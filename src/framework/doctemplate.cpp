@@ -103,8 +103,7 @@ SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     switch (AfxMessageBox(question, MessageIcon::Exclamation,
                           MessageButtons::OverwriteReloadSaveAsCancel)) {
         case IDOVERWRITE:
-            return doc->OnSaveDocument(doc->GetPathName()) ? SaveResult::Saved
-                                                           : SaveResult::Failed;
+            return doc->OnSaveDocument(doc->GetPathName()) ? SaveResult::Saved : SaveResult::Failed;
         case IDRELOAD:
             // Asked for, so a file that cannot be read is reported like any open.
             if (!doc->OnOpenDocument(doc->GetPathName())) {

@@ -4,8 +4,8 @@
 #include <QThread>
 
 #include "framework/document.h"
-#include "framework/frameworkids.h"
 #include "framework/framewnd.h"
+#include "framework/frameworkids.h"
 #include "framework/hooks.h"
 #include "framework/menu.h"
 #include "framework/profile.h"

@@ -194,7 +194,8 @@ TEST_F(AppTest, NewGivesAnEmptyUntitledList) {
     EXPECT_EQ(Caption(), QStringLiteral("Quonda - 無題"));
     EXPECT_THAT(Rows(IDC_OPEN_LIST), IsEmpty());
     EXPECT_EQ(View()->GetTimerPeriod(1), 1000) << "the initial update did not run";
-    EXPECT_THAT(hooks.messages(), IsEmpty()) << "a document whose changes all reached its file is not asked about";
+    EXPECT_THAT(hooks.messages(), IsEmpty())
+        << "a document whose changes all reached its file is not asked about";
     EXPECT_EQ(FileBytes(last), FileBytes(WriteTaskFile(QStringLiteral("same.qndlst"), "last")));
 }
 

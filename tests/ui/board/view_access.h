@@ -1,6 +1,7 @@
-// CQuondaViewTestAccess: the one door through which tests (and the board's benchmark) reach the board's handlers and the
-// state behind its controls, for what no click can show (a handler run without a selection, the
-// colour values as the settings keep them, the word a filter holds after its field was emptied).
+// CQuondaViewTestAccess: the one door through which tests (and the board's benchmark) reach the
+// board's handlers and the state behind its controls, for what no click can show (a handler run
+// without a selection, the colour values as the settings keep them, the word a filter holds after
+// its field was emptied).
 #pragma once
 
 #include "board/quondaview.h"

@@ -26,11 +26,11 @@
 #include "framework/messagebox.h"
 #include "framework/profile.h"
 #include "resource.h"
+#include "settingstable.h"
 #include "store/quondadoc.h"
 
 namespace {
 
-const QString kRegistryKey = QStringLiteral("VELMORIX Quonda ListUp Program");
 constexpr int kRecentFiles = 4;
 constexpr int kRegistrationDelayMs = 1000;
 
@@ -51,7 +51,7 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 }  // namespace
 
 QString StoredLastFile(CSettingsStore& settings) {
-    return settings.GetProfileString(QStringLiteral("data"), QStringLiteral("last"));
+    return ProgramSettings::Read(settings, ProgramSettings::kLastFile);
 }
 
 void ReopenLastFile(CDocument& document, const QString& last) {
@@ -159,11 +159,12 @@ void CQuondaApp::InstallFrameworkHooks() {
 
 bool CQuondaApp::InitInstance() {
     // Common controls, OLE, control hosting and the shell's DDE have nothing to set up here.
-    SetRegistryKey(kRegistryKey);
+    SetRegistryKey(QString::fromUtf8(ProgramSettings::kOrganisation));
     LoadStdProfileSettings(kRecentFiles);
 
     auto docTemplate = std::make_unique<CSingleDocTemplate>(
-        IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); }, [] { return new CMainFrame; },
+        IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); },
+        [this] { return new CMainFrame(*GetSettings()); },
         [this](CDocument* document, CFrameWnd* frame) -> CFormView* {
             m_lastPath = StoredLastFile(*GetSettings());
             return new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);

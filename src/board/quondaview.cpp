@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <iterator>
 
 #include "board/boardcommands.h"
 #include "board/rowlistmodel.h"
@@ -18,18 +19,13 @@
 #include "framework/profile.h"
 #include "programtext.h"
 #include "resource.h"
+#include "settingstable.h"
 
 namespace {
 
-const QString kData = QStringLiteral("data");
-const QString kLast = QStringLiteral("last");
-const QString kColor = QStringLiteral("color");
-const QString kTodo = QStringLiteral("todo");
-const QString kDid = QStringLiteral("did");
-const QString kFilter = QStringLiteral("filter");
+namespace Settings = ProgramSettings;
+static_assert(std::size(Settings::kFilterWords) == FILTER_COUNT);
 
-constexpr COLORREF kDefaultOpenColor = 0x55FFFF;  // light yellow
-constexpr COLORREF kDefaultDoneColor = 0xFFCCCC;  // light blue
 constexpr int kRowHeight = 17;
 constexpr int kClockTimer = 1;
 
@@ -39,10 +35,6 @@ constexpr std::pair<int, int> kFilterIds[FILTER_COUNT] = {
     {IDC_FILTER_CHECK3, IDC_FILTER_EDIT3}, {IDC_FILTER_CHECK4, IDC_FILTER_EDIT4},
     {IDC_FILTER_CHECK5, IDC_FILTER_EDIT5}, {IDC_FILTER_CHECK6, IDC_FILTER_EDIT6},
 };
-
-QString FilterKey(int k) {
-    return QStringLiteral("f%1").arg(k + 1);
-}
 
 QColor ToQColor(COLORREF colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -62,12 +54,10 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
       m_settings(settings),
       m_openModel(new RowListModel(this)),
       m_doneModel(new RowListModel(this)) {
-    m_openColor = static_cast<COLORREF>(
-        m_settings.GetProfileInt(kColor, kTodo, static_cast<int>(kDefaultOpenColor)));
-    m_doneColor = static_cast<COLORREF>(
-        m_settings.GetProfileInt(kColor, kDid, static_cast<int>(kDefaultDoneColor)));
+    m_openColor = static_cast<COLORREF>(Settings::Read(m_settings, Settings::kOpenColour));
+    m_doneColor = static_cast<COLORREF>(Settings::Read(m_settings, Settings::kDoneColour));
     for (int k = 0; k < FILTER_COUNT; ++k) {
-        m_filterText[k] = AnsiFromQString(m_settings.GetProfileString(kFilter, FilterKey(k)));
+        m_filterText[k] = AnsiFromQString(Settings::Read(m_settings, Settings::kFilterWords[k]));
     }
 
     // The message map: controls by number to their handlers.
@@ -103,11 +93,11 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
 }
 
 CQuondaView::~CQuondaView() {
-    m_settings.WriteProfileString(kData, kLast, GetDocument()->GetPathName());
-    m_settings.WriteProfileInt(kColor, kTodo, static_cast<int>(m_openColor));
-    m_settings.WriteProfileInt(kColor, kDid, static_cast<int>(m_doneColor));
+    Settings::Write(m_settings, Settings::kLastFile, GetDocument()->GetPathName());
+    Settings::Write(m_settings, Settings::kOpenColour, static_cast<int>(m_openColor));
+    Settings::Write(m_settings, Settings::kDoneColour, static_cast<int>(m_doneColor));
     for (int k = 0; k < FILTER_COUNT; ++k) {
-        m_settings.WriteProfileString(kFilter, FilterKey(k), QStringFromAnsi(m_filterText[k]));
+        Settings::Write(m_settings, Settings::kFilterWords[k], QStringFromAnsi(m_filterText[k]));
     }
 }
 

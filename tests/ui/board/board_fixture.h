@@ -23,6 +23,7 @@
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
 #include "resource.h"
+#include "settingstable.h"
 #include "support/file_bytes.h"
 #include "support/qt_printers.h"
 #include "support/scoped_hooks.h"
@@ -33,7 +34,7 @@
 
 namespace board_test {
 
-const QString kOrganisation = QStringLiteral("VELMORIX Quonda ListUp Program");
+const QString kOrganisation = QString::fromUtf8(ProgramSettings::kOrganisation);
 const QString kApplication = QStringLiteral("Quonda");
 constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00:00 in Tokyo
 constexpr int64_t k20240105_0907 = 1704413220;

@@ -3,6 +3,8 @@
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 
+#include "framework/readabletext.h"
+
 class CModelListBox::RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -19,7 +21,15 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (background.isValid()) option->backgroundBrush = background;
+        if (!background.isValid()) return;
+        option->backgroundBrush = background;
+        // The selected row is drawn in the highlight colours and keeps them.
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            option->palette.setColor(
+                group, QPalette::Text,
+                ReadableTextColour(background, option->palette.color(group, QPalette::Text)));
+        }
     }
 };
 

@@ -3,13 +3,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QIcon>
-#include <QImage>
-#include <QImageReader>
 #include <QLayout>
 #include <QMimeData>
-#include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
@@ -17,6 +13,7 @@
 #include "framework/document.h"
 #include "framework/formview.h"
 #include "framework/menu.h"
+#include "framework/resourceicon.h"
 #include "framework/stringtable.h"
 #include "framework/winapp.h"
 
@@ -29,21 +26,6 @@ QStringList LocalFiles(const QMimeData* mime) {
         if (url.isLocalFile()) files << url.toLocalFile();
     }
     return files;
-}
-
-// Icon resourceId at each size the resources draw it. Read as PNG without a guess at the format:
-// guessing, Qt loads every image plugin first, which start-up can do without.
-QIcon ResourceIcon(int resourceId) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString path = QStringLiteral(":/icons/%1-%2.png").arg(resourceId).arg(size);
-        if (!QFile::exists(path)) continue;
-        QImageReader reader(path, "png");
-        reader.setAutoDetectImageFormat(false);
-        QImage image;
-        if (reader.read(&image)) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
 }
 
 }  // namespace

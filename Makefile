@@ -6,8 +6,10 @@ FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX       ?= /usr/local
+DEB_DIR      ?= build-deb
+DIST_DIR     ?= dist
 
-.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz format install clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz format install deb clean
 
 all: build
 
@@ -65,5 +67,14 @@ install: build
 	  gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
 	fi
 
+# The Debian package, quonda_<version>_<arch>.deb in DIST_DIR. Built from a copy of the files git
+# knows of (committed or not), since dpkg-buildpackage writes its results beside the source.
+deb: deps
+	@rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/quonda $(DIST_DIR)
+	@git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C $(DEB_DIR)/quonda
+	cd $(DEB_DIR)/quonda && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	@mv -f $(DEB_DIR)/quonda_*.deb $(DIST_DIR)/
+	@ls $(DIST_DIR)/quonda_*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR) $(DEB_DIR) $(DIST_DIR)

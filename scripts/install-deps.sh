@@ -14,6 +14,8 @@ packages=(
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   tzdata locales
+  man-db groff-base
+  debhelper dpkg-dev fakeroot lintian
 )
 
 missing=()

@@ -23,7 +23,8 @@ std::string UsageText(const DesktopFolders& folders) {
            "  " +
            config +
            "/VELMORIX Quonda ListUp Program/Quonda.conf\n"
-           "Desktop integration written at start, for the current user:\n"
+           "Desktop integration written at start for the current user, unless the system\n"
+           "already registers this program:\n"
            "  " +
            data +
            "/mime/packages/quonda.xml\n"

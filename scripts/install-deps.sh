@@ -16,6 +16,7 @@ packages=(
   tzdata locales
   man-db groff-base
   debhelper dpkg-dev fakeroot lintian
+  libxcb1-dev libxcb-damage0-dev
 )
 
 missing=()

@@ -37,9 +37,10 @@ test-sanitize: deps
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
-# Start-up time of the program against a minimal Qt window, exec to first window, on Xvfb.
+# Start-up time of the program against a minimal Qt window and one with a Japanese label, exec to
+# first window, on Xvfb; STARTUP_ARGS="--last-file FILE" starts the program on a task list.
 bench-startup: build
-	bench/startup/run.sh
+	bench/startup/run.sh $(STARTUP_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>, with the extra
 # libFuzzer flags of fuzz/<target>.flags if there is one.

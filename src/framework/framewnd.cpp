@@ -57,7 +57,10 @@ bool CFrameWnd::LoadFrame(int resourceId, CCreateContext* context) {
     const QString title = CDocTemplateStrings(LoadResourceString(resourceId))
                               .GetDocString(DocStringIndex::windowTitle);
     if (!title.isEmpty()) m_appTitle = title;
-    const QIcon icon = ResourceIcon(resourceId);
+    // Every size is decoded and handed to the window manager before the window shows; title
+    // bars and task lists use 16 to 48 pixels (64 for 32 at twice the density), so larger
+    // images would only slow the start. Launchers take the installed icons instead.
+    const QIcon icon = ResourceIcon(resourceId, 64);
     if (!icon.isNull()) setWindowIcon(icon);
     m_menu = new CFrameMenu(*this, resourceId);
     m_created = true;

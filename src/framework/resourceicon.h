@@ -4,5 +4,5 @@
 
 #include <QIcon>
 
-// Icon resourceId at each size the resources hold; null when there is none.
-QIcon ResourceIcon(int resourceId);
+// Icon resourceId at each size the resources hold up to largest pixels; null when there is none.
+QIcon ResourceIcon(int resourceId, int largest = 256);

@@ -26,11 +26,24 @@ protected:
         // The selected row is drawn in the highlight colours and keeps them.
         for (const QPalette::ColorGroup group :
              {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            option->palette.setColor(
-                group, QPalette::Text,
-                ReadableTextColour(background, option->palette.color(group, QPalette::Text)));
+            option->palette.setColor(group, QPalette::Text,
+                                     TextOn(group, option->palette.color(group, QPalette::Text)));
         }
     }
+
+private:
+    // Every row of a list asks with the same colours; each group's answer is kept for the next.
+    struct Answer {
+        QColor background, paletteText, text;
+    };
+    QColor TextOn(QPalette::ColorGroup group, const QColor& paletteText) const {
+        Answer& kept = m_answers[group];
+        if (kept.background != background || kept.paletteText != paletteText) {
+            kept = {background, paletteText, ReadableTextColour(background, paletteText)};
+        }
+        return kept.text;
+    }
+    mutable Answer m_answers[QPalette::NColorGroups];
 };
 
 CModelListBox::CModelListBox(QWidget* parent)

@@ -6,8 +6,10 @@ FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX       ?= /usr/local
+DEB_DIR      ?= build-deb
+DIST_DIR     ?= dist
 
-.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz format install clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz format install deb clean
 
 all: build
 
@@ -35,9 +37,10 @@ test-sanitize: deps
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
-# Start-up time of the program against a minimal Qt window, exec to first window, on Xvfb.
+# Start-up time of the program against a minimal Qt window and one with a Japanese label, exec to
+# first window, on Xvfb; STARTUP_ARGS="--last-file FILE" starts the program on a task list.
 bench-startup: build
-	bench/startup/run.sh
+	bench/startup/run.sh $(STARTUP_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>, with the extra
 # libFuzzer flags of fuzz/<target>.flags if there is one.
@@ -65,5 +68,14 @@ install: build
 	  gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
 	fi
 
+# The Debian package, quonda_<version>_<arch>.deb in DIST_DIR. Built from a copy of the files git
+# knows of (committed or not), since dpkg-buildpackage writes its results beside the source.
+deb: deps
+	@rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/quonda $(DIST_DIR)
+	@git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C $(DEB_DIR)/quonda
+	cd $(DEB_DIR)/quonda && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	@mv -f $(DEB_DIR)/quonda_*.deb $(DIST_DIR)/
+	@ls $(DIST_DIR)/quonda_*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR) $(DEB_DIR) $(DIST_DIR)

@@ -15,6 +15,9 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   python3-icalendar bash-completion
   tzdata locales
+  man-db groff-base
+  debhelper dpkg-dev fakeroot lintian
+  libxcb1-dev libxcb-damage0-dev
 )
 
 missing=()

@@ -30,8 +30,9 @@ function(quonda_icon number svg)
   set(QUONDA_ICON_PNGS ${QUONDA_ICON_PNGS} ${pngs} PARENT_SCOPE)
 endfunction()
 
-set(QUONDA_APP_ICON_SIZES 48 32 16)
-set(QUONDA_DOC_ICON_SIZES 32 16)
+# Down to 16 pixels for lists and up to twice the usual sizes for screens of high pixel density.
+set(QUONDA_APP_ICON_SIZES 128 96 64 48 32 24 16)
+set(QUONDA_DOC_ICON_SIZES 64 32 16)
 quonda_icon(128 ${PROJECT_SOURCE_DIR}/resources/icons/quonda.svg ${QUONDA_APP_ICON_SIZES})
 quonda_icon(129 ${PROJECT_SOURCE_DIR}/resources/icons/quonda-document.svg ${QUONDA_DOC_ICON_SIZES})
 

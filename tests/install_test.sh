@@ -9,7 +9,7 @@ prefix="/opt/quonda test"
 DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 root=$stage$prefix
 
-for f in bin/quonda share/mime/packages/quonda.xml share/applications/quonda.desktop \
+for f in bin/quonda share/man/man1/quonda.1 share/mime/packages/quonda.xml share/applications/quonda.desktop \
          bin/quonda-cli share/bash-completion/completions/quonda-cli \
          share/icons/hicolor/{48x48,32x32,16x16}/apps/quonda.png \
          share/icons/hicolor/{32x32,16x16}/mimetypes/application-x-quonda-document.png \
@@ -18,6 +18,8 @@ for f in bin/quonda share/mime/packages/quonda.xml share/applications/quonda.des
   [ -f "$root/$f" ] || { echo "missing: $f"; exit 1; }
 done
 [ -x "$root/bin/quonda" ] || { echo "bin/quonda is not executable"; exit 1; }
+warnings=$(man --warnings -l "$root/share/man/man1/quonda.1" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
 desktop-file-validate "$root/share/applications/quonda.desktop"
 grep -qxF "Exec=\"$prefix/bin/quonda\" %f" "$root/share/applications/quonda.desktop" || {
   echo "wrong Exec line:"; grep ^Exec= "$root/share/applications/quonda.desktop"; exit 1; }

@@ -137,6 +137,24 @@ const IconFile kIcons[] = {
     {":/icons/129-16.png", "16x16/mimetypes/application-x-quonda-document.png"},
 };
 
+// True when a system data folder already makes this very program the type's application, as an
+// installed package does: then the user's folders need nothing of their own, and nothing of
+// them stays behind once the package is removed.
+bool SystemRegisters(const QString& programPath, const DesktopFolders& folders) {
+    for (const QString& dir : folders.dataDirs) {
+        const QStringList entry =
+            QString::fromUtf8(ReadAll(dir + QStringLiteral("/applications/") +
+                                      QString::fromUtf8(kQuondaDesktopFileId)))
+                .split(QLatin1Char('\n'));
+        if (GroupValue(entry, QStringLiteral("[Desktop Entry]"), QStringLiteral("Exec")) ==
+                DesktopExecLine(programPath) &&
+            QFile::exists(dir + QStringLiteral("/mime/packages/quonda.xml"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 DesktopFolders DesktopFolders::FromEnvironment() {
@@ -207,7 +225,10 @@ QString DesktopExecLine(const QString& programPath) {
 QStringList RegisterDesktopIntegration(const QString& programPath, const DesktopFolders& folders,
                                        const DesktopToolLauncher& launch) {
     QStringList written;
-    const auto write = [&written](const QString& path, const QByteArray& contents) {
+    // Files the user already has are kept current even then: they would hide the system's.
+    const bool createMissing = !SystemRegisters(programPath, folders);
+    const auto write = [&written, createMissing](const QString& path, const QByteArray& contents) {
+        if (!createMissing && !QFile::exists(path)) return false;
         const bool wrote = WriteIfDifferent(path, contents);
         if (wrote) written << path;
         return wrote;
@@ -225,7 +246,7 @@ QStringList RegisterDesktopIntegration(const QString& programPath, const Desktop
         write(folders.dataHome + QStringLiteral("/icons/hicolor/") + QString::fromUtf8(icon.target),
               ReadAll(QString::fromUtf8(icon.resource)));
     }
-    if (CurrentDefault(folders).isEmpty()) {
+    if (createMissing && CurrentDefault(folders).isEmpty()) {
         const QString list = folders.configHome + QStringLiteral("/mimeapps.list");
         write(list, WithOurDefault(ReadAll(list)));
     }

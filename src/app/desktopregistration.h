@@ -30,7 +30,8 @@ void StartToolDetached(const QString& program, const QStringList& arguments);
 
 // For the user of folders: writes each file that is missing or differs from what this program
 // (at programPath, absolute) would write; makes the program the type's default only when the
-// type has no default yet or already has it; then has the desktop's databases refreshed, for
+// type has no default yet or already has it. When a system data folder already registers this
+// program (an installed package), only files the user already has are brought up to date; then has the desktop's databases refreshed, for
 // what changed, by the tools that are installed, through launch. Every failure is passed over
 // without a word. Returns the files written.
 QStringList RegisterDesktopIntegration(const QString& programPath, const DesktopFolders& folders,

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "app/commandline.h"
 #include "app/quonda.h"
 #include "framework/diskfile.h"
 #include "programresources.h"
@@ -8,6 +10,10 @@
 CQuondaApp theApp;
 
 int main(int argc, char** argv) {
+    if (const auto answer = InfoOptionAnswer(argc, argv, DesktopFolders::FromEnvironment())) {
+        std::fputs(answer->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // Before anything writes a file: past a file-size limit a write must fail, not end the
     // program with the user's work in it.
     IgnoreFileSizeSignal();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "framework/dialogtemplate.h"
+#include "framework/fonts.h"
 #include "framework/hooks.h"
 #include "framework/messagebox.h"
 
@@ -34,7 +35,7 @@ CDialog::CDialog(int templateId, QWidget* parent)
     if (dialog == nullptr) return;
 
     setWindowTitle(QString::fromUtf8(dialog->caption));
-    setFont(QFont(QString::fromUtf8(dialog->fontFace), dialog->fontPointSize));
+    setFont(TemplateFont(dialog->fontFace, dialog->fontPointSize));
     const DialogUnits units(font());
     setFixedSize(units.MapSize(dialog->cx, dialog->cy));
     for (const ControlTemplate& control : dialog->controls) CreateControl(control, units, this);

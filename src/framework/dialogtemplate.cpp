@@ -11,6 +11,7 @@
 
 #include "framework/listbox.h"
 #include "framework/modellistbox.h"
+#include "framework/resourceicon.h"
 #include "framework/resourcetables.h"
 
 namespace {
@@ -93,9 +94,10 @@ QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units,
         }
         case ControlKind::Icon: {
             auto* label = new QLabel(parent);
-            const QIcon icon(QStringLiteral(":/icons/") + text + QStringLiteral(".png"));
+            // The image of the icon's size at the screen's pixel ratio, not one scaled up.
+            const QIcon icon = ResourceIcon(text.toInt());
             const QSize size = units.MapSize(control.cx, control.cy);
-            if (!icon.isNull()) label->setPixmap(icon.pixmap(size));
+            if (!icon.isNull()) label->setPixmap(icon.pixmap(size, label->devicePixelRatioF()));
             widget = label;
             break;
         }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "framework/dialogtemplate.h"
+#include "framework/fonts.h"
 #include "framework/framewnd.h"
 #include "framework/resourcetables.h"
 
@@ -22,7 +23,7 @@ CFormView::CFormView(int templateId, CDocument* document, QWidget* parent)
     const DialogTemplate* form = FindFormTemplate(templateId);
     Q_ASSERT(form != nullptr);
     if (form != nullptr) {
-        setFont(QFont(QString::fromUtf8(form->fontFace), form->fontPointSize));
+        setFont(TemplateFont(form->fontFace, form->fontPointSize));
         const DialogUnits units(font());
         m_form->setMinimumSize(units.MapSize(form->cx, form->cy));
         for (const ControlTemplate& control : form->controls) CreateControl(control, units, m_form);

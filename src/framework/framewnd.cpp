@@ -3,13 +3,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QIcon>
-#include <QImage>
-#include <QImageReader>
 #include <QLayout>
 #include <QMimeData>
-#include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
@@ -17,6 +13,7 @@
 #include "framework/document.h"
 #include "framework/formview.h"
 #include "framework/menu.h"
+#include "framework/resourceicon.h"
 #include "framework/stringtable.h"
 #include "framework/winapp.h"
 
@@ -29,21 +26,6 @@ QStringList LocalFiles(const QMimeData* mime) {
         if (url.isLocalFile()) files << url.toLocalFile();
     }
     return files;
-}
-
-// Icon resourceId at each size the resources draw it. Read as PNG without a guess at the format:
-// guessing, Qt loads every image plugin first, which start-up can do without.
-QIcon ResourceIcon(int resourceId) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString path = QStringLiteral(":/icons/%1-%2.png").arg(resourceId).arg(size);
-        if (!QFile::exists(path)) continue;
-        QImageReader reader(path, "png");
-        reader.setAutoDetectImageFormat(false);
-        QImage image;
-        if (reader.read(&image)) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
 }
 
 }  // namespace
@@ -75,7 +57,10 @@ bool CFrameWnd::LoadFrame(int resourceId, CCreateContext* context) {
     const QString title = CDocTemplateStrings(LoadResourceString(resourceId))
                               .GetDocString(DocStringIndex::windowTitle);
     if (!title.isEmpty()) m_appTitle = title;
-    const QIcon icon = ResourceIcon(resourceId);
+    // Every size is decoded and handed to the window manager before the window shows; title
+    // bars and task lists use 16 to 48 pixels (64 for 32 at twice the density), so larger
+    // images would only slow the start. Launchers take the installed icons instead.
+    const QIcon icon = ResourceIcon(resourceId, 64);
     if (!icon.isNull()) setWindowIcon(icon);
     m_menu = new CFrameMenu(*this, resourceId);
     m_created = true;

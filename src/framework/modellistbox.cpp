@@ -3,6 +3,8 @@
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 
+#include "framework/readabletext.h"
+
 class CModelListBox::RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -19,8 +21,29 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (background.isValid()) option->backgroundBrush = background;
+        if (!background.isValid()) return;
+        option->backgroundBrush = background;
+        // The selected row is drawn in the highlight colours and keeps them.
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            option->palette.setColor(group, QPalette::Text,
+                                     TextOn(group, option->palette.color(group, QPalette::Text)));
+        }
     }
+
+private:
+    // Every row of a list asks with the same colours; each group's answer is kept for the next.
+    struct Answer {
+        QColor background, paletteText, text;
+    };
+    QColor TextOn(QPalette::ColorGroup group, const QColor& paletteText) const {
+        Answer& kept = m_answers[group];
+        if (kept.background != background || kept.paletteText != paletteText) {
+            kept = {background, paletteText, ReadableTextColour(background, paletteText)};
+        }
+        return kept.text;
+    }
+    mutable Answer m_answers[QPalette::NColorGroups];
 };
 
 CModelListBox::CModelListBox(QWidget* parent)

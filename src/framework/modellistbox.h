@@ -22,8 +22,9 @@ public:
     // Every row takes this height in pixels.
     void SetItemHeight(int height);
     int GetItemHeight() const;
-    // The background of the rows; the area below the last row and the selected row's highlight
-    // keep the defaults. An invalid colour leaves the rows on the default background.
+    // The background of the rows, their text in whichever of the palette's text colour and its
+    // black or white opposite reads better on it; the area below the last row and the selected
+    // row's highlight keep the palette. An invalid colour leaves the rows on the palette.
     void SetRowBackground(const QColor& colour);
     QColor GetRowBackground() const;
 

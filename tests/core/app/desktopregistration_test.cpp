@@ -129,6 +129,30 @@ TEST_F(DesktopRegistrationTest, TheDesktopKnowsTheTypeAndOpensItWithThisProgram)
     EXPECT_TRUE(Read(entry).contains("\nExec=/usr/bin/quonda %f\n"));
 }
 
+// An installed package registers the program for everyone: the user's folders get nothing that
+// would stay behind once it is removed, and an entry left from an earlier place is corrected
+// rather than left to hide the system's.
+TEST_F(DesktopRegistrationTest, AProgramTheSystemRegistersAddsNothingForTheUser) {
+    const QString system = Path("usr/share");
+    m_folders.dataDirs = {system};
+    Write(system + "/applications/quonda.desktop",
+          "[Desktop Entry]\nType=Application\nName=Quonda\nExec=\"/opt/my apps/quonda\" %f\n"
+          "MimeType=application/x-quonda-document;\n");
+    Write(system + "/mime/packages/quonda.xml", Read(":/desktop/quonda.xml"));
+    EXPECT_EQ(Register(), QStringList());
+    EXPECT_EQ(m_launched, QStringList());
+    EXPECT_FALSE(QDir(Path("data")).exists());
+    EXPECT_FALSE(QDir(Path("config")).exists());
+
+    const QString entry = Path("data/applications/quonda.desktop");
+    Write(entry, "[Desktop Entry]\nType=Application\nName=Quonda\nExec=/old/quonda %f\n");
+    EXPECT_EQ(Register(), QStringList({entry}));
+    EXPECT_TRUE(Read(entry).contains("\nExec=\"/opt/my apps/quonda\" %f\n"));
+
+    // Another program of the same name is not this one: it registers as before.
+    EXPECT_EQ(Register("/usr/local/bin/quonda").size(), 8);
+}
+
 TEST_F(DesktopRegistrationTest, AnotherDefaultIsKeptAndTheUsersListKeptWhole) {
     Write(Path("data/applications/other.desktop"),
           "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"

@@ -68,7 +68,9 @@ bool LoadQtTranslation(QTranslator& translator) {
 
 CQuondaApp::CQuondaApp() = default;
 
-CQuondaApp::~CQuondaApp() = default;
+CQuondaApp::~CQuondaApp() {
+    if (m_hooksBefore != nullptr) FrameworkHooks() = *m_hooksBefore;
+}
 
 bool CQuondaApp::InitApplication() {
     auto* translator = new QTranslator(qApp);
@@ -84,6 +86,7 @@ bool CQuondaApp::InitApplication() {
 
 void CQuondaApp::InstallFrameworkHooks() {
     FrameworkHookTable& hooks = FrameworkHooks();
+    if (m_hooksBefore == nullptr) m_hooksBefore = std::make_unique<FrameworkHookTable>(hooks);
     hooks.messageBox = [this](const QString& text, MessageIcon icon, MessageButtons buttons) {
         // Over the modal dialog that asks, when there is one; free while the main window is not
         // up yet.

@@ -8,6 +8,7 @@
 
 #include "framework/winapp.h"
 
+struct FrameworkHookTable;
 class CDocument;
 class CSettingsStore;
 class QThread;
@@ -35,6 +36,9 @@ private:
     void InstallFrameworkHooks();
 
     std::unique_ptr<QThread> m_registration;
+    // The seams as they were before the real dialogs went in; put back when the object goes,
+    // so that nothing in the process calls into it afterwards.
+    std::unique_ptr<FrameworkHookTable> m_hooksBefore;
     // Read with the board's settings when the window is made, loaded at its first update.
     QString m_lastPath;
 };

@@ -89,6 +89,9 @@ void CSingleDocTemplate::WireDocument() {
         if (m_follower != nullptr) m_follower->Follow();
     });
     doc->SetOutsideChangeHandler([this] { return ResolveOutsideChange(); });
+    doc->SetRecentFileHandler([this](const QString& path) {
+        if (m_onAddToRecentFiles) m_onAddToRecentFiles(path);
+    });
 }
 
 void CSingleDocTemplate::UpdateViews() {

@@ -64,6 +64,11 @@ public:
     // What keeps the document in step with its file; null without a document.
     CDocumentFollower* GetFollower() const { return m_follower.get(); }
 
+    // Called with every path a document of this template is given, for the recent-file list.
+    void SetRecentFileHandler(std::function<void(const QString& path)> handler) {
+        m_onAddToRecentFiles = std::move(handler);
+    }
+
     // Called with the frame once it has been created.
     void SetFrameCreatedHandler(std::function<void(CFrameWnd*)> handler) {
         m_onFrameCreated = std::move(handler);
@@ -99,6 +104,7 @@ private:
     ViewFactory m_newView;
     std::function<void(CFrameWnd*)> m_onFrameCreated;
     std::function<void(CDocument*)> m_onFirstUpdate;
+    std::function<void(const QString& path)> m_onAddToRecentFiles;
     bool m_updatedOnce = false;
     std::unique_ptr<CDocument> m_document;
     std::unique_ptr<CDocumentFollower> m_follower;

@@ -59,7 +59,6 @@ int CWinApp::ExitInstance() {
     // The closed frame is deleted here at the latest, while the Qt application still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_recentFiles != nullptr && m_settings != nullptr) m_recentFiles->WriteList(*m_settings);
-    FrameworkHooks().addToRecentFileList = [](const QString&) {};
     m_settings.reset();
     return 0;
 }
@@ -97,9 +96,6 @@ void CWinApp::LoadStdProfileSettings(int maxFiles) {
     m_recentFiles = std::make_unique<CRecentFileList>(kRecentFileSection, kRecentFileEntry,
                                                       maxFiles, kRecentDisplayLength);
     if (m_settings != nullptr) m_recentFiles->ReadList(*m_settings);
-    FrameworkHooks().addToRecentFileList = [this](const QString& path) {
-        AddToRecentFileList(path);
-    };
 }
 
 void CWinApp::AddToRecentFileList(const QString& path) {
@@ -109,6 +105,7 @@ void CWinApp::AddToRecentFileList(const QString& path) {
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
     m_template = std::move(docTemplate);
     m_template->SetFrameCreatedHandler([this](CFrameWnd* frame) { OnFrameCreated(frame); });
+    m_template->SetRecentFileHandler([this](const QString& path) { AddToRecentFileList(path); });
 }
 
 CDocument* CWinApp::GetDocument() const {
@@ -118,6 +115,13 @@ CDocument* CWinApp::GetDocument() const {
 void CWinApp::OnFrameCreated(CFrameWnd* frame) {
     if (m_pMainWnd != nullptr) return;
     m_pMainWnd = frame;
+    frame->SetMainWindowHandlers(
+        [this, frame] {
+            if (m_pMainWnd != frame) return false;
+            OnCloseMainFrame();
+            return true;
+        },
+        [this](const QString& path) { return OpenDocumentFile(path); });
     if (CFrameMenu* menu = frame->GetMenu()) BindCommands(*menu);
 }
 

@@ -76,6 +76,23 @@ TEST_F(AppTest, StartsAndShutsDownReadingAndWritingTheSettingsInOrder) {
     EXPECT_EQ(Stored("Settings", "bottom").toInt(), 520);
 }
 
+// The real dialogs go into the process-wide seams at start-up; an application object that goes
+// without ending the program (as in a failed start) must not leave them calling into it.
+TEST(AppObject, PutsTheSeamsBackWhenItGoesEvenWithoutExitInstance) {
+    ScopedHooks hooks;
+    int asked = 0;
+    FrameworkHooks().waitCursor = [&asked](bool) { ++asked; };
+    {
+        CQuondaApp app;
+        ASSERT_TRUE(app.InitApplication());
+        FrameworkHooks().waitCursor(true);
+        FrameworkHooks().waitCursor(false);
+        EXPECT_EQ(asked, 0) << "the real cursor was not installed";
+    }
+    FrameworkHooks().waitCursor(true);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(AppTest, FirstStartIsUntitled900By650AtTheCornerWithoutMaximiseBox) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(Frame()->pos(), QPoint(0, 0));

@@ -10,7 +10,8 @@ deb=${debs[0]}
 
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for f in usr/bin/quonda usr/share/man/man1/quonda.1.gz usr/share/applications/quonda.desktop \
+for f in usr/bin/quonda usr/bin/quonda-cli usr/share/man/man1/quonda.1.gz \
+         usr/share/man/man1/quonda-cli.1.gz usr/share/bash-completion/completions/quonda-cli usr/share/applications/quonda.desktop \
          usr/share/mime/packages/quonda.xml usr/share/icons/hicolor/scalable/apps/quonda.svg \
          usr/share/icons/hicolor/48x48/apps/quonda.png usr/share/doc/quonda/copyright; do
   grep -q " \./$f\$" <<<"$contents" || { echo "check-deb: $f is not in $deb"; exit 1; }
@@ -22,9 +23,11 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 # Every library the program needs is on the system the package's Depends describe.
-if ldd "$root/usr/bin/quonda" | grep -q "not found"; then
-  ldd "$root/usr/bin/quonda"; exit 1
-fi
+for program in quonda quonda-cli; do
+  if ldd "$root/usr/bin/$program" | grep -q "not found"; then
+    ldd "$root/usr/bin/$program"; exit 1
+  fi
+done
 [ "$("$root/usr/bin/quonda" --version)" = "Quonda 1.0" ]
 tests/e2e/startup_test.sh "$root/usr/bin/quonda"
 echo "check-deb: $deb is whole"

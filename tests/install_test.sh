@@ -10,7 +10,7 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 root=$stage$prefix
 
 for f in bin/quonda share/man/man1/quonda.1 share/mime/packages/quonda.xml share/applications/quonda.desktop \
-         bin/quonda-cli share/bash-completion/completions/quonda-cli \
+         bin/quonda-cli share/man/man1/quonda-cli.1 share/bash-completion/completions/quonda-cli \
          share/icons/hicolor/{48x48,32x32,16x16}/apps/quonda.png \
          share/icons/hicolor/{32x32,16x16}/mimetypes/application-x-quonda-document.png \
          share/icons/hicolor/scalable/apps/quonda.svg \
@@ -18,8 +18,10 @@ for f in bin/quonda share/man/man1/quonda.1 share/mime/packages/quonda.xml share
   [ -f "$root/$f" ] || { echo "missing: $f"; exit 1; }
 done
 [ -x "$root/bin/quonda" ] || { echo "bin/quonda is not executable"; exit 1; }
-warnings=$(man --warnings -l "$root/share/man/man1/quonda.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
+for page in quonda quonda-cli; do
+  warnings=$(man --warnings -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man page warnings in $page.1: $warnings"; exit 1; }
+done
 desktop-file-validate "$root/share/applications/quonda.desktop"
 grep -qxF "Exec=\"$prefix/bin/quonda\" %f" "$root/share/applications/quonda.desktop" || {
   echo "wrong Exec line:"; grep ^Exec= "$root/share/applications/quonda.desktop"; exit 1; }

@@ -56,8 +56,8 @@ struct CCommandLineInfo {
 
 // Reads the arguments after the program's name (Qt has taken its own out): the first one that
 // is not a switch is a file to open, made absolute against the current folder; without one a
-// new document. The program has no switches of its own, so "-x" is skipped; after "--" every
-// argument is a file.
+// new document. A switch ("-x") is skipped: --help and --version are answered before the
+// program starts, and it has no others; after "--" every argument is a file.
 CCommandLineInfo ParseCommandLine(const QStringList& arguments);
 
 // Called before doc is replaced or closed; true when the caller may go on. A modified document,

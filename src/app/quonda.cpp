@@ -18,6 +18,7 @@
 #include "app/desktopregistration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "framework/colorref.h"
 #include "framework/doctemplatelogic.h"
 #include "framework/fonts.h"
 #include "framework/frameworkstrings.h"
@@ -126,11 +127,9 @@ void CQuondaApp::InstallFrameworkHooks() {
         return IDCANCEL;
     };
     hooks.chooseColor = [this](COLORREF& colour) {
-        const QColor chosen = QColorDialog::getColor(
-            QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), GetMainWnd());
+        const QColor chosen = QColorDialog::getColor(QColorFromColorRef(colour), GetMainWnd());
         if (!chosen.isValid()) return false;
-        colour = static_cast<COLORREF>(chosen.red()) | static_cast<COLORREF>(chosen.green()) << 8 |
-                 static_cast<COLORREF>(chosen.blue()) << 16;
+        colour = ColorRefFromQColor(chosen);
         return true;
     };
     hooks.chooseFile = [this](FileDialogKind kind, const QString& initialPath) {

@@ -12,6 +12,7 @@
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
+#include "framework/colorref.h"
 #include "framework/dialogtemplate.h"
 #include "framework/framewnd.h"
 #include "framework/messagebox.h"
@@ -35,10 +36,6 @@ constexpr std::pair<int, int> kFilterIds[FILTER_COUNT] = {
     {IDC_FILTER_CHECK3, IDC_FILTER_EDIT3}, {IDC_FILTER_CHECK4, IDC_FILTER_EDIT4},
     {IDC_FILTER_CHECK5, IDC_FILTER_EDIT5}, {IDC_FILTER_CHECK6, IDC_FILTER_EDIT6},
 };
-
-QColor ToQColor(COLORREF colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // Moves control to the rectangle and repaints it. A negative width or height, which a window
 // too small for the formulas gives, leaves the control empty.
@@ -88,8 +85,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
         connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked, this,
                 handler);
     }
-    openList->SetRowBackground(ToQColor(m_openColor));
-    doneList->SetRowBackground(ToQColor(m_doneColor));
+    openList->SetRowBackground(QColorFromColorRef(m_openColor));
+    doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
 
 CQuondaView::~CQuondaView() {
@@ -335,8 +332,8 @@ bool CQuondaView::ChooseListColour(COLORREF& colour) {
 }
 
 void CQuondaView::ApplyListColours() {
-    m_openList->SetRowBackground(ToQColor(m_openColor));
-    m_doneList->SetRowBackground(ToQColor(m_doneColor));
+    m_openList->SetRowBackground(QColorFromColorRef(m_openColor));
+    m_doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
 
 const std::vector<int>& CQuondaView::OpenRowSlots() const {

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <optional>
@@ -91,6 +93,26 @@ TEST(AppObject, PutsTheSeamsBackWhenItGoesEvenWithoutExitInstance) {
     }
     FrameworkHooks().waitCursor(true);
     EXPECT_EQ(asked, 1);
+}
+
+// The real colour dialog, not the tests' stand-in: it opens on the kept colour and hands the
+// choice back with red in the low byte, as the settings and the lists read it.
+TEST(AppObject, TheRealColourDialogShowsAndGivesColoursInTheKeptByteOrder) {
+    ScopedHooks hooks;
+    CQuondaApp app;
+    ASSERT_TRUE(app.InitApplication());
+    QColor shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    COLORREF colour = 0x55FFFF;
+    EXPECT_TRUE(FrameworkHooks().chooseColor(colour));
+    EXPECT_EQ(shown, QColor(0xFF, 0xFF, 0x55));
+    EXPECT_EQ(colour, 0x563412u);
 }
 
 TEST_F(AppTest, FirstStartIsUntitled900By650AtTheCornerWithoutMaximiseBox) {

@@ -179,13 +179,8 @@ void CWinApp::OnOpenRecentFile(int id) {
     if (m_recentFiles == nullptr || index < 0 || index >= m_recentFiles->GetSize()) return;
     const QString path = (*m_recentFiles)[index];
     if (OpenDocumentFile(path) != OpenResult::Failed) return;
-    // Found again by its path: a Save As before the open may have moved it down the list.
-    for (int i = 0; i < m_recentFiles->GetSize(); ++i) {
-        if ((*m_recentFiles)[i] == path) {
-            m_recentFiles->Remove(i);
-            break;
-        }
-    }
+    // By its path: a Save As before the open may have moved it down the list.
+    m_recentFiles->Remove(path);
 }
 
 void CWinApp::OnAppExit() {

@@ -209,6 +209,23 @@ TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
     }
 }
 
+// Every entry of the recent-file menu opens its own file, the last one as well as the first.
+TEST_F(AppTest, TheFourthRecentFileOpensFromItsMenuEntry) {
+    QStringList files;
+    for (int i = 1; i <= 4; ++i) {
+        files << WriteTaskFile(QStringLiteral("recent%1.qndlst").arg(i), "recent");
+        Store("Recent File List", QStringLiteral("File%1").arg(i), files.last());
+    }
+    ASSERT_TRUE(Start());
+    Menu()->UpdateCommandUI();  // as opening the File menu does
+    QAction* fourth = Menu()->GetAction(ID_FILE_MRU_FILE1 + 3);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_TRUE(fourth->isEnabled());
+    fourth->trigger();
+    EXPECT_EQ(Doc()->GetPathName(), files[3]);
+    EXPECT_EQ(RecentFiles().value(0), files[3]);
+}
+
 TEST_F(AppTest, TheStoredLastFileIsReopenedAtStartAndJoinsTheRecentFiles) {
     const QString last = WriteTaskFile(QStringLiteral("last.qndlst"), "last");
     Store("data", "last", last);

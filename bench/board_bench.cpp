@@ -22,9 +22,11 @@
 #include "framework/framewnd.h"
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
+#include "programresources.h"
 #include "resource.h"
 #include "save_by_hand.h"
 #include "support/task_table.h"
+#include "ui/board/view_access.h"
 
 namespace {
 
@@ -85,15 +87,16 @@ struct Board {
 void FinishCommand(benchmark::State& state, bool settle) {
     Board board(MAX_TASKS, QStringLiteral("finish.qndlst"));
     CQuondaView* view = board.view;
-    const int slot = view->m_openRows[0];
+    const int slot = view->OpenRowSlots()[0];
+    auto* openList = qobject_cast<CModelListBox*>(view->GetDlgItem(IDC_OPEN_LIST));
     for (auto _ : state) {
         state.PauseTiming();
         RestoreItem(*board.doc, slot);
         view->RefreshLists();
-        view->m_openList->SetCurSel(0);
+        openList->SetCurSel(0);
         Board::Settle();
         state.ResumeTiming();
-        view->OnFinish();
+        CQuondaViewTestAccess::OnFinish(*view);
         if (settle) Board::Settle();
     }
     if (board.doc->IsModified()) state.SkipWithError("save failed");
@@ -212,10 +215,14 @@ long StatusKb(const char* field) {
     return kb;
 }
 
+int ListCount(const CQuondaView& view, int id) {
+    return qobject_cast<CModelListBox*>(view.GetDlgItem(id))->GetCount();
+}
+
 int MeasureBoardMemory(int count) {
     Board board(count, QString());
     for (int i = 0; i < 5; ++i) Board::Settle();
-    if (board.view->m_openList->GetCount() + board.view->m_doneList->GetCount() <
+    if (ListCount(*board.view, IDC_OPEN_LIST) + ListCount(*board.view, IDC_DONE_LIST) <
         count - count / 5) {
         return 1;
     }
@@ -241,6 +248,7 @@ int main(int argc, char** argv) {
     // The board keeps its settings in the bench's folder, not the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder().path());
     QApplication app(argc, argv);
+    RegisterProgramResources();
     InstallFontSubstitutions();
     g_self = QCoreApplication::applicationFilePath().toStdString();
     for (int i = 1; i < argc; ++i) {

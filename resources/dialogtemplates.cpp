@@ -1,6 +1,7 @@
 // The program's dialog templates, in dialog units.
 #include "framework/dialogtemplate.h"
 #include "framework/messagebox.h"
+#include "programresources.h"
 #include "resource.h"
 
 namespace {
@@ -10,7 +11,9 @@ using namespace ControlStyle;
 const char kGothic[] = "ＭＳ ゴシック";
 const char kUiGothic[] = "MS UI Gothic";
 
-const std::vector<DialogTemplate>& Templates() {
+}  // namespace
+
+const std::vector<DialogTemplate>& ProgramDialogs() {
     static const std::vector<DialogTemplate> templates = {
         {IDD_ABOUTBOX,
          "バージョン情報 Quonda",
@@ -50,13 +53,4 @@ const std::vector<DialogTemplate>& Templates() {
          }},
     };
     return templates;
-}
-
-}  // namespace
-
-const DialogTemplate* FindDialogTemplate(int id) {
-    for (const DialogTemplate& dialog : Templates()) {
-        if (dialog.id == id) return &dialog;
-    }
-    return nullptr;
 }

@@ -2,6 +2,7 @@
 // size of its window before it is first shown; the positions here are its designed look.
 #include "framework/dialogtemplate.h"
 #include "framework/formview.h"
+#include "programresources.h"
 #include "resource.h"
 
 namespace {
@@ -10,7 +11,9 @@ using namespace ControlStyle;
 
 const char kMincho[] = "ＭＳ 明朝";
 
-const std::vector<DialogTemplate>& Templates() {
+}  // namespace
+
+const std::vector<DialogTemplate>& ProgramForms() {
     constexpr unsigned kList = VScroll | Border | TabStop | ModelData;
     constexpr unsigned kEdit = Border | TabStop;
     static const std::vector<DialogTemplate> templates = {
@@ -62,13 +65,4 @@ const std::vector<DialogTemplate>& Templates() {
          }},
     };
     return templates;
-}
-
-}  // namespace
-
-const DialogTemplate* FindFormTemplate(int id) {
-    for (const DialogTemplate& form : Templates()) {
-        if (form.id == id) return &form;
-    }
-    return nullptr;
 }

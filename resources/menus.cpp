@@ -1,10 +1,9 @@
 // The program's menus and accelerator tables.
 #include "framework/menu.h"
+#include "programresources.h"
 #include "resource.h"
 
-namespace {
-
-const std::vector<MenuTemplate>& Menus() {
+const std::vector<MenuTemplate>& ProgramMenus() {
     static const std::vector<MenuTemplate> menus = {
         {IDR_MAINFRAME,
          {
@@ -38,7 +37,7 @@ const std::vector<MenuTemplate>& Menus() {
     return menus;
 }
 
-const std::vector<AcceleratorTableTemplate>& AcceleratorTables() {
+const std::vector<AcceleratorTableTemplate>& ProgramAccelerators() {
     static const std::vector<AcceleratorTableTemplate> tables = {
         {IDR_MAINFRAME,
          {
@@ -58,20 +57,4 @@ const std::vector<AcceleratorTableTemplate>& AcceleratorTables() {
          }},
     };
     return tables;
-}
-
-}  // namespace
-
-const MenuTemplate* FindMenuTemplate(int id) {
-    for (const MenuTemplate& menu : Menus()) {
-        if (menu.id == id) return &menu;
-    }
-    return nullptr;
-}
-
-const AcceleratorTableTemplate* FindAcceleratorTable(int id) {
-    for (const AcceleratorTableTemplate& table : AcceleratorTables()) {
-        if (table.id == id) return &table;
-    }
-    return nullptr;
 }

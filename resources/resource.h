@@ -1,6 +1,9 @@
-// Numbers of the program's dialogs, controls, commands and strings. IDOK and IDCANCEL, the
-// numbers of the standard buttons, come from the framework (framework/messagebox.h).
+// Numbers of the program's dialogs, controls, commands and strings. The standard commands, the
+// recent-file range and the title string are the framework's (framework/frameworkids.h); IDOK and
+// IDCANCEL, the numbers of the standard buttons, come from framework/messagebox.h.
 #pragma once
+
+#include "framework/frameworkids.h"
 
 // Menu, accelerators, icon and document template string of the main frame.
 constexpr int IDR_MAINFRAME = 128;
@@ -14,10 +17,6 @@ constexpr int IDD_EXCLUDED_ITEMS = 131;
 
 // Strings.
 constexpr int IDP_OLE_INIT_FAILED = 100;
-constexpr int AFX_IDS_APP_TITLE = 57344;
-
-// Controls that the program never addresses: labels and icons.
-constexpr int IDC_STATIC = -1;
 
 // Board form, template 101.
 constexpr int IDC_OPEN_LIST = 1000;
@@ -55,19 +54,6 @@ constexpr int IDC_MARK = 1009;
 // Excluded-items dialog, template 131.
 constexpr int IDC_EXCLUDED_LIST = 1008;
 
-// Commands of menu 128 and accelerator table 128.
+// The program's own commands of menu 128.
 constexpr int ID_OPEN_COLOR = 32777;
 constexpr int ID_DONE_COLOR = 32779;
-constexpr int ID_FILE_NEW = 57600;
-constexpr int ID_FILE_OPEN = 57601;
-constexpr int ID_FILE_SAVE = 57603;
-constexpr int ID_FILE_SAVE_AS = 57604;
-constexpr int ID_FILE_MRU_FILE1 = 57616;
-constexpr int ID_EDIT_COPY = 57634;
-constexpr int ID_EDIT_CUT = 57635;
-constexpr int ID_EDIT_PASTE = 57637;
-constexpr int ID_EDIT_UNDO = 57643;
-constexpr int ID_APP_ABOUT = 57664;
-constexpr int ID_APP_EXIT = 57665;
-constexpr int ID_NEXT_PANE = 57680;
-constexpr int ID_PREV_PANE = 57681;

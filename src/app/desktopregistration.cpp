@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 const char kQuondaMimeType[] = "application/x-quonda-document";
 const char kQuondaDesktopFileId[] = "quonda.desktop";
+
+// Registration never troubles the user: the desktop finds the files later or not at all. Off by
+// default; QT_LOGGING_RULES="quonda.desktop.warning=true" shows what failed.
+Q_LOGGING_CATEGORY(lcDesktop, "quonda.desktop", QtCriticalMsg)
 
 namespace {
 
@@ -40,11 +45,19 @@ bool WriteIfDifferent(const QString& path, const QByteArray& contents) {
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == contents) return false;
     existing.close();
-    if (!QDir().mkpath(QFileInfo(path).path())) return false;
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        qCWarning(lcDesktop) << "cannot make the folder of" << path;
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcDesktop) << "cannot write" << path << file.errorString();
+        return false;
+    }
     file.write(contents);
-    return file.commit();
+    if (file.commit()) return true;
+    qCWarning(lcDesktop) << "cannot write" << path << file.errorString();
+    return false;
 }
 
 // The desktop files that name this type's default in [Default Applications], in the order that
@@ -179,7 +192,9 @@ void StartToolDetached(const QString& program, const QStringList& arguments) {
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.startDetached();
+    if (!process.startDetached()) {
+        qCWarning(lcDesktop) << "cannot start" << program << process.errorString();
+    }
 }
 
 QString DesktopExecLine(const QString& programPath) {

@@ -4,6 +4,7 @@
 #include "app/commandline.h"
 #include "app/quonda.h"
 #include "framework/diskfile.h"
+#include "programresources.h"
 
 // The one application object, there before start-up.
 CQuondaApp theApp;
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     // program with the user's work in it.
     IgnoreFileSizeSignal();
     QApplication qtApp(argc, argv);
+    RegisterProgramResources();
     return AfxWinMain(theApp);
 }

@@ -1,18 +1,11 @@
 #include "app/mainfrm.h"
 
-#include "framework/winapp.h"
+#include "settingstable.h"
 
-namespace {
+namespace Settings = ProgramSettings;
 
-const QString kSettings = QStringLiteral("Settings");
-const QString kLeft = QStringLiteral("left");
-const QString kRight = QStringLiteral("right");
-const QString kTop = QStringLiteral("top");
-const QString kBottom = QStringLiteral("bottom");
-
-}  // namespace
-
-CMainFrame::CMainFrame(QWidget* parent) : CFrameWnd(QStringLiteral("Quonda"), parent) {}
+CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent)
+    : CFrameWnd(QStringLiteral("Quonda"), parent), m_settings(settings) {}
 
 bool CMainFrame::PreCreateWindow(FrameCreateParams& params) {
     if (!CFrameWnd::PreCreateWindow(params)) return false;
@@ -23,11 +16,10 @@ bool CMainFrame::PreCreateWindow(FrameCreateParams& params) {
 
 int CMainFrame::OnCreate(CCreateContext* context) {
     if (CFrameWnd::OnCreate(context) == -1) return -1;
-    CWinApp* app = AfxGetApp();
-    const int left = app->GetProfileInt(kSettings, kLeft, 0);
-    const int right = app->GetProfileInt(kSettings, kRight, 900);
-    const int top = app->GetProfileInt(kSettings, kTop, 0);
-    const int bottom = app->GetProfileInt(kSettings, kBottom, 650);
+    const int left = Settings::Read(m_settings, Settings::kWindowLeft);
+    const int right = Settings::Read(m_settings, Settings::kWindowRight);
+    const int top = Settings::Read(m_settings, Settings::kWindowTop);
+    const int bottom = Settings::Read(m_settings, Settings::kWindowBottom);
     // move() places the frame with its decoration, resize() sizes what is inside it: the same
     // pair that NormalRect reads back, so that the window comes back exactly where it was.
     move(left, top);
@@ -49,10 +41,9 @@ QRect CMainFrame::NormalRect() const {
 
 void CMainFrame::OnDestroy() {
     const QRect rect = NormalRect();
-    CWinApp* app = AfxGetApp();
-    app->WriteProfileInt(kSettings, kLeft, rect.left());
-    app->WriteProfileInt(kSettings, kRight, rect.left() + rect.width());
-    app->WriteProfileInt(kSettings, kTop, rect.top());
-    app->WriteProfileInt(kSettings, kBottom, rect.top() + rect.height());
+    Settings::Write(m_settings, Settings::kWindowLeft, rect.left());
+    Settings::Write(m_settings, Settings::kWindowRight, rect.left() + rect.width());
+    Settings::Write(m_settings, Settings::kWindowTop, rect.top());
+    Settings::Write(m_settings, Settings::kWindowBottom, rect.top() + rect.height());
     CFrameWnd::OnDestroy();
 }

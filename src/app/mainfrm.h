@@ -7,10 +7,13 @@
 
 #include "framework/framewnd.h"
 
+class CSettingsStore;
+
 class CMainFrame : public CFrameWnd {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // Keeps its place in settings, which must outlive the window.
+    explicit CMainFrame(CSettingsStore& settings, QWidget* parent = nullptr);
 
     // The window's place as the settings keep it: the top left corner of the frame, its
     // decoration included, and the size inside the decoration; while the window is maximised
@@ -21,4 +24,7 @@ protected:
     bool PreCreateWindow(FrameCreateParams& params) override;
     int OnCreate(CCreateContext* context) override;
     void OnDestroy() override;
+
+private:
+    CSettingsStore& m_settings;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -17,18 +18,20 @@
 #include "app/desktopregistration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "framework/colorref.h"
 #include "framework/doctemplatelogic.h"
 #include "framework/fonts.h"
 #include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"
+#include "framework/profile.h"
 #include "resource.h"
+#include "settingstable.h"
 #include "store/quondadoc.h"
 
 namespace {
 
-const QString kRegistryKey = QStringLiteral("VELMORIX Quonda ListUp Program");
 constexpr int kRecentFiles = 4;
 constexpr int kRegistrationDelayMs = 1000;
 
@@ -48,6 +51,17 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 }  // namespace
 
+QString StoredLastFile(CSettingsStore& settings) {
+    return ProgramSettings::Read(settings, ProgramSettings::kLastFile);
+}
+
+void ReopenLastFile(CDocument& document, const QString& last) {
+    if (last.isEmpty() || !document.GetPathName().isEmpty()) return;
+    if (!document.OnOpenDocument(last) && QFileInfo::exists(last)) return;
+    document.SetPathName(last);
+    document.SetTitle(last);
+}
+
 bool LoadQtTranslation(QTranslator& translator) {
     return translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
@@ -55,7 +69,9 @@ bool LoadQtTranslation(QTranslator& translator) {
 
 CQuondaApp::CQuondaApp() = default;
 
-CQuondaApp::~CQuondaApp() = default;
+CQuondaApp::~CQuondaApp() {
+    if (m_hooksBefore != nullptr) FrameworkHooks() = *m_hooksBefore;
+}
 
 bool CQuondaApp::InitApplication() {
     auto* translator = new QTranslator(qApp);
@@ -71,6 +87,7 @@ bool CQuondaApp::InitApplication() {
 
 void CQuondaApp::InstallFrameworkHooks() {
     FrameworkHookTable& hooks = FrameworkHooks();
+    if (m_hooksBefore == nullptr) m_hooksBefore = std::make_unique<FrameworkHookTable>(hooks);
     hooks.messageBox = [this](const QString& text, MessageIcon icon, MessageButtons buttons) {
         // Over the modal dialog that asks, when there is one; free while the main window is not
         // up yet.
@@ -94,10 +111,10 @@ void CQuondaApp::InstallFrameworkHooks() {
             add(FrameworkText::kReloadButton, QMessageBox::ResetRole, IDRELOAD);
             add(FrameworkText::kSaveAsButton, QMessageBox::AcceptRole, IDSAVEAS);
         } else {
-            add("はい", QMessageBox::YesRole, IDYES);
-            add("いいえ", QMessageBox::NoRole, IDNO);
+            add(FrameworkText::kYesButton, QMessageBox::YesRole, IDYES);
+            add(FrameworkText::kNoButton, QMessageBox::NoRole, IDNO);
         }
-        add("キャンセル", QMessageBox::RejectRole, IDCANCEL);
+        add(FrameworkText::kCancelButton, QMessageBox::RejectRole, IDCANCEL);
         // Enter keeps the work: yes to saving it, or saving this version elsewhere.
         box.setDefaultButton(buttons == MessageButtons::OverwriteReloadSaveAsCancel
                                  ? answers[2].first
@@ -110,11 +127,9 @@ void CQuondaApp::InstallFrameworkHooks() {
         return IDCANCEL;
     };
     hooks.chooseColor = [this](COLORREF& colour) {
-        const QColor chosen = QColorDialog::getColor(
-            QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), GetMainWnd());
+        const QColor chosen = QColorDialog::getColor(QColorFromColorRef(colour), GetMainWnd());
         if (!chosen.isValid()) return false;
-        colour = static_cast<COLORREF>(chosen.red()) | static_cast<COLORREF>(chosen.green()) << 8 |
-                 static_cast<COLORREF>(chosen.blue()) << 16;
+        colour = ColorRefFromQColor(chosen);
         return true;
     };
     hooks.chooseFile = [this](FileDialogKind kind, const QString& initialPath) {
@@ -146,14 +161,21 @@ void CQuondaApp::InstallFrameworkHooks() {
 
 bool CQuondaApp::InitInstance() {
     // Common controls, OLE, control hosting and the shell's DDE have nothing to set up here.
-    SetRegistryKey(kRegistryKey);
+    SetRegistryKey(QString::fromUtf8(ProgramSettings::kOrganisation));
     LoadStdProfileSettings(kRecentFiles);
 
-    AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-        IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); }, [] { return new CMainFrame; },
+    auto docTemplate = std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); },
+        [this] { return new CMainFrame(*GetSettings()); },
         [this](CDocument* document, CFrameWnd* frame) -> CFormView* {
+            m_lastPath = StoredLastFile(*GetSettings());
             return new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);
-        }));
+        });
+    // Only into the document the program starts with: a later New or Open, or a file named on
+    // the command line, is what the user asked for.
+    docTemplate->SetFirstUpdateHandler(
+        [this](CDocument* document) { ReopenLastFile(*document, m_lastPath); });
+    AddDocTemplate(std::move(docTemplate));
 
     RegisterShellFileTypes();
 

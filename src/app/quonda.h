@@ -3,10 +3,14 @@
 // template, menu commands and desktop integration, and shows the About box.
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "framework/winapp.h"
 
+struct FrameworkHookTable;
+class CDocument;
+class CSettingsStore;
 class QThread;
 class QTranslator;
 
@@ -32,7 +36,20 @@ private:
     void InstallFrameworkHooks();
 
     std::unique_ptr<QThread> m_registration;
+    // The seams as they were before the real dialogs went in; put back when the object goes,
+    // so that nothing in the process calls into it afterwards.
+    std::unique_ptr<FrameworkHookTable> m_hooksBefore;
+    // Read with the board's settings when the window is made, loaded at its first update.
+    QString m_lastPath;
 };
+
+// The file the last run ended with, as the settings keep it.
+QString StoredLastFile(CSettingsStore& settings);
+// Loads lastPath, the file the last run ended with, into document, the untitled one the program
+// starts with; a document that has a file already is left alone. A file that is
+// there but cannot be read leaves the document untitled, so that the next change cannot write
+// over it; a missing one still names the document, and the next change creates it again.
+void ReopenLastFile(CDocument& document, const QString& lastPath);
 
 // Loads Qt's own Japanese translation (qtbase_ja.qm from Qt's translations folder) into
 // translator; false when it is not there.

@@ -1,45 +1,41 @@
 #include "board/quondaview.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <iterator>
 
 #include "board/boardcommands.h"
 #include "board/rowlistmodel.h"
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
+#include "framework/colorref.h"
 #include "framework/dialogtemplate.h"
 #include "framework/framewnd.h"
 #include "framework/messagebox.h"
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
+#include "programtext.h"
 #include "resource.h"
+#include "settingstable.h"
 
 namespace {
 
-const QString kData = QStringLiteral("data");
-const QString kLast = QStringLiteral("last");
-const QString kColor = QStringLiteral("color");
-const QString kTodo = QStringLiteral("todo");
-const QString kDid = QStringLiteral("did");
-const QString kFilter = QStringLiteral("filter");
+namespace Settings = ProgramSettings;
+static_assert(std::size(Settings::kFilterWords) == FILTER_COUNT);
 
-constexpr COLORREF kDefaultOpenColor = 0x55FFFF;  // light yellow
-constexpr COLORREF kDefaultDoneColor = 0xFFCCCC;  // light blue
 constexpr int kRowHeight = 17;
 constexpr int kClockTimer = 1;
 
-QString FilterKey(int k) {
-    return QStringLiteral("f%1").arg(k + 1);
-}
-
-QColor ToQColor(COLORREF colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
+// Each filter's box and field, left to right.
+constexpr std::pair<int, int> kFilterIds[FILTER_COUNT] = {
+    {IDC_FILTER_CHECK1, IDC_FILTER_EDIT1}, {IDC_FILTER_CHECK2, IDC_FILTER_EDIT2},
+    {IDC_FILTER_CHECK3, IDC_FILTER_EDIT3}, {IDC_FILTER_CHECK4, IDC_FILTER_EDIT4},
+    {IDC_FILTER_CHECK5, IDC_FILTER_EDIT5}, {IDC_FILTER_CHECK6, IDC_FILTER_EDIT6},
+};
 
 // Moves control to the rectangle and repaints it. A negative width or height, which a window
 // too small for the formulas gives, leaves the control empty.
@@ -55,17 +51,11 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
       m_settings(settings),
       m_openModel(new RowListModel(this)),
       m_doneModel(new RowListModel(this)) {
-    m_lastPath = m_settings.GetProfileString(kData, kLast, QString());
-    m_openColor = static_cast<COLORREF>(
-        m_settings.GetProfileInt(kColor, kTodo, static_cast<int>(kDefaultOpenColor)));
-    m_doneColor = static_cast<COLORREF>(
-        m_settings.GetProfileInt(kColor, kDid, static_cast<int>(kDefaultDoneColor)));
+    m_openColor = static_cast<COLORREF>(Settings::Read(m_settings, Settings::kOpenColour));
+    m_doneColor = static_cast<COLORREF>(Settings::Read(m_settings, Settings::kDoneColour));
     for (int k = 0; k < FILTER_COUNT; ++k) {
-        m_filterText[k] = AnsiFromQString(m_settings.GetProfileString(kFilter, FilterKey(k)));
+        m_filterText[k] = AnsiFromQString(Settings::Read(m_settings, Settings::kFilterWords[k]));
     }
-    m_initialized = 0;
-    std::fill(std::begin(m_openRows), std::end(m_openRows), 0);
-    std::fill(std::begin(m_doneRows), std::end(m_doneRows), 0);
 
     // The message map: controls by number to their handlers.
     auto* openList = qobject_cast<CModelListBox*>(GetDlgItem(IDC_OPEN_LIST));
@@ -95,17 +85,16 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
         connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked, this,
                 handler);
     }
-    openList->SetRowBackground(ToQColor(m_openColor));
-    doneList->SetRowBackground(ToQColor(m_doneColor));
+    openList->SetRowBackground(QColorFromColorRef(m_openColor));
+    doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
 
 CQuondaView::~CQuondaView() {
-    m_lastPath = GetDocument()->GetPathName();
-    m_settings.WriteProfileString(kData, kLast, m_lastPath);
-    m_settings.WriteProfileInt(kColor, kTodo, static_cast<int>(m_openColor));
-    m_settings.WriteProfileInt(kColor, kDid, static_cast<int>(m_doneColor));
+    Settings::Write(m_settings, Settings::kLastFile, GetDocument()->GetPathName());
+    Settings::Write(m_settings, Settings::kOpenColour, static_cast<int>(m_openColor));
+    Settings::Write(m_settings, Settings::kDoneColour, static_cast<int>(m_doneColor));
     for (int k = 0; k < FILTER_COUNT; ++k) {
-        m_settings.WriteProfileString(kFilter, FilterKey(k), QStringFromAnsi(m_filterText[k]));
+        Settings::Write(m_settings, Settings::kFilterWords[k], QStringFromAnsi(m_filterText[k]));
     }
 }
 
@@ -127,38 +116,25 @@ void CQuondaView::DoDataExchange() {
     BindControl(IDC_RESTORE, m_restoreButton);
     BindControl(IDC_RELEASE, m_releaseButton);
     BindControl(IDC_EXCLUDED_LIST_BUTTON, m_excludedListButton);
-    BindControl(IDC_FILTER_EDIT1, m_filterEdit1);
-    BindControl(IDC_FILTER_CHECK1, m_filterCheck1);
-    BindControl(IDC_FILTER_CHECK2, m_filterCheck2);
-    BindControl(IDC_FILTER_EDIT2, m_filterEdit2);
-    BindControl(IDC_FILTER_CHECK3, m_filterCheck3);
-    BindControl(IDC_FILTER_EDIT3, m_filterEdit3);
     BindControl(IDC_FILTER_LABEL, m_filterLabel);
-    BindControl(IDC_FILTER_CHECK4, m_filterCheck4);
-    BindControl(IDC_FILTER_CHECK5, m_filterCheck5);
-    BindControl(IDC_FILTER_CHECK6, m_filterCheck6);
-    BindControl(IDC_FILTER_EDIT4, m_filterEdit4);
-    BindControl(IDC_FILTER_EDIT5, m_filterEdit5);
-    BindControl(IDC_FILTER_EDIT6, m_filterEdit6);
+    for (int k = 0; k < FILTER_COUNT; ++k) {
+        BindControl(kFilterIds[k].first, m_filters[k].check);
+        BindControl(kFilterIds[k].second, m_filters[k].edit);
+    }
 }
 
 void CQuondaView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
-    m_initialized = 1;
+    m_initialized = true;
     const QSize client = GetClientSize();
     LayoutControls(client.width(), client.height());
-    // Only into the document the program started with: a later New or Open, or a file named on
-    // the command line, is what the user asked for.
-    if (!m_reopenChecked) {
-        m_reopenChecked = true;
-        if (!m_lastPath.isEmpty() && GetDocument()->GetPathName().isEmpty()) ReopenLastFile();
-    }
     RefreshLists();
     m_openList->SetItemHeight(kRowHeight);
     m_doneList->SetItemHeight(kRowHeight);
-    const auto edits = FilterEdits();
-    for (int k = 0; k < FILTER_COUNT; ++k) edits[k]->setText(QStringFromAnsi(m_filterText[k]));
+    for (int k = 0; k < FILTER_COUNT; ++k) {
+        m_filters[k].edit->setText(QStringFromAnsi(m_filterText[k]));
+    }
     SetTimer(kClockTimer, 1000);
 }
 
@@ -166,30 +142,16 @@ void CQuondaView::OnUpdate() {
     RefreshLists();
 }
 
-void CQuondaView::ReopenLastFile() {
-    CQuondaDoc* doc = GetDocument();
-    // A file that is there but could not be read must not be overwritten by the next change;
-    // a missing one is created again by it.
-    if (!doc->OnOpenDocument(m_lastPath) && QFileInfo::exists(m_lastPath)) return;
-    doc->SetPathName(m_lastPath);
-    doc->SetTitle(m_lastPath);
-    if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle();
-}
-
 void CQuondaView::RefreshLists() {
     FilterSettings filters;
-    const auto checks = FilterChecks();
-    const auto edits = FilterEdits();
     for (int k = 0; k < FILTER_COUNT; ++k) {
-        filters[k].ticked = checks[k]->checkState() != Qt::Unchecked;
-        const QString text = edits[k]->text();
+        filters[k].ticked = m_filters[k].check->checkState() != Qt::Unchecked;
+        const QString text = m_filters[k].edit->text();
         if (!text.isEmpty()) m_filterText[k] = AnsiFromQString(text);
         filters[k].text = m_filterText[k];
     }
     ListRows rows = BuildListRows(*GetDocument(), filters);
-    std::copy(rows.open.rowSlots().begin(), rows.open.rowSlots().end(), m_openRows);
     m_openModel->SetRows(std::move(rows.open));
-    std::copy(rows.done.rowSlots().begin(), rows.done.rowSlots().end(), m_doneRows);
     m_doneModel->SetRows(std::move(rows.done));
     for (QPushButton* button : {m_editButton, m_finishButton, m_upButton, m_downButton,
                                 m_excludeButton, m_restoreButton, m_releaseButton}) {
@@ -212,17 +174,15 @@ void CQuondaView::LayoutControls(int cx, int cy) {
     MoveControl(m_openList, 10, 10, half, cy - 75);
     MoveControl(m_doneList, half + 20, 10, half, cy - 75);
     MoveControl(m_filterLabel, 10, cy - 60, 80, 20);
-    const auto checks = FilterChecks();
-    const auto edits = FilterEdits();
     for (int k = 0; k < FILTER_COUNT; ++k) {
-        MoveControl(checks[k], 95 + 130 * k, cy - 60, 20, 20);
-        MoveControl(edits[k], 120 + 130 * k, cy - 60, 100, 20);
+        MoveControl(m_filters[k].check, 95 + 130 * k, cy - 60, 20, 20);
+        MoveControl(m_filters[k].edit, 120 + 130 * k, cy - 60, 100, 20);
     }
 }
 
 void CQuondaView::OnSize(int cx, int cy) {
     CFormView::OnSize(cx, cy);
-    if (m_initialized != 0) {
+    if (m_initialized) {
         LayoutControls(cx, cy);
         SetTimer(kClockTimer, 100);
     }
@@ -230,8 +190,8 @@ void CQuondaView::OnSize(int cx, int cy) {
 
 void CQuondaView::OnTimer(int id) {
     const LocalTimeFields t = CTime::GetCurrentTime().GetLocalFields();
-    SetStaticText(m_clockLabel, QString::asprintf(" 時刻 %4d/%2d/%2d %2d:%2d:%2d", t.year, t.month,
-                                                  t.day, t.hour, t.minute, t.second));
+    SetStaticText(m_clockLabel, QString::asprintf(ProgramText::kClockFormat, t.year, t.month, t.day,
+                                                  t.hour, t.minute, t.second));
     CFormView::OnTimer(id);
 }
 
@@ -315,7 +275,8 @@ void CQuondaView::FinishMove(const ItemMove& move, std::initializer_list<QPushBu
 
 void CQuondaView::OnUp() {
     const int r = m_openList->GetCurSel();
-    const std::optional<ItemMove> move = PlanMoveUp(m_openRows, m_openList->GetCount(), r);
+    const std::optional<ItemMove> move =
+        PlanMoveUp(OpenRowSlots().data(), m_openList->GetCount(), r);
     if (!move) return;
     SwapTasks(*GetDocument(), move->a, move->b);
     RefreshLists();
@@ -325,7 +286,8 @@ void CQuondaView::OnUp() {
 
 void CQuondaView::OnDown() {
     const int r = m_openList->GetCurSel();
-    const std::optional<ItemMove> move = PlanMoveDown(m_openRows, m_openList->GetCount(), r);
+    const std::optional<ItemMove> move =
+        PlanMoveDown(OpenRowSlots().data(), m_openList->GetCount(), r);
     if (!move) return;
     SwapTasks(*GetDocument(), move->a, move->b);
     RefreshLists();
@@ -370,31 +332,29 @@ bool CQuondaView::ChooseListColour(COLORREF& colour) {
 }
 
 void CQuondaView::ApplyListColours() {
-    m_openList->SetRowBackground(ToQColor(m_openColor));
-    m_doneList->SetRowBackground(ToQColor(m_doneColor));
+    m_openList->SetRowBackground(QColorFromColorRef(m_openColor));
+    m_doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
 
-std::array<QCheckBox*, FILTER_COUNT> CQuondaView::FilterChecks() const {
-    return {m_filterCheck1, m_filterCheck2, m_filterCheck3,
-            m_filterCheck4, m_filterCheck5, m_filterCheck6};
+const std::vector<int>& CQuondaView::OpenRowSlots() const {
+    return m_openModel->rows().rowSlots();
 }
 
-std::array<QLineEdit*, FILTER_COUNT> CQuondaView::FilterEdits() const {
-    return {m_filterEdit1, m_filterEdit2, m_filterEdit3,
-            m_filterEdit4, m_filterEdit5, m_filterEdit6};
+const std::vector<int>& CQuondaView::DoneRowSlots() const {
+    return m_doneModel->rows().rowSlots();
 }
 
 bool CQuondaView::AnyFilterBoxTicked() const {
-    for (const QCheckBox* check : FilterChecks()) {
-        if (check->checkState() != Qt::Unchecked) return true;
+    for (const FilterControls& filter : m_filters) {
+        if (filter.check->checkState() != Qt::Unchecked) return true;
     }
     return false;
 }
 
 int CQuondaView::SelectedOpenSlot() const {
-    return SlotOfRow(m_openRows, m_openList->GetCount(), m_openList->GetCurSel());
+    return SlotOfRow(OpenRowSlots().data(), m_openList->GetCount(), m_openList->GetCurSel());
 }
 
 int CQuondaView::SelectedDoneSlot() const {
-    return SlotOfRow(m_doneRows, m_doneList->GetCount(), m_doneList->GetCurSel());
+    return SlotOfRow(DoneRowSlots().data(), m_doneList->GetCount(), m_doneList->GetCurSel());
 }

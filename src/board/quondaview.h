@@ -1,12 +1,14 @@
 // CQuondaView: the board, the main view on form 101. Shows the open tasks and the finished ones
 // in two lists narrowed by six keyword filters, runs every command that changes a task, saves
 // the document after each change, ticks a clock and keeps its colours, filter words and the
-// last file in the settings store.
+// last file in the settings store; the program reopens that file at
+// start-up.
 #pragma once
 
 #include <QString>
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "board/boardcommands.h"
 #include "board/listbuilder.h"
@@ -22,6 +24,9 @@ class QLineEdit;
 class QPushButton;
 class RowListModel;
 
+// Tests reach the handlers and the state behind the controls through this, and only they.
+struct CQuondaViewTestAccess;
+
 class CQuondaView : public CFormView {
     Q_OBJECT
 public:
@@ -35,9 +40,26 @@ public:
     void OnInitialUpdate() override;
     // The task table was read again from the file: the lists are built anew, as after a command.
     void OnUpdate() override;
-
     // Rebuilds both lists from the task table and the filters; drops both selections.
     void RefreshLists();
+
+    // Menu commands 32777 "TODO色" and 32779 "DID色".
+    void OnOpenColor();
+    void OnDoneColor();
+
+    // The slot of the task behind each row of the open and the did list.
+    const std::vector<int>& OpenRowSlots() const;
+    const std::vector<int>& DoneRowSlots() const;
+
+protected:
+    void DoDataExchange() override;
+    void OnSize(int cx, int cy) override;
+    // Timer 1: shows the current local time in the clock.
+    void OnTimer(int id) override;
+
+private:
+    friend struct CQuondaViewTestAccess;
+
     void LayoutControls(int cx, int cy);
     void AutoSave();
 
@@ -53,19 +75,30 @@ public:
     void OnRestore();
     void OnRelease();
     void OnExcludedList();
-    // Menu commands 32777 "TODO色" and 32779 "DID色".
-    void OnOpenColor();
-    void OnDoneColor();
-    // Timer 1: shows the current local time in the clock.
-    void OnTimer(int id) override;
 
-    QString m_lastPath;
-    int m_initialized;
+    bool AnyFilterBoxTicked() const;
+    // The slot behind the selected row of a list, or -1 without a selection.
+    int SelectedOpenSlot() const;
+    int SelectedDoneSlot() const;
+    void ApplyListColours();
+    // Shows the colour dialog on colour; true when the user chose one.
+    bool ChooseListColour(COLORREF& colour);
+    void FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons);
+
+    // One filter: its box and the field with its word.
+    struct FilterControls {
+        QCheckBox* check = nullptr;
+        QLineEdit* edit = nullptr;
+    };
+
+    CSettingsStore& m_settings;
+    RowListModel* m_openModel;
+    RowListModel* m_doneModel;
+    bool m_initialized = false;
     COLORREF m_openColor;
     COLORREF m_doneColor;
+    // The words in force: an emptied field keeps its last word.
     std::array<CString, FILTER_COUNT> m_filterText;
-    int m_openRows[MAX_TASKS];
-    int m_doneRows[MAX_TASKS];
 
     CModelListBox* m_openList = nullptr;
     CModelListBox* m_doneList = nullptr;
@@ -79,40 +112,6 @@ public:
     QPushButton* m_restoreButton = nullptr;
     QPushButton* m_releaseButton = nullptr;
     QPushButton* m_excludedListButton = nullptr;
-    QLineEdit* m_filterEdit1 = nullptr;
-    QCheckBox* m_filterCheck1 = nullptr;
-    QCheckBox* m_filterCheck2 = nullptr;
-    QLineEdit* m_filterEdit2 = nullptr;
-    QCheckBox* m_filterCheck3 = nullptr;
-    QLineEdit* m_filterEdit3 = nullptr;
     QLabel* m_filterLabel = nullptr;
-    QCheckBox* m_filterCheck4 = nullptr;
-    QCheckBox* m_filterCheck5 = nullptr;
-    QCheckBox* m_filterCheck6 = nullptr;
-    QLineEdit* m_filterEdit4 = nullptr;
-    QLineEdit* m_filterEdit5 = nullptr;
-    QLineEdit* m_filterEdit6 = nullptr;
-
-protected:
-    void DoDataExchange() override;
-    void OnSize(int cx, int cy) override;
-
-private:
-    std::array<QCheckBox*, FILTER_COUNT> FilterChecks() const;
-    std::array<QLineEdit*, FILTER_COUNT> FilterEdits() const;
-    bool AnyFilterBoxTicked() const;
-    // The slot behind the selected row of a list, or -1 without a selection.
-    int SelectedOpenSlot() const;
-    int SelectedDoneSlot() const;
-    // Loads the file of the last run into the untitled document the program started with.
-    void ReopenLastFile();
-    void ApplyListColours();
-    // Shows the colour dialog on colour; true when the user chose one.
-    bool ChooseListColour(COLORREF& colour);
-    void FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons);
-
-    CSettingsStore& m_settings;
-    RowListModel* m_openModel;
-    RowListModel* m_doneModel;
-    bool m_reopenChecked = false;
+    std::array<FilterControls, FILTER_COUNT> m_filters;
 };

@@ -12,6 +12,7 @@
 #include "cli/textcheck.h"
 #include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
+#include "programtext.h"
 #include "store/quondadoc.h"
 
 namespace {
@@ -34,7 +35,7 @@ int RunAdd(const CliRequest& request) {
     if (request.time) {
         const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(*request.time));
         if (!time) {
-            Refuse(kDateTimeRefused);
+            Refuse(ProgramText::kDateTimeRefused);
             return kExitRefused;
         }
         values.time = *time;

@@ -8,9 +8,6 @@
 #include "framework/cstring.h"
 #include "framework/ctime.h"
 
-// What the item editor says when it refuses a date-time text, in UTF-8.
-inline constexpr char kDateTimeRefused[] = "日付または時刻が正しくありません。";
-
 // Year, month, day, hour, minute and second of time in local time, each right-aligned in its
 // width with spaces. A time that does not break down reads "   0/ 0/ 0 -1:-1:-1".
 CString FormatDateTimeText(const CTime& time);

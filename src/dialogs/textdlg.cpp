@@ -6,6 +6,7 @@
 #include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
 #include "framework/messagebox.h"
+#include "programtext.h"
 #include "resource.h"
 
 CTextDlg::CTextDlg(QWidget* parent) : CDialog(IDD_TEXT_EDITOR, parent) {}
@@ -31,7 +32,7 @@ bool CTextDlg::OnInitDialog() {
 void CTextDlg::OnOK() {
     const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(m_timeEdit->text()));
     if (!time) {
-        AfxMessageBox(QString::fromUtf8(kDateTimeRefused), MessageIcon::Stop);
+        AfxMessageBox(QString::fromUtf8(ProgramText::kDateTimeRefused), MessageIcon::Stop);
         return;
     }
     m_time = *time;

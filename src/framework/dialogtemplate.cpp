@@ -12,6 +12,7 @@
 #include "framework/listbox.h"
 #include "framework/modellistbox.h"
 #include "framework/resourceicon.h"
+#include "framework/resourcetables.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ int MulDiv(int value, int numerator, int denominator) {
 }
 
 }  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+    return FindResource(RegisteredResources().dialogs, id);
+}
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);

@@ -47,7 +47,7 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;  // in tab order
 };
 
-// The template numbered id among the program's resources; null when there is none.
+// The dialog template numbered id among the registered resources; null when there is none.
 const DialogTemplate* FindDialogTemplate(int id);
 
 class DialogUnits {

@@ -11,6 +11,7 @@
 
 #include "framework/diskfile.h"
 #include "framework/fileexception.h"
+#include "framework/logging.h"
 
 namespace {
 
@@ -183,6 +184,10 @@ void SaveFile::Commit(const FileStamp* expected) {
     const int folder = open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 && errno != EACCES) Fail(errno);
+    if (folder < 0) {
+        qCWarning(lcFile) << "cannot open the folder of" << m_target
+                          << "to lock and sync it; the file alone is synced";
+    }
     if (folder >= 0) LockFolder(folder);
     if (expected != nullptr && ChangedOutside(*expected, StampOfPath(m_target))) {
         if (folder >= 0) close(folder);

@@ -69,6 +69,10 @@ OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVi
 }
 
 void CSingleDocTemplate::InitialUpdateFrame(bool makeVisible) {
+    if (!m_updatedOnce) {
+        m_updatedOnce = true;
+        if (m_onFirstUpdate) m_onFirstUpdate(m_document.get());
+    }
     if (CFormView* view = m_frame->GetActiveView()) view->OnInitialUpdate();
     m_frame->OnUpdateFrameTitle();
     if (makeVisible && !m_frame->isVisible()) m_frame->ActivateFrame();
@@ -85,6 +89,9 @@ void CSingleDocTemplate::WireDocument() {
         if (m_follower != nullptr) m_follower->Follow();
     });
     doc->SetOutsideChangeHandler([this] { return ResolveOutsideChange(); });
+    doc->SetRecentFileHandler([this](const QString& path) {
+        if (m_onAddToRecentFiles) m_onAddToRecentFiles(path);
+    });
 }
 
 void CSingleDocTemplate::UpdateViews() {
@@ -99,8 +106,7 @@ SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     switch (AfxMessageBox(question, MessageIcon::Exclamation,
                           MessageButtons::OverwriteReloadSaveAsCancel)) {
         case IDOVERWRITE:
-            return doc->OnSaveDocument(doc->GetPathName()) ? SaveResult::Saved
-                                                           : SaveResult::Failed;
+            return doc->OnSaveDocument(doc->GetPathName()) ? SaveResult::Saved : SaveResult::Failed;
         case IDRELOAD:
             // Asked for, so a file that cannot be read is reported like any open.
             if (!doc->OnOpenDocument(doc->GetPathName())) {

@@ -64,9 +64,21 @@ public:
     // What keeps the document in step with its file; null without a document.
     CDocumentFollower* GetFollower() const { return m_follower.get(); }
 
+    // Called with every path a document of this template is given, for the recent-file list.
+    void SetRecentFileHandler(std::function<void(const QString& path)> handler) {
+        m_onAddToRecentFiles = std::move(handler);
+    }
+
     // Called with the frame once it has been created.
     void SetFrameCreatedHandler(std::function<void(CFrameWnd*)> handler) {
         m_onFrameCreated = std::move(handler);
+    }
+
+    // Called once, just before the view's first initial update, with the document New or Open
+    // has just made: the program may load a file of its own choosing into the one it starts
+    // with.
+    void SetFirstUpdateHandler(std::function<void(CDocument*)> handler) {
+        m_onFirstUpdate = std::move(handler);
     }
 
     CDocument* GetDocument() const { return m_document.get(); }
@@ -91,6 +103,9 @@ private:
     FrameFactory m_newFrame;
     ViewFactory m_newView;
     std::function<void(CFrameWnd*)> m_onFrameCreated;
+    std::function<void(CDocument*)> m_onFirstUpdate;
+    std::function<void(const QString& path)> m_onAddToRecentFiles;
+    bool m_updatedOnce = false;
     std::unique_ptr<CDocument> m_document;
     std::unique_ptr<CDocumentFollower> m_follower;
     CFrameWnd* m_frame = nullptr;

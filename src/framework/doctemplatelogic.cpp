@@ -4,12 +4,8 @@
 #include <QFileInfo>
 
 #include "framework/document.h"
+#include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
-
-const char kUntitledTitle[] = "無題";
-const char kAllFilesFilter[] = "すべてのファイル (*.*)";
-const char kAskToSave[] = "%1 への変更を保存しますか?";
-const char kCreateEmptyFailed[] = "空のドキュメントの作成に失敗しました。";
 
 CDocTemplateStrings::CDocTemplateStrings(const QString& description)
     : m_fields(description.split(QLatin1Char('\n'))) {}
@@ -20,14 +16,14 @@ QString CDocTemplateStrings::GetDocString(DocStringIndex index) const {
 
 QString CDocTemplateStrings::UntitledTitle() const {
     const QString name = GetDocString(DocStringIndex::docName);
-    return name.isEmpty() ? QString::fromUtf8(kUntitledTitle) : name;
+    return name.isEmpty() ? QString::fromUtf8(FrameworkText::kUntitled) : name;
 }
 
 QStringList CDocTemplateStrings::FileDialogFilters() const {
     QStringList filters;
     const QString own = GetDocString(DocStringIndex::filterName);
     if (!own.isEmpty()) filters << own;
-    filters << QString::fromUtf8(kAllFilesFilter);
+    filters << QString::fromUtf8(FrameworkText::kAllFilesFilter);
     return filters;
 }
 
@@ -69,7 +65,8 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments) {
 
 bool SaveModified(const CDocument& doc, const std::function<bool()>& save) {
     if (!doc.IsModified()) return true;
-    const QString question = QString::fromUtf8(kAskToSave).arg(doc.GetTitle());
+    const QString question =
+        QString::fromUtf8(FrameworkText::kSaveChangesQuestion).arg(doc.GetTitle());
     switch (AfxMessageBox(question, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
         case IDYES:
             return save();

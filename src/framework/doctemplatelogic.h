@@ -9,12 +9,6 @@
 
 class CDocument;
 
-// The framework's own texts.
-extern const char kUntitledTitle[];      // "無題"
-extern const char kAllFilesFilter[];     // "すべてのファイル (*.*)"
-extern const char kAskToSave[];          // "%1 への変更を保存しますか?"
-extern const char kCreateEmptyFailed[];  // "空のドキュメントの作成に失敗しました。"
-
 // The seven line-feed separated fields of a template's description string.
 enum class DocStringIndex {
     windowTitle,

@@ -27,7 +27,7 @@ bool Fail(const QString& message) {
 
 void CDocument::SetPathName(const QString& path, bool addToRecentFiles) {
     m_pathName = path;
-    if (addToRecentFiles && !path.isEmpty()) FrameworkHooks().addToRecentFileList(path);
+    if (addToRecentFiles && !path.isEmpty() && m_onAddToRecentFiles) m_onAddToRecentFiles(path);
     if (m_onPathChanged) m_onPathChanged();
 }
 

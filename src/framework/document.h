@@ -55,6 +55,10 @@ public:
         m_onOutsideChange = std::move(handler);
     }
     // Called whenever the document's path is set, so that what follows the file can follow.
+    // Called with each path the document is given to put first in the recent-file list.
+    void SetRecentFileHandler(std::function<void(const QString& path)> handler) {
+        m_onAddToRecentFiles = std::move(handler);
+    }
     void SetPathChangedHandler(std::function<void()> handler) {
         m_onPathChanged = std::move(handler);
     }
@@ -73,7 +77,7 @@ public:
 
     const QString& GetPathName() const { return m_pathName; }
     // Gives the document its file; with addToRecentFiles the path also goes first in the
-    // application's recent-file list.
+    // recent-file list (see SetRecentFileHandler).
     void SetPathName(const QString& path, bool addToRecentFiles = true);
     const QString& GetTitle() const { return m_title; }
     void SetTitle(const QString& title) { m_title = title; }
@@ -101,4 +105,5 @@ private:
     FileStamp m_fileStamp;
     std::function<SaveResult()> m_onOutsideChange;
     std::function<void()> m_onPathChanged;
+    std::function<void(const QString& path)> m_onAddToRecentFiles;
 };

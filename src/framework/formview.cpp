@@ -7,6 +7,11 @@
 #include "framework/dialogtemplate.h"
 #include "framework/fonts.h"
 #include "framework/framewnd.h"
+#include "framework/resourcetables.h"
+
+const DialogTemplate* FindFormTemplate(int id) {
+    return FindResource(RegisteredResources().forms, id);
+}
 
 CFormView::CFormView(int templateId, CDocument* document, QWidget* parent)
     : QScrollArea(parent), m_document(document), m_form(new QWidget) {

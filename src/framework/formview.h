@@ -11,7 +11,7 @@ class CFrameWnd;
 class QTimer;
 struct DialogTemplate;
 
-// The form template numbered id among the program's resources; null when there is none.
+// The form template numbered id among the registered resources; null when there is none.
 const DialogTemplate* FindFormTemplate(int id);
 
 class CFormView : public QScrollArea {

@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "framework/doctemplate.h"
 #include "framework/doctemplatelogic.h"
 #include "framework/document.h"
 #include "framework/formview.h"
 #include "framework/menu.h"
 #include "framework/resourceicon.h"
 #include "framework/stringtable.h"
-#include "framework/winapp.h"
 
 namespace {
 
@@ -149,23 +149,23 @@ void CFrameWnd::closeEvent(QCloseEvent* event) {
     OnClose();
 }
 
+void CFrameWnd::SetMainWindowHandlers(CloseHandler closeMain, OpenFileHandler openFile) {
+    m_closeMain = std::move(closeMain);
+    m_openFile = std::move(openFile);
+}
+
 void CFrameWnd::OnClose() {
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr && app->GetMainWnd() == this) {
-        app->OnCloseMainFrame();
-        return;
-    }
+    if (m_closeMain && m_closeMain()) return;
     DestroyWindow();
     deleteLater();
 }
 
 void CFrameWnd::OnDropFiles(const QStringList& paths) {
     activateWindow();
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) return;
+    if (!m_openFile) return;
     for (const QString& path : paths) {
         // The user who keeps the current document keeps it for the rest of the files too.
-        if (app->OpenDocumentFile(path) == OpenResult::Cancelled) break;
+        if (m_openFile(path) == OpenResult::Cancelled) break;
     }
 }
 

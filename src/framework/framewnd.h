@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+enum class OpenResult;
+
 class CDocument;
 class CFormView;
 class CFrameMenu;
@@ -68,6 +70,12 @@ public:
     // Files dropped on the window from now on reach OnDropFiles.
     void DragAcceptFiles(bool accept = true);
 
+    // Given by the application to its main window: closing asks closeMain, which answers false
+    // when this window is no longer the main one; dropped files go to openFile, one by one.
+    using CloseHandler = std::function<bool()>;
+    using OpenFileHandler = std::function<OpenResult(const QString& path)>;
+    void SetMainWindowHandlers(CloseHandler closeMain, OpenFileHandler openFile);
+
 protected:
     // May change the parameters of the window about to be created; false stops the creation.
     virtual bool PreCreateWindow(FrameCreateParams& params);
@@ -76,9 +84,9 @@ protected:
     virtual bool OnCreateClient(CCreateContext* context);
     // The window is about to go: the base deletes the view, which stores what it keeps.
     virtual void OnDestroy();
-    // The close box, Alt+F4 or the program's exit: the main window asks the application.
+    // The close box, Alt+F4 or the program's exit: the main window asks its close handler.
     virtual void OnClose();
-    // Opens the files, one after another, through the application.
+    // Opens the files, one after another, through the open-file handler.
     virtual void OnDropFiles(const QStringList& paths);
 
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +100,8 @@ private:
     bool m_created = false;
     bool m_destroyed = false;
     bool m_acceptFiles = false;
+    CloseHandler m_closeMain;
+    OpenFileHandler m_openFile;
 };
 
 // The window flags of a frame of style.

@@ -1,15 +1,22 @@
-// The framework's own texts, in UTF-8: the title of an untitled document, what the new, open,
-// save and close steps tell the user, and the file-error messages. "%1" stands for a path or a
-// document's name.
+// The framework's own texts, in UTF-8, and their only home: the title of an untitled document,
+// the file dialogs and message boxes, what the new, open, save and close steps tell the user,
+// and the file-error messages. "%1" stands for a path or a document's name. The program's own
+// texts are in resources/programtext.h.
 #pragma once
 
 namespace FrameworkText {
 
 inline constexpr char kUntitled[] = "無題";
 
-// Captions of the file dialogs.
+// Captions of the file dialogs, and the filter every file dialog offers last.
 inline constexpr char kOpenFileTitle[] = "開く";
 inline constexpr char kSaveFileTitle[] = "名前を付けて保存";
+inline constexpr char kAllFilesFilter[] = "すべてのファイル (*.*)";
+
+// Buttons of the message boxes that ask.
+inline constexpr char kYesButton[] = "はい";
+inline constexpr char kNoButton[] = "いいえ";
+inline constexpr char kCancelButton[] = "キャンセル";
 
 inline constexpr char kNewDocumentFailed[] = "空のドキュメントの作成に失敗しました。";
 inline constexpr char kSaveChangesQuestion[] = "%1 への変更を保存しますか?";

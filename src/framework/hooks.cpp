@@ -13,7 +13,6 @@ FrameworkHookTable MakeDefaultHooks() {
     hooks.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     hooks.chooseColor = [](COLORREF&) { return false; };
     hooks.chooseFile = [](FileDialogKind, const QString&) { return QString(); };
-    hooks.addToRecentFileList = [](const QString&) {};
     return hooks;
 }
 

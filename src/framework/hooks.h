@@ -33,8 +33,6 @@ struct FrameworkHookTable {
     // Shows the file dialog of kind, starting at initialPath; the chosen path, or empty when
     // the user cancels. Default: cancelled.
     std::function<QString(FileDialogKind kind, const QString& initialPath)> chooseFile;
-    // Puts path first in the application's recent-file list. Default: there is no list.
-    std::function<void(const QString& path)> addToRecentFileList;
 };
 
 // The hook table of this process. Defaults: no message box (answers IDOK), no cursor, the

@@ -8,13 +8,14 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "framework/frameworkids.h"
 #include "framework/recentfilelist.h"
-#include "resource.h"
+#include "framework/resourcetables.h"
 
 namespace {
 
 // Numbers held back for recent-file entries.
-constexpr int kRecentCommands = 16;
+constexpr int kRecentCommands = ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1;
 
 constexpr Qt::KeyboardModifiers kAcceleratorModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -26,6 +27,14 @@ QString RecentEntryText(int index, QString name) {
 }
 
 }  // namespace
+
+const MenuTemplate* FindMenuTemplate(int id) {
+    return FindResource(RegisteredResources().menus, id);
+}
+
+const AcceleratorTableTemplate* FindAcceleratorTable(int id) {
+    return FindResource(RegisteredResources().accelerators, id);
+}
 
 CFrameMenu::CFrameMenu(QMainWindow& frame, int resourceId) : QObject(&frame), m_frame(frame) {
     if (const MenuTemplate* menu = FindMenuTemplate(resourceId)) Build(*menu);

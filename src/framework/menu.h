@@ -46,7 +46,7 @@ struct AcceleratorTableTemplate {
     std::vector<AcceleratorTemplate> entries;
 };
 
-// The menu or accelerator table numbered id among the program's resources; null when none.
+// The menu or accelerator table numbered id among the registered resources; null when none.
 const MenuTemplate* FindMenuTemplate(int id);
 const AcceleratorTableTemplate* FindAcceleratorTable(int id);
 

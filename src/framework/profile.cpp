@@ -2,10 +2,26 @@
 
 #include <QVariant>
 
+#include "framework/logging.h"
+
 namespace {
 
 QString Key(const QString& section, const QString& name) {
     return section + QLatin1Char('/') + name;
+}
+
+// The user is never told that a setting was not kept; the developer may ask to be.
+void WarnIfNotWritable(const QSettings& settings, const QString& key) {
+    if (!settings.isWritable()) {
+        qCWarning(lcSettings) << "cannot keep" << key << "in" << settings.fileName();
+    }
+}
+
+void WarnIfNotSynced(const QSettings& settings) {
+    if (settings.status() != QSettings::NoError) {
+        qCWarning(lcSettings) << "settings not written to" << settings.fileName() << "status"
+                              << settings.status();
+    }
 }
 
 }  // namespace
@@ -39,11 +55,13 @@ QString CSettingsStore::GetProfileString(const QString& section, const QString& 
 }
 
 void CSettingsStore::WriteProfileInt(const QString& section, const QString& name, int value) {
+    WarnIfNotWritable(m_settings, Key(section, name));
     m_settings.setValue(Key(section, name), value);
 }
 
 void CSettingsStore::WriteProfileString(const QString& section, const QString& name,
                                         const QString& value) {
+    WarnIfNotWritable(m_settings, Key(section, name));
     m_settings.setValue(Key(section, name), value);
 }
 
@@ -53,4 +71,11 @@ void CSettingsStore::DeleteProfileValue(const QString& section, const QString& n
 
 void CSettingsStore::Flush() {
     m_settings.sync();
+    WarnIfNotSynced(m_settings);
+}
+
+CSettingsStore::~CSettingsStore() {
+    // QSettings would write on its own when it goes; done here so that a failure is seen.
+    m_settings.sync();
+    WarnIfNotSynced(m_settings);
 }

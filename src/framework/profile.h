@@ -10,7 +10,7 @@
 class CSettingsStore {
 public:
     CSettingsStore(const QString& organisation, const QString& application);
-    virtual ~CSettingsStore() = default;
+    virtual ~CSettingsStore();
     CSettingsStore(const CSettingsStore&) = delete;
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 

@@ -126,6 +126,10 @@ void CRecentFileList::Remove(int index) {
     if (index >= 0 && index < m_paths.size()) m_paths.removeAt(index);
 }
 
+void CRecentFileList::Remove(const QString& path) {
+    Remove(static_cast<int>(m_paths.indexOf(path)));
+}
+
 QString CRecentFileList::GetDisplayName(int index) const {
     return AbbreviatePath(m_paths[index], m_maxDisplayLength, QDir::homePath());
 }

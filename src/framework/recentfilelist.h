@@ -23,6 +23,8 @@ public:
     void Add(const QString& path);
     // Removes entry index (0 is the most recent); an index out of range changes nothing.
     void Remove(int index);
+    // Removes the entry spelt exactly path, wherever it now stands; none changes nothing.
+    void Remove(const QString& path);
 
     int GetSize() const { return m_paths.size(); }
     bool IsEmpty() const { return m_paths.isEmpty(); }

@@ -1,4 +1,4 @@
-// The program's string table: texts by resource number.
+// Texts of the registered string table by resource number (see resourcetables.h).
 #pragma once
 
 #include <QString>

@@ -5,12 +5,12 @@
 
 #include "framework/document.h"
 #include "framework/framewnd.h"
+#include "framework/frameworkids.h"
 #include "framework/hooks.h"
 #include "framework/menu.h"
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
 #include "framework/stringtable.h"
-#include "resource.h"
 
 namespace {
 
@@ -26,13 +26,17 @@ CWinApp* AfxGetApp() {
     return g_app;
 }
 
-CWinApp::CWinApp() : m_appName(LoadResourceString(AFX_IDS_APP_TITLE)) {
+CWinApp::CWinApp() {
     g_app = this;
 }
 
 CWinApp::~CWinApp() {
     m_template.reset();
     if (g_app == this) g_app = nullptr;
+}
+
+QString CWinApp::GetAppName() const {
+    return LoadResourceString(AFX_IDS_APP_TITLE);
 }
 
 int AfxWinMain(CWinApp& app) {
@@ -55,7 +59,6 @@ int CWinApp::ExitInstance() {
     // The closed frame is deleted here at the latest, while the Qt application still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_recentFiles != nullptr && m_settings != nullptr) m_recentFiles->WriteList(*m_settings);
-    FrameworkHooks().addToRecentFileList = [](const QString&) {};
     m_settings.reset();
     return 0;
 }
@@ -66,7 +69,7 @@ std::unique_ptr<CSettingsStore> CWinApp::CreateSettingsStore(const QString& orga
 }
 
 void CWinApp::SetRegistryKey(const QString& key) {
-    m_settings = CreateSettingsStore(key, m_appName);
+    m_settings = CreateSettingsStore(key, GetAppName());
 }
 
 int CWinApp::GetProfileInt(const QString& section, const QString& name, int defaultValue) {
@@ -93,9 +96,6 @@ void CWinApp::LoadStdProfileSettings(int maxFiles) {
     m_recentFiles = std::make_unique<CRecentFileList>(kRecentFileSection, kRecentFileEntry,
                                                       maxFiles, kRecentDisplayLength);
     if (m_settings != nullptr) m_recentFiles->ReadList(*m_settings);
-    FrameworkHooks().addToRecentFileList = [this](const QString& path) {
-        AddToRecentFileList(path);
-    };
 }
 
 void CWinApp::AddToRecentFileList(const QString& path) {
@@ -105,6 +105,7 @@ void CWinApp::AddToRecentFileList(const QString& path) {
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
     m_template = std::move(docTemplate);
     m_template->SetFrameCreatedHandler([this](CFrameWnd* frame) { OnFrameCreated(frame); });
+    m_template->SetRecentFileHandler([this](const QString& path) { AddToRecentFileList(path); });
 }
 
 CDocument* CWinApp::GetDocument() const {
@@ -114,6 +115,13 @@ CDocument* CWinApp::GetDocument() const {
 void CWinApp::OnFrameCreated(CFrameWnd* frame) {
     if (m_pMainWnd != nullptr) return;
     m_pMainWnd = frame;
+    frame->SetMainWindowHandlers(
+        [this, frame] {
+            if (m_pMainWnd != frame) return false;
+            OnCloseMainFrame();
+            return true;
+        },
+        [this](const QString& path) { return OpenDocumentFile(path); });
     if (CFrameMenu* menu = frame->GetMenu()) BindCommands(*menu);
 }
 
@@ -171,13 +179,8 @@ void CWinApp::OnOpenRecentFile(int id) {
     if (m_recentFiles == nullptr || index < 0 || index >= m_recentFiles->GetSize()) return;
     const QString path = (*m_recentFiles)[index];
     if (OpenDocumentFile(path) != OpenResult::Failed) return;
-    // Found again by its path: a Save As before the open may have moved it down the list.
-    for (int i = 0; i < m_recentFiles->GetSize(); ++i) {
-        if ((*m_recentFiles)[i] == path) {
-            m_recentFiles->Remove(i);
-            break;
-        }
-    }
+    // By its path: a Save As before the open may have moved it down the list.
+    m_recentFiles->Remove(path);
 }
 
 void CWinApp::OnAppExit() {

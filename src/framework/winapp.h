@@ -81,7 +81,9 @@ public:
     // Makes the document type known to the desktop; the base does nothing.
     virtual void RegisterShellFileTypes() {}
 
-    const QString& GetAppName() const { return m_appName; }
+    // The registered title string, read when asked: the application object is made before the
+    // program hands its resources over.
+    QString GetAppName() const;
 
 protected:
     // The store behind the profile operations.
@@ -95,7 +97,6 @@ protected:
 private:
     void OnFrameCreated(CFrameWnd* frame);
 
-    QString m_appName;
     std::unique_ptr<CSettingsStore> m_settings;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     std::unique_ptr<CSingleDocTemplate> m_template;

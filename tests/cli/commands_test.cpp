@@ -17,6 +17,7 @@
 #include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
 #include "framework/filestamp.h"
+#include "programtext.h"
 #include "store/quondadoc.h"
 #include "support/file_bytes.h"
 #include "support/scoped_timezone.h"
@@ -170,12 +171,15 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
              {"month 13",
               {"add", "FILE", "t", "--time", "2024/13/01 00:00:00"},
               1,
-              kDateTimeRefused},
-             {"no separators", {"add", "FILE", "t", "--time", "20241231"}, 1, kDateTimeRefused},
+              ProgramText::kDateTimeRefused},
+             {"no separators",
+              {"add", "FILE", "t", "--time", "20241231"},
+              1,
+              ProgramText::kDateTimeRefused},
              {"before the epoch",
               {"add", "FILE", "t", "--time", "1970/1/1 0:0:0"},
               1,
-              kDateTimeRefused},
+              ProgramText::kDateTimeRefused},
              {"not in code page 932",
               {"add", "FILE", "한국어 😀"},
               1,

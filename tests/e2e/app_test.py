@@ -15,6 +15,7 @@ import tempfile
 import time
 
 import quonda_e2e as e2e
+import settings_table
 
 PROGRAM = sys.argv[1]
 ROOT = os.environ["HOME"]  # the private home of run_python.sh
@@ -54,14 +55,13 @@ class Workspace:
         """The stored settings: {section: {name: value}}."""
         parser = configparser.RawConfigParser()
         parser.optionxform = str
-        parser.read(os.path.join(self.config, "VELMORIX Quonda ListUp Program", "Quonda.conf"),
-                    encoding="utf-8")
+        parser.read(settings_table.settings_path(self.config), encoding="utf-8")
         return {section.replace("%20", " "): dict(parser[section]) for section in parser.sections()}
 
     def store(self, section, values):
-        folder = os.path.join(self.config, "VELMORIX Quonda ListUp Program")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "Quonda.conf"), "a", encoding="utf-8") as f:
+        path = settings_table.settings_path(self.config)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "a", encoding="utf-8") as f:
             f.write(f"[{section}]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))
 
 

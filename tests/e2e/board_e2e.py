@@ -11,10 +11,10 @@ import tempfile
 import time
 
 import quonda_e2e as e2e
+import settings_table
 
 OPEN, DONE, EXCLUDED = 0, 1, 2
 TIME_MARK = b"\x0a\x00\x00\x80"
-SETTINGS_FOLDER = "VELMORIX Quonda ListUp Program"
 
 TEXT_ENCODING = "cp932"
 
@@ -156,10 +156,11 @@ class Board:
         self.home = tempfile.mkdtemp(prefix="quonda-board-")
         self.config = os.path.join(self.home, "config")
         self.data_path = os.path.join(self.home, "タスク.qndlst")
-        self.settings_path = os.path.join(self.config, SETTINGS_FOLDER, "Quonda.conf")
+        self.settings_path = settings_table.settings_path(self.config)
         with open(self.data_path, "wb") as f:
             f.write(task_file_bytes(tasks))
-        stored = {"data": {"last": self.data_path}}
+        section, key = settings_table.LAST_FILE
+        stored = {section: {key: self.data_path}}
         for section, values in (settings or {}).items():
             stored.setdefault(section, {}).update(values)
         write_settings(self.settings_path, stored)

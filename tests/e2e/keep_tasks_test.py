@@ -14,6 +14,7 @@ import time
 
 import board_e2e as board
 import quonda_e2e as e2e
+import settings_table
 
 PROGRAM = sys.argv[1]
 NOW = board.local_epoch(2024, 12, 31, 10)
@@ -38,7 +39,7 @@ class Run:
 
     def place(self, left, right):
         """Where the next window starts: side by side, so that a click lands on the window meant."""
-        board.write_settings(os.path.join(self.config, board.SETTINGS_FOLDER, "Quonda.conf"),
+        board.write_settings(settings_table.settings_path(self.config),
                              {"Settings": {"left": left, "right": right, "top": 0,
                                            "bottom": 650}})
 

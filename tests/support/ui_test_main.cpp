@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "framework/fonts.h"
+#include "programresources.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // Listing the tests (as CTest does to find them) needs no application.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     QApplication app(argc, argv);
+    RegisterProgramResources();
     InstallFontSubstitutions();
     return RUN_ALL_TESTS();
 }

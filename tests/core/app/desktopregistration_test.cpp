@@ -210,3 +210,29 @@ TEST(DesktopExecLine, QuotesAndEscapesTheProgramPathAsTheDesktopEntryFormatAsks)
 }
 
 }  // namespace
+
+namespace {
+
+// A variable holding a relative path is treated as unset, as the XDG rules ask.
+TEST(DesktopFolders, RelativeXdgFoldersAreIgnored) {
+    const struct {
+        const char* variable;
+        QString DesktopFolders::*folder;
+        const char* fallback;  // under the home folder
+    } cases[] = {
+        {"XDG_DATA_HOME", &DesktopFolders::dataHome, "/.local/share"},
+        {"XDG_CONFIG_HOME", &DesktopFolders::configHome, "/.config"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray saved = qgetenv(c.variable);
+        qputenv(c.variable, "relative/folder");
+        const QString relative = DesktopFolders::FromEnvironment().*c.folder;
+        qputenv(c.variable, "/abs/folder");
+        const QString absolute = DesktopFolders::FromEnvironment().*c.folder;
+        qputenv(c.variable, saved);
+        EXPECT_EQ(relative, QDir::homePath() + QString::fromUtf8(c.fallback)) << c.variable;
+        EXPECT_EQ(absolute, QStringLiteral("/abs/folder")) << c.variable;
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/stringtable.h"
+#include "programresources.h"
 #include "resource.h"
 #include "store/quondadoc.h"
 #include "support/scoped_hooks.h"
@@ -13,6 +14,7 @@
 namespace {
 
 TEST(DocTemplateStrings, TemplateStringGivesItsSevenFieldsTitlesAndFilters) {
+    RegisterProgramStrings();
     const CDocTemplateStrings strings(LoadResourceString(IDR_MAINFRAME));
     const std::pair<DocStringIndex, const char*> fields[] = {
         {DocStringIndex::windowTitle, "Quonda"},

@@ -8,8 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -27,6 +27,7 @@
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
 #include "resource.h"
+#include "settingstable.h"
 #include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
@@ -35,7 +36,7 @@
 
 namespace app_test {
 
-const QString kOrganisation = QStringLiteral("VELMORIX Quonda ListUp Program");
+const QString kOrganisation = QString::fromUtf8(ProgramSettings::kOrganisation);
 const QString kApplication = QStringLiteral("Quonda");
 
 // Logs "read <section>/<name>=<value>", "write <section>/<name>=<value>" and

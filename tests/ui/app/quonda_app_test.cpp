@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "framework/doctemplate.h"
 #include "support/scoped_user.h"
 #include "ui/app/app_fixture.h"
+#include "ui/board/view_access.h"
 
 namespace app_test {
 namespace {
@@ -73,6 +76,43 @@ TEST_F(AppTest, StartsAndShutsDownReadingAndWritingTheSettingsInOrder) {
                      "delete Recent File List/File3", "delete Recent File List/File4"}));
     EXPECT_EQ(Stored("Settings", "left").toInt(), -30);
     EXPECT_EQ(Stored("Settings", "bottom").toInt(), 520);
+}
+
+// The real dialogs go into the process-wide seams at start-up; an application object that goes
+// without ending the program (as in a failed start) must not leave them calling into it.
+TEST(AppObject, PutsTheSeamsBackWhenItGoesEvenWithoutExitInstance) {
+    ScopedHooks hooks;
+    int asked = 0;
+    FrameworkHooks().waitCursor = [&asked](bool) { ++asked; };
+    {
+        CQuondaApp app;
+        ASSERT_TRUE(app.InitApplication());
+        FrameworkHooks().waitCursor(true);
+        FrameworkHooks().waitCursor(false);
+        EXPECT_EQ(asked, 0) << "the real cursor was not installed";
+    }
+    FrameworkHooks().waitCursor(true);
+    EXPECT_EQ(asked, 1);
+}
+
+// The real colour dialog, not the tests' stand-in: it opens on the kept colour and hands the
+// choice back with red in the low byte, as the settings and the lists read it.
+TEST(AppObject, TheRealColourDialogShowsAndGivesColoursInTheKeptByteOrder) {
+    ScopedHooks hooks;
+    CQuondaApp app;
+    ASSERT_TRUE(app.InitApplication());
+    QColor shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    COLORREF colour = 0x55FFFF;
+    EXPECT_TRUE(FrameworkHooks().chooseColor(colour));
+    EXPECT_EQ(shown, QColor(0xFF, 0xFF, 0x55));
+    EXPECT_EQ(colour, 0x563412u);
 }
 
 TEST_F(AppTest, FirstStartIsUntitled900By650AtTheCornerWithoutMaximiseBox) {
@@ -169,6 +209,23 @@ TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
     }
 }
 
+// Every entry of the recent-file menu opens its own file, the last one as well as the first.
+TEST_F(AppTest, TheFourthRecentFileOpensFromItsMenuEntry) {
+    QStringList files;
+    for (int i = 1; i <= 4; ++i) {
+        files << WriteTaskFile(QStringLiteral("recent%1.qndlst").arg(i), "recent");
+        Store("Recent File List", QStringLiteral("File%1").arg(i), files.last());
+    }
+    ASSERT_TRUE(Start());
+    Menu()->UpdateCommandUI();  // as opening the File menu does
+    QAction* fourth = Menu()->GetAction(ID_FILE_MRU_FILE1 + 3);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_TRUE(fourth->isEnabled());
+    fourth->trigger();
+    EXPECT_EQ(Doc()->GetPathName(), files[3]);
+    EXPECT_EQ(RecentFiles().value(0), files[3]);
+}
+
 TEST_F(AppTest, TheStoredLastFileIsReopenedAtStartAndJoinsTheRecentFiles) {
     const QString last = WriteTaskFile(QStringLiteral("last.qndlst"), "last");
     Store("data", "last", last);
@@ -193,7 +250,8 @@ TEST_F(AppTest, NewGivesAnEmptyUntitledList) {
     EXPECT_EQ(Caption(), QStringLiteral("Quonda - 無題"));
     EXPECT_THAT(Rows(IDC_OPEN_LIST), IsEmpty());
     EXPECT_EQ(View()->GetTimerPeriod(1), 1000) << "the initial update did not run";
-    EXPECT_THAT(hooks.messages(), IsEmpty()) << "a document whose changes all reached its file is not asked about";
+    EXPECT_THAT(hooks.messages(), IsEmpty())
+        << "a document whose changes all reached its file is not asked about";
     EXPECT_EQ(FileBytes(last), FileBytes(WriteTaskFile(QStringLiteral("same.qndlst"), "last")));
 }
 
@@ -421,13 +479,13 @@ TEST_F(AppTest, ColourCommandsReachTheBoardAndAboutShowsTheBox) {
         return true;
     });
     EXPECT_TRUE(Menu()->Execute(ID_OPEN_COLOR));
-    EXPECT_EQ(View()->m_openColor, 0x0000FFu);
+    EXPECT_EQ(CQuondaViewTestAccess::OpenColor(*View()), 0x0000FFu);
     hooks.OnChooseColor([](COLORREF& colour) {
         EXPECT_EQ(colour, 0xFFCCCCu);
         return false;
     });
     EXPECT_TRUE(Menu()->Execute(ID_DONE_COLOR));
-    EXPECT_EQ(View()->m_doneColor, 0xFFCCCCu);
+    EXPECT_EQ(CQuondaViewTestAccess::DoneColor(*View()), 0xFFCCCCu);
 
     QString caption;
     hooks.OnModal([&caption](CDialog& d) {

@@ -266,9 +266,9 @@ TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEn
     MarkFileStale();
     const QByteArray before = TableToBytes(*doc);
     ClickRow(IDC_OPEN_LIST, 2);
-    view->OnDown();
+    Access::OnDown(*view);
     ClickRow(IDC_OPEN_LIST, 0);
-    view->OnUp();
+    Access::OnUp(*view);
     EXPECT_EQ(TableToBytes(*doc), before);
     EXPECT_FALSE(FileWasWritten());
 }
@@ -289,12 +289,7 @@ TEST_F(BoardCommandsTest, CommandsWithoutASelectedRowChangeNothing) {
     OpenFiledBoard();
     const QByteArray before = TableToBytes(*doc);
     AnswerEditors(QStringLiteral("x"), true);
-    view->OnFinish();
-    view->OnExclude();
-    view->OnEditItem();
-    view->OnUp();
-    view->OnDown();
-    view->OnRestore();
+    Access::RunSelectionCommands(*view);
     EXPECT_EQ(TableToBytes(*doc), before);
     EXPECT_TRUE(editorShown.isEmpty());
     EXPECT_FALSE(FileWasWritten());
@@ -331,7 +326,7 @@ TEST_F(BoardCommandsTest, AnEmptiedFilterFieldKeepsItsWordInForce) {
     Click(IDC_FILTER_CHECK1);
     Click(IDC_FILTER_CHECK1);
     EXPECT_THAT(OpenMap(), ElementsAre(0));
-    EXPECT_EQ(view->m_filterText[0], Sjis("牛乳"));
+    EXPECT_EQ(Access::FilterText(*view, 0), Sjis("牛乳"));
     // A new initial update shows it again; shutdown stores it.
     view->OnInitialUpdate();
     EXPECT_EQ(edit->text(), QStringLiteral("牛乳"));

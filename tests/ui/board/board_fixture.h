@@ -14,24 +14,27 @@
 #include <memory>
 #include <vector>
 
+#include "app/quonda.h"
 #include "board/quondaview.h"
 #include "framework/codepage.h"
 #include "framework/dialog.h"
+#include "framework/filestamp.h"
 #include "framework/framewnd.h"
 #include "framework/modellistbox.h"
-#include "framework/filestamp.h"
 #include "framework/profile.h"
 #include "resource.h"
+#include "settingstable.h"
 #include "support/file_bytes.h"
 #include "support/qt_printers.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/ui_helpers.h"
+#include "ui/board/view_access.h"
 
 namespace board_test {
 
-const QString kOrganisation = QStringLiteral("VELMORIX Quonda ListUp Program");
+const QString kOrganisation = QString::fromUtf8(ProgramSettings::kOrganisation);
 const QString kApplication = QStringLiteral("Quonda");
 constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00:00 in Tokyo
 constexpr int64_t k20240105_0907 = 1704413220;
@@ -57,9 +60,12 @@ protected:
     // program does at start-up.
     void OpenBoard() {
         settings = std::make_unique<CSettingsStore>(kOrganisation, kApplication);
+        const QString lastPath = StoredLastFile(*settings);
         frame = std::make_unique<CFrameWnd>(QStringLiteral("Quonda"));
         view = new CQuondaView(doc.get(), *settings, frame.get());
         frame->SetActiveView(view);
+        // As the program's document template does before the board's first initial update.
+        ReopenLastFile(*doc, lastPath);
         frame->OnUpdateFrameTitle();
         frame->resize(1000, 700);
         view->OnInitialUpdate();
@@ -98,10 +104,12 @@ protected:
         return rows;
     }
     std::vector<int> OpenMap() const {
-        return {view->m_openRows, view->m_openRows + List(IDC_OPEN_LIST)->GetCount()};
+        EXPECT_EQ(view->OpenRowSlots().size(), size_t(List(IDC_OPEN_LIST)->GetCount()));
+        return view->OpenRowSlots();
     }
     std::vector<int> DoneMap() const {
-        return {view->m_doneRows, view->m_doneRows + List(IDC_DONE_LIST)->GetCount()};
+        EXPECT_EQ(view->DoneRowSlots().size(), size_t(List(IDC_DONE_LIST)->GetCount()));
+        return view->DoneRowSlots();
     }
 
     // Clicks row of a list as a user does.
@@ -125,6 +133,7 @@ protected:
     std::unique_ptr<CSettingsStore> settings;
     std::unique_ptr<CFrameWnd> frame;
     CQuondaView* view = nullptr;
+    using Access = CQuondaViewTestAccess;
 };
 
 }  // namespace board_test

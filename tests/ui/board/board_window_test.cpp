@@ -113,18 +113,18 @@ TEST_F(BoardWindowTest, LayoutFollowsTheClientArea) {
         {1021, 615, 540, 20, 20},  {1022, 640, 540, 100, 20}, {1023, 745, 540, 20, 20},
         {1024, 770, 540, 100, 20},
     };
-    view->LayoutControls(900, 600);
+    Access::LayoutControls(*view, 900, 600);
     for (const Place& p : at900x600) EXPECT_EQ(Geometry(p.id), QRect(p.x, p.y, p.cx, p.cy)) << p.id;
 
     // An odd width: the right group stands one pixel right of the did list.
-    view->LayoutControls(901, 600);
+    Access::LayoutControls(*view, 901, 600);
     EXPECT_EQ(Geometry(IDC_DONE_LIST), QRect(455, 10, 435, 525));
     EXPECT_EQ(Geometry(IDC_RESTORE).x(), 456);
     EXPECT_EQ(Geometry(IDC_CLOCK).x(), 516);
     EXPECT_EQ(Geometry(IDC_EXCLUDED_LIST_BUTTON).x(), 806);
 
     // Too small for the formulas: the lists are left empty, the rest keeps its place.
-    view->LayoutControls(20, 50);
+    Access::LayoutControls(*view, 20, 50);
     EXPECT_EQ(Geometry(IDC_OPEN_LIST), QRect(10, 10, 0, 0));
     EXPECT_EQ(Geometry(IDC_DONE_LIST), QRect(15, 10, 0, 0));
     EXPECT_EQ(Geometry(IDC_ADD), QRect(10, 20, 50, 25));
@@ -167,10 +167,10 @@ TEST_F(BoardWindowTest, ClockShowsItsResourceTextUntilTheFirstTick) {
     auto* clock = FindControl<QLabel>(view, IDC_CLOCK);
     EXPECT_EQ(clock->text(), QStringLiteral(" 時刻 2024/01/01 12:34:35"));
     hooks.SetNow(1741305904);  // 2025-03-07 09:05:04 in Tokyo
-    view->OnTimer(1);
+    Access::OnTimer(*view, 1);
     EXPECT_EQ(clock->text(), QStringLiteral(" 時刻 2025/ 3/ 7  9: 5: 4"));
     hooks.SetNow(kNow + 3599 + 86400 * 365);
-    view->OnTimer(1);
+    Access::OnTimer(*view, 1);
     EXPECT_EQ(clock->text(), QStringLiteral(" 時刻 2025/12/31 10:59:59"));
 }
 
@@ -208,14 +208,14 @@ TEST_F(BoardWindowTest, ColourCommandsStartFromTheCurrentColourAndRebuildOnlyWhe
     });
     ClickRow(IDC_OPEN_LIST, 0);
     view->OnOpenColor();
-    EXPECT_EQ(view->m_openColor, 0x123456u);
+    EXPECT_EQ(Access::OpenColor(*view), 0x123456u);
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetRowBackground(), QColor(0x56, 0x34, 0x12));
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), -1);
 
     ClickRow(IDC_OPEN_LIST, 0);
     confirm = false;
     view->OnDoneColor();
-    EXPECT_EQ(view->m_doneColor, 0xFFCCCCu);
+    EXPECT_EQ(Access::DoneColor(*view), 0xFFCCCCu);
     EXPECT_EQ(List(IDC_DONE_LIST)->GetRowBackground(), QColor(204, 204, 255));
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), 0);
     EXPECT_THAT(offered, ElementsAre(0x55FFFFu, 0xFFCCCCu));
@@ -233,8 +233,8 @@ TEST_F(BoardWindowTest, SettingsAreReadAtCreationAndWrittenAtShutdown) {
     for (int k = 0; k < 6; ++k) Store("filter", QStringLiteral("f%1").arg(k + 1), words[k]);
     SaveAs(QStringLiteral("my list.qndlst"));
     OpenBoard();
-    EXPECT_EQ(view->m_openColor, 0x00FF00u);
-    EXPECT_EQ(view->m_doneColor, 0xFFFFFFFFu);
+    EXPECT_EQ(Access::OpenColor(*view), 0x00FF00u);
+    EXPECT_EQ(Access::DoneColor(*view), 0xFFFFFFFFu);
     const int edits[] = {1013, 1015, 1017, 1020, 1022, 1024};
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(FindControl<QLineEdit>(view, edits[k])->text(), QString::fromUtf8(words[k]));
@@ -256,7 +256,8 @@ TEST_F(BoardWindowTest, SettingsAreReadAtCreationAndWrittenAtShutdown) {
 
 TEST_F(BoardWindowTest, AFirstStartUsesTheDefaultsAndStoresAnUntitledDocumentAsNoFile) {
     OpenBoard();
-    EXPECT_EQ(view->m_lastPath, QString());
+    EXPECT_EQ(settings->GetProfileString("data", "last", "?"), QString("?"));
+    EXPECT_EQ(doc->GetPathName(), QString());
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetRowBackground(), QColor(255, 255, 85));
     EXPECT_EQ(List(IDC_DONE_LIST)->GetRowBackground(), QColor(204, 204, 255));
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("無題"));

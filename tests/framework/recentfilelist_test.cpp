@@ -46,6 +46,9 @@ TEST_F(RecentFileListTest, KeepsFourMostRecentFirstAndMovesAReusedFileToTheFront
     list.Remove(1);
     list.Remove(7);
     EXPECT_EQ(list.Paths(), QStringList({"/d/e.qndlst", "/d/b.qndlst", "/d/d.qndlst"}));
+    list.Remove(QStringLiteral("/d/b.qndlst"));
+    list.Remove(QStringLiteral("/d/gone.qndlst"));
+    EXPECT_EQ(list.Paths(), QStringList({"/d/e.qndlst", "/d/d.qndlst"}));
 }
 
 TEST_F(RecentFileListTest, ALinkToAListedFileCountsAsThatFile) {
@@ -95,6 +98,9 @@ TEST(AbbreviatePath, ShortensToThirtyCharactersKeepingTheFileName) {
         {"/tmp/todo.qndlst", "", "/tmp/todo.qndlst"},
         {"/home/hanako/todo.qndlst", "/home/hanako", "~/todo.qndlst"},
         {"/home/hanako/work/2024/todo.qndlst", "/home/hanako/", "~/work/2024/todo.qndlst"},
+        // "~" stands for the home folder itself, not for a name that merely begins like it.
+        {"/home/al2/x.qndlst", "/home/al", "/home/al2/x.qndlst"},
+        {"/home/al", "/home/al", "~"},
         // Whole trailing folders as fit, after the first one.
         {"/home/hanako/documents/lists/todo.qndlst", "", "/home/…/lists/todo.qndlst"},
         {"/srv/a-rather-long-folder/todo.qndlst", "", "/srv/…/todo.qndlst"},

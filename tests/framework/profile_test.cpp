@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 namespace {
@@ -69,6 +70,38 @@ TEST_F(SettingsStoreTest, ValuesOfTheWrongTypeReadAsTheirDefaults) {
     EXPECT_EQ(store.GetProfileInt("Settings", "top", 2), 2);
     EXPECT_EQ(store.GetProfileInt("Settings", "bottom", 650), 650);
     EXPECT_EQ(store.GetProfileString("filter", "f1", "none"), "none");
+}
+
+// The user is never told that a setting was lost; a developer who switches the category on is.
+TEST_F(SettingsStoreTest, ALostWriteIsLoggedOnlyWhenTheSettingsCategoryIsOn) {
+    // A file where the organisation's folder belongs: nothing can be written under it.
+    QFile blocker(m_home.path() + QStringLiteral("/") + kOrganisation);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            logged << QString::fromUtf8(context.category) + QStringLiteral(": ") + message;
+        });
+    const auto lose = [] {
+        CSettingsStore store(kOrganisation, kApplication);
+        store.WriteProfileString("data", "last", "/tmp/x.qndlst");
+    };
+    lose();
+    const QStringList byDefault = logged;
+    QLoggingCategory::setFilterRules(QStringLiteral("quonda.settings.warning=true"));
+    lose();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(byDefault, QStringList());
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.first().startsWith(QStringLiteral("quonda.settings: ")))
+        << logged.first().toStdString();
+    EXPECT_TRUE(logged.join(QLatin1Char(10)).contains(QStringLiteral("data/last")))
+        << logged.join(QLatin1Char(10)).toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The program's own texts, in UTF-8, and their only home: what the board, the item editor and
+// quonda-cli show beside the resource tables' captions. The framework's texts (file messages,
+// message-box buttons, "無題") are in framework/frameworkstrings.h.
+#pragma once
+
+namespace ProgramText {
+
+// The board's clock: year, month, day, hour, minute, second, each right-aligned.
+inline constexpr char kClockFormat[] = " 時刻 %4d/%2d/%2d %2d:%2d:%2d";
+
+// What the item editor (and quonda-cli's add) says when it refuses a date-time text.
+inline constexpr char kDateTimeRefused[] = "日付または時刻が正しくありません。";
+
+}  // namespace ProgramText

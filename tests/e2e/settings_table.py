@@ -1,0 +1,19 @@
+"""The program's settings file and keys as the end-to-end tests name them: the one place they
+are written down on this side (the program's own table is resources/settingstable.h)."""
+
+import os
+
+ORGANISATION = "VELMORIX Quonda ListUp Program"
+APPLICATION = "Quonda"
+
+# (section, key)
+LAST_FILE = ("data", "last")
+OPEN_COLOUR = ("color", "todo")
+DONE_COLOUR = ("color", "did")
+FILTER_WORDS = [("filter", f"f{k}") for k in range(1, 7)]
+WINDOW_SECTION = "Settings"  # left, right, top, bottom
+
+
+def settings_path(config_home):
+    """Qt's INI file of the program's settings under XDG_CONFIG_HOME."""
+    return os.path.join(config_home, ORGANISATION, APPLICATION + ".conf")

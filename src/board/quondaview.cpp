@@ -221,7 +221,7 @@ void CQuondaView::OnAdd() {
     CQuondaDoc* doc = GetDocument();
     if (!CanAddItem(*doc)) return;
     const ItemValues initial = NewItemValues(CTime::GetCurrentTime());
-    CTextDlg dlg;
+    CTextDlg dlg(window());
     dlg.m_time = initial.time;
     dlg.m_showTime = initial.showTime;
     dlg.m_mark = initial.mark;
@@ -253,7 +253,7 @@ void CQuondaView::OnEditItem() {
     if (s < 0) return;
     CQuondaDoc* doc = GetDocument();
     const ItemValues current = BeginEditItem(*doc, s, CTime::GetCurrentTime());
-    CTextDlg dlg;
+    CTextDlg dlg(window());
     dlg.m_text = current.text;
     dlg.m_time = current.time;
     dlg.m_showTime = current.showTime;

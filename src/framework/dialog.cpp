@@ -4,7 +4,6 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QPushButton>
 
 #include "framework/dialogtemplate.h"
@@ -19,17 +18,9 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowCloseButtonHint;
 
-QWidget* ApplicationMainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(window) != nullptr) return window;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-CDialog::CDialog(int templateId, QWidget* parent)
-    : QDialog(parent != nullptr ? parent : ApplicationMainWindow(), kDialogFlags) {
+CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent, kDialogFlags) {
     const DialogTemplate* dialog = FindDialogTemplate(templateId);
     Q_ASSERT(dialog != nullptr);
     if (dialog == nullptr) return;

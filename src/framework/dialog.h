@@ -9,7 +9,7 @@
 class CDialog : public QDialog {
     Q_OBJECT
 public:
-    // Without an owner, the application's main window owns the dialog.
+    // parent owns the dialog: whoever opens it names the window it belongs to.
     explicit CDialog(int templateId, QWidget* parent = nullptr);
 
     // Initialises the dialog and runs it modally, through the framework's modal hook when one

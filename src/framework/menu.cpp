@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <algorithm>
 
 #include "framework/frameworkids.h"
 #include "framework/recentfilelist.h"
@@ -70,6 +69,7 @@ void CFrameMenu::Build(const MenuTemplate& menu) {
 QAction* CFrameMenu::AddCommand(QMenu* popup, int id, const QString& text, QAction* before) {
     auto* action = new QAction(text, popup);
     action->setObjectName(QString::number(id));
+    action->setData(id);
     popup->insertAction(before, action);
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     m_actions.push_back(action);
@@ -107,38 +107,33 @@ void CFrameMenu::SetRecentFileList(const CRecentFileList* list) {
 
 void CFrameMenu::UpdateCommandUI() {
     UpdateRecentFiles();
-    for (QAction* action : m_actions) action->setEnabled(IsEnabled(action->objectName().toInt()));
+    for (QAction* action : m_actions) action->setEnabled(IsEnabled(action->data().toInt()));
 }
 
 void CFrameMenu::UpdateRecentFiles() {
     if (m_recentFirst == nullptr) return;
-    // Later: the entry being chosen may be one of them.
-    for (QAction* action : m_recentMore) {
-        m_actions.erase(std::find(m_actions.begin(), m_actions.end(), action));
-        m_recentMenu->removeAction(action);
-        action->deleteLater();
-    }
-    m_recentMore.clear();
-
     const QStringList names =
         m_recentFiles != nullptr ? m_recentFiles->DisplayNames() : QStringList();
-    if (names.isEmpty()) {
-        m_recentFirst->setText(m_recentPlaceholder);
-        return;
+    m_recentFirst->setText(names.isEmpty() ? m_recentPlaceholder : RecentEntryText(0, names[0]));
+    // Entries 2 and on are made the first time the list is that long and kept from then on,
+    // shown or hidden: the entry being chosen may be one of them.
+    while (static_cast<int>(m_recentMore.size()) + 1 < names.size()) {
+        const QList<QAction*> items = m_recentMenu->actions();
+        QAction* last = m_recentMore.empty() ? m_recentFirst : m_recentMore.back();
+        QAction* after = items.value(items.indexOf(last) + 1);
+        const int id = ID_FILE_MRU_FILE1 + static_cast<int>(m_recentMore.size()) + 1;
+        m_recentMore.push_back(AddCommand(m_recentMenu, id, QString(), after));
     }
-    m_recentFirst->setText(RecentEntryText(0, names[0]));
-    const QList<QAction*> items = m_recentMenu->actions();
-    QAction* after = items.value(items.indexOf(m_recentFirst) + 1);
-    for (int i = 1; i < names.size(); ++i) {
-        m_recentMore.push_back(
-            AddCommand(m_recentMenu, ID_FILE_MRU_FILE1 + i, RecentEntryText(i, names[i]), after));
+    for (int i = 0; i < static_cast<int>(m_recentMore.size()); ++i) {
+        const bool shown = i + 1 < names.size();
+        m_recentMore[i]->setVisible(shown);
+        if (shown) m_recentMore[i]->setText(RecentEntryText(i + 1, names[i + 1]));
     }
 }
 
 QAction* CFrameMenu::GetAction(int id) const {
-    const QString name = QString::number(id);
     for (QAction* action : m_actions) {
-        if (action->objectName() == name) return action;
+        if (action->data().toInt() == id) return action;
     }
     return nullptr;
 }

@@ -95,5 +95,5 @@ private:
     QMenu* m_recentMenu = nullptr;
     QAction* m_recentFirst = nullptr;  // the template's item, which becomes entry 1
     QString m_recentPlaceholder;
-    std::vector<QAction*> m_recentMore;  // entries 2 and on
+    std::vector<QAction*> m_recentMore;  // entries 2 and on, hidden beyond the list's length
 };

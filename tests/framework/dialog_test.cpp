@@ -93,11 +93,12 @@ TEST(Dialog, MeasuresItsTemplateInUnitsOfTheDialogFont) {
     }
 }
 
-TEST(Dialog, IsOwnedByTheMainWindowUnlessGivenAnOwner) {
+// The owner is given, never looked for: another main window of the process does not take it.
+TEST(Dialog, IsOwnedByTheWindowItIsGiven) {
     RegisterTestDialogs();
     QMainWindow main;
     QWidget other;
-    EXPECT_EQ(CDialog(kEditorDialog).parentWidget(), &main);
+    EXPECT_EQ(CDialog(kEditorDialog).parentWidget(), nullptr);
     EXPECT_EQ(CDialog(kEditorDialog, &other).parentWidget(), &other);
 }
 

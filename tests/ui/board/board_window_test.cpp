@@ -82,6 +82,21 @@ TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
               "1017 1019 1021 1023 1020 1022 1024");
 }
 
+// The item editor belongs to the board's main window, for both commands that open it.
+TEST_F(BoardWindowTest, TheItemEditorIsOwnedByTheMainWindow) {
+    AddTask(*doc, {"x", TASK_OPEN, 0, 0, kNow, 0});
+    OpenBoard();
+    QList<QWidget*> owners;
+    hooks.OnModal([&owners](CDialog& d) {
+        owners << d.parentWidget();
+        return IDCANCEL;
+    });
+    Click(IDC_ADD);
+    ClickRow(IDC_OPEN_LIST, 0);
+    Click(IDC_EDIT_ITEM);
+    EXPECT_EQ(owners, QList<QWidget*>({frame.get(), frame.get()}));
+}
+
 TEST_F(BoardWindowTest, TheDesignedSizeIsTheScrollRange) {
     OpenBoard();
     const QSize designed = DialogUnits(view->font()).MapSize(453, 246);

@@ -16,12 +16,14 @@
 
 namespace {
 
-// Every item of the menu bar: "<number> <text>" or "-" for a separator, popup by popup.
+// Every item of the menu bar the user sees: "<number> <text>" or "-" for a separator, popup by
+// popup.
 QStringList MenuItems(QMainWindow& frame) {
     QStringList items;
     for (QAction* popupAction : frame.menuBar()->actions()) {
         items << QStringLiteral("[%1]").arg(popupAction->text());
         for (QAction* item : popupAction->menu()->actions()) {
+            if (!item->isVisible()) continue;
             items << (item->isSeparator() ? QStringLiteral("-")
                                           : item->objectName() + QLatin1Char(' ') + item->text());
         }

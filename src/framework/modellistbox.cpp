@@ -1,7 +1,10 @@
 #include "framework/modellistbox.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include "framework/readabletext.h"
 
@@ -16,6 +19,59 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (height > 0) size.setHeight(height);
         return size;
+    }
+
+    // The style lays a row's text out five times (its rectangles, the elision, the drawing); with
+    // Japanese text each layout shapes every script run again, and that was most of painting a
+    // full window at start-up. A one-line row is laid out once here and drawn where and as the
+    // style draws it; anything else (a wrapped or multi-line text, an icon, a check box) goes
+    // the style's own way.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!IsPlainTextRow(opt)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        const QString text = opt.text;
+        opt.text.clear();
+        // Background, selection and focus frame, as for any row.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty()) return;
+
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                                   .adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(text, opt.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        // Placed vertically by the text's height, as the style places it.
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), textRect);
+
+        QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) {
+            group = QPalette::Inactive;
+        }
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                         : QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        painter->restore();
     }
 
 protected:
@@ -44,6 +100,14 @@ private:
         return kept.text;
     }
     mutable Answer m_answers[QPalette::NColorGroups];
+
+    static bool IsPlainTextRow(const QStyleOptionViewItem& opt) {
+        return !(opt.features & (QStyleOptionViewItem::WrapText |
+                                 QStyleOptionViewItem::HasCheckIndicator |
+                                 QStyleOptionViewItem::HasDecoration)) &&
+               opt.textElideMode == Qt::ElideNone && !(opt.state & QStyle::State_Editing) &&
+               !opt.text.contains(QChar::LineSeparator);
+    }
 };
 
 CModelListBox::CModelListBox(QWidget* parent)

@@ -72,7 +72,7 @@ def test_add_writes_the_task_typed_into_the_item_editor():
         # have to map in for the moment.
         text.queryEditableText().insertText(0, "牛乳: ", len("牛乳: "))
         e2e.wait_for(lambda: e2e.text_of(text) == "牛乳: Buy milk", "the inserted text")
-        e2e.click(e2e.find(editor, role="push button", name="OK"))
+        e2e.click(e2e.button(editor, "OK"))
 
         saved = e2e.wait_for(lambda: len(read_task_file(board.data_path)) == 2 and read_task_file(
             board.data_path), "the save")

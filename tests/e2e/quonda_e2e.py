@@ -240,7 +240,6 @@ class Program:
             self.process.wait()
 
 
-
 # The program's own windows, as its user drives them.
 
 def lists(window):

@@ -8,8 +8,10 @@ import sys
 import time
 
 import quonda_e2e as e2e
-from board_e2e import DONE, EXCLUDED, Board, Task, did_row, local_epoch, read_settings
-from board_e2e import read_task_file, todo_row
+from quonda_e2e import Board
+from quonda_files import DONE, EXCLUDED, Task, did_row, local_epoch, read_task_file
+from quonda_files import section, todo_row
+from settings_table import DONE_COLOUR, FILTER_WORDS, LAST_FILE, OPEN_COLOUR
 
 PROGRAM = sys.argv[1]
 SELECTION_BUTTONS = ["終了", "排除", "訂正", "上へ", "下へ", "戻す", "解除"]
@@ -70,7 +72,7 @@ def test_add_writes_the_task_typed_into_the_item_editor():
         # have to map in for the moment.
         text.queryEditableText().insertText(0, "牛乳: ", len("牛乳: "))
         e2e.wait_for(lambda: e2e.text_of(text) == "牛乳: Buy milk", "the inserted text")
-        e2e.click(e2e.find(editor, role="push button", name="OK"))
+        e2e.click(e2e.button(editor, "OK"))
 
         saved = e2e.wait_for(lambda: len(read_task_file(board.data_path)) == 2 and read_task_file(
             board.data_path), "the save")
@@ -92,7 +94,7 @@ def test_ticked_filters_narrow_both_lists():
         Task("牛乳の空き瓶", local_epoch(2024, 1, 8), state=DONE, done_time=local_epoch(2024, 2, 1)),
         Task("散歩", local_epoch(2024, 1, 9), state=DONE, done_time=local_epoch(2024, 2, 2)),
     ]
-    with Board(PROGRAM, tasks, {"filter": {"f1": "牛乳"}}) as board:
+    with Board(PROGRAM, tasks, {FILTER_WORDS[0]: "牛乳"}) as board:
         separator = "--------       -区切り"
         board.wait_rows([todo_row(tasks[0]), todo_row(tasks[1]), separator],
                         [did_row(tasks[3]), did_row(tasks[4])])
@@ -102,7 +104,7 @@ def test_ticked_filters_narrow_both_lists():
         board.wait_rows([todo_row(tasks[0])], [did_row(tasks[3])])
 
         # A second word widens the filter: either word lets a row through.
-        board.set_text(board.control("text", "フィルター 2 の語"), "パン")
+        e2e.set_text(board.control("text", "フィルター 2 の語"), "パン")
         e2e.click(board.control("check box", "フィルター 2 を使う"))
         board.wait_rows([todo_row(tasks[0]), todo_row(tasks[1])], [did_row(tasks[3])])
 
@@ -115,8 +117,8 @@ def test_ticked_filters_narrow_both_lists():
 
 def test_closing_the_window_stores_colours_filter_words_and_the_file():
     tasks = [Task("牛乳を買う", local_epoch(2024, 1, 5)), Task("本を返す", local_epoch(2024, 1, 6))]
-    seeded = {"color": {"todo": "13434828", "did": "16777164"},
-              "filter": {"f1": "牛乳", "f3": "本"}}
+    seeded = {OPEN_COLOUR: "13434828", DONE_COLOUR: "16777164",
+              FILTER_WORDS[0]: "牛乳", FILTER_WORDS[2]: "本"}
     with Board(PROGRAM, tasks, seeded) as board:
         board.wait_rows([todo_row(t) for t in tasks], [])
         word1 = board.control("text", "フィルター 1 の語")
@@ -125,16 +127,17 @@ def test_closing_the_window_stores_colours_filter_words_and_the_file():
         e2e.click(word1)
         e2e.key("End", "BackSpace", "BackSpace")
         e2e.wait_for(lambda: e2e.text_of(word1) == "", "the emptied field")
-        board.set_text(board.control("text", "フィルター 2 の語"), "散歩")
+        e2e.set_text(board.control("text", "フィルター 2 の語"), "散歩")
         e2e.click(board.control("check box", "フィルター 1 を使う"))
         board.wait_rows([todo_row(tasks[0])], [])
 
         assert board.close() == 0
-        stored = read_settings(board.settings_path)
-        assert stored["data"] == {"last": board.data_path}, stored["data"]
-        assert stored["color"] == {"todo": "13434828", "did": "16777164"}, stored["color"]
-        assert stored["filter"] == {"f1": "牛乳", "f2": "散歩", "f3": "本", "f4": "", "f5": "",
-                                    "f6": ""}, stored["filter"]
+        stored = board.settings()
+        assert section(stored, "data") == {LAST_FILE: board.data_path}, stored
+        assert section(stored, "color") == {OPEN_COLOUR: "13434828", DONE_COLOUR: "16777164"}, \
+            stored
+        words = ["牛乳", "散歩", "本", "", "", ""]
+        assert section(stored, "filter") == dict(zip(FILTER_WORDS, words)), stored
         assert read_task_file(board.data_path) == tasks
 
         # The next start shows the same file and the kept words, no box ticked.
@@ -150,5 +153,4 @@ TESTS = [test_finish_moves_the_selected_task_to_the_did_list_and_the_file,
          test_ticked_filters_narrow_both_lists,
          test_closing_the_window_stores_colours_filter_words_and_the_file]
 
-wanted = sys.argv[2:]
-e2e.run_tests(*[t for t in TESTS if not wanted or t.__name__ in wanted])
+e2e.run_tests(*TESTS, wanted=sys.argv[2:])

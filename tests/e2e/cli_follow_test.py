@@ -7,7 +7,8 @@ import subprocess
 import sys
 
 import quonda_e2e as e2e
-from board_e2e import Board, Task, local_epoch, read_task_file, todo_row
+from quonda_e2e import Board
+from quonda_files import Task, local_epoch, read_task_file, todo_row
 
 PROGRAM = sys.argv[1]
 CLI = sys.argv[2]

@@ -15,9 +15,9 @@ def test_driver_reads_and_operates_a_window():
         window = program.window("Driver Fixture")
         rows_list = e2e.find(window, role="list", name="一覧")
         assert e2e.rows(rows_list) == ["一行目", "二行目"], e2e.rows(rows_list)
-        add = e2e.find(window, role="push button", name="追加")
+        add = e2e.button(window, "追加")
         assert e2e.is_enabled(add)
-        assert not e2e.is_enabled(e2e.find(window, role="push button", name="使えない"))
+        assert not e2e.is_enabled(e2e.button(window, "使えない"))
         e2e.press(add)
         e2e.wait_for(lambda: len(e2e.rows(rows_list)) == 3, "the added row")
 
@@ -27,7 +27,7 @@ def test_driver_reads_and_operates_a_window():
         assert not e2e.is_enabled(program.menu_item(file_menu, "最近使ったファイル"))
         e2e.click(new_item)
         alert = program.wait_alert()
-        e2e.press(e2e.find(alert, role="push button", name="OK"))
+        e2e.press(e2e.button(alert, "OK"))
         e2e.wait_for(lambda: not e2e.find_all(program.app(), role="alert"), "the alert to close")
 
         # Edit commands are disabled; their keys do nothing in the field.
@@ -46,7 +46,7 @@ def test_driver_reads_and_operates_a_window():
         e2e.click(program.menu_item(program.menu("ヘルプ(H)"), "バージョン情報 Quonda(A)..."))
         about = program.window("バージョン情報 Quonda")
         assert e2e.find(about, name="Quonda, Version 1.0")
-        e2e.press(e2e.find(about, role="push button", name="OK"))
+        e2e.press(e2e.button(about, "OK"))
         e2e.wait_for(lambda: ("dialog", "バージョン情報 Quonda") not in program.windows(),
                      "the About box to close")
 

@@ -6,13 +6,24 @@ folders. Facts of Qt 6.4 that this leans on: one process attaches to one accessi
 lists offer no AT-SPI selection, so a row is clicked at its extents; "Press" on a menu item that
 opens a modal dialog blocks until the dialog closes, so a menu is opened with its "ShowMenu"
 action and its item clicked; message boxes have the role "alert".
+
+Beside those: the program's own windows driven as its user drives them (lists, buttons, the item
+editor, the File menu), a Workspace of its own for each run, and a Board on one task file.
 """
 
+import ctypes
 import os
+import shutil
 import subprocess
+import sys
+import tempfile
 import time
+import traceback
 
 import pyatspi
+
+import quonda_files as files
+import settings_table
 
 TIMEOUT = 20.0
 
@@ -193,6 +204,12 @@ class Program:
     def windows(self):
         return [(role_name(w), name_of(w)) for w in _children(self.app()) if w is not None]
 
+    def main_window(self, timeout=TIMEOUT):
+        """The showing frame, whatever its caption."""
+        return wait_for(lambda: next((w for w in _children(self.app()) if w is not None
+                                      and role_name(w) == "frame" and is_showing(w)), None),
+                        "the main window", timeout)
+
     def wait_alert(self, timeout=TIMEOUT):
         """A message box, waited for."""
         return find(self.app(), role="alert", timeout=timeout)
@@ -223,12 +240,234 @@ class Program:
             self.process.wait()
 
 
-def run_tests(*tests):
-    """Runs each test function in turn, reports and exits with 1 when any failed."""
-    import sys
-    import traceback
-    failed = 0
+# The program's own windows, as its user drives them.
+
+def lists(window):
+    """The to-do list and the did list."""
+    return (find(window, role="list", name="未完了リスト"),
+            find(window, role="list", name="完了リスト"))
+
+
+def button(window, text):
+    return find(window, role="push button", name=text)
+
+
+def alert_text(alert):
+    """What a message box says: its labels, joined."""
+    return " ".join(name_of(label) for label in find_all(alert, role="label"))
+
+
+def set_text(field, text):
+    """Puts text into a field through the accessibility bus, as an on-screen keyboard does.
+    xdotool types only what the keyboard map holds: a character it maps in for the moment races
+    the program's reading of the map."""
+    field.queryEditableText().setTextContents(text)
+    wait_for(lambda: text_of(field) == text, f"the text {text!r}")
+
+
+def confirm_editor(program, window, text, typed=False):
+    """追加, the text put into the item editor (typed on the keyboard where typed, which only
+    plain ASCII survives), OK; returns once the editor has gone."""
+    click(button(window, "追加"))
+    editor = program.window("Text Editor")
+    field = find(editor, role="text",
+                 predicate=lambda acc: states(acc).contains(pyatspi.STATE_FOCUSED))
+    if typed:
+        type_text(text)
+        wait_for(lambda: text_of(field) == text, f"{text!r} typed into the editor")
+    else:
+        set_text(field, text)
+    click(button(editor, "OK"))
+    # Gone from the screen; a message box that follows at once may keep it listed a while.
+    wait_for(lambda: not is_showing(editor), "the editor to close")
+
+
+def finish_task(window, text):
+    """Selects the to-do row that ends with text, presses 終了 and waits for the did list."""
+    todo, done = lists(window)
+    click(find(todo, predicate=lambda acc: name_of(acc).endswith(text)))
+    finish = button(window, "終了")
+    wait_for(lambda: is_enabled(finish), "終了 to be enabled")
+    click(finish)
+    wait_for(lambda: any(row.endswith(text) for row in rows(done)), f"{text!r} in the did list")
+
+
+def choose_from_file_menu(program, item):
+    click(program.menu_item(program.menu("ファイル(F)"), item))
+
+
+def exit_through_file_menu(program):
+    choose_from_file_menu(program, "アプリケーションの終了(X)")
+
+
+# WM_DELETE_WINDOW through Xlib: no window manager runs on the private display.
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    """Asks the X window to close, as a window manager's close box does."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise E2EError("cannot open the display")
+    try:
+        event = _Event()
+        event.client.type = 33  # ClientMessage
+        event.client.window = window
+        event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise E2EError("the close request was not sent")
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def x_window_of(program, caption):
+    """The X window id of the program's visible window with that caption."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)],
+                           capture_output=True, text=True)
+    ids = found.stdout.split()
+    if len(ids) > 1:
+        ids = [i for i in ids if subprocess.run(
+            ["xdotool", "getwindowname", i], capture_output=True,
+            text=True).stdout.rstrip("\n") == caption]
+    if len(ids) != 1:
+        raise E2EError(f"the window {caption!r} of process {program.pid} is not one: {ids}")
+    return int(ids[0])
+
+
+class Workspace:
+    """A run of the program with folders of its own: settings, data, and one for task files that
+    is also the program's working folder. The programs it started are ended and the folders
+    removed when the `with` ends."""
+
+    def __init__(self, binary):
+        self.binary = binary
+        self.root = tempfile.mkdtemp(prefix="quonda-e2e-")
+        self.config = os.path.join(self.root, "config")
+        self.data = os.path.join(self.root, "data")
+        self.files = os.path.join(self.root, "files")
+        for folder in (self.config, self.data, self.files):
+            os.makedirs(folder)
+        self.settings_path = settings_table.settings_path(self.config)
+        self.programs = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for program in self.programs:
+            program.kill()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def env(self):
+        env = os.environ.copy()
+        env["XDG_CONFIG_HOME"] = self.config
+        env["XDG_DATA_HOME"] = self.data
+        return env
+
+    def start(self, *args, wrapper=()):
+        """The program with args; wrapper, if given, runs it (a shell that lowers a limit)."""
+        command = [*wrapper, self.binary, *args]
+        program = Program(command[0], *command[1:], env=self.env(), cwd=self.files)
+        self.programs.append(program)
+        return program
+
+    def file(self, name, contents=None):
+        """The path of a file in the files folder, written with contents (bytes) if given."""
+        path = os.path.join(self.files, name)
+        if contents is not None:
+            with open(path, "wb") as f:
+                f.write(contents)
+        return path
+
+    def settings(self):
+        """The stored settings: {(section, name): text}."""
+        return files.read_settings(self.settings_path)
+
+    def store(self, settings):
+        """Stores {(section, name): value} over what the settings file holds."""
+        files.write_settings(self.settings_path, {**self.settings(), **settings})
+
+
+class Board(Workspace):
+    """A workspace with one task file that the stored last path names, the program started with
+    no arguments, and its board found by its lists. Use with `with`."""
+
+    def __init__(self, binary, tasks, settings=None):
+        super().__init__(binary)
+        self.data_path = self.file("タスク.qndlst", files.task_file_bytes(tasks))
+        self.store({settings_table.LAST_FILE: self.data_path, **(settings or {})})
+        self.program = None
+
+    def __enter__(self):
+        return self._open()
+
+    def _open(self):
+        self.program = self.start()
+        self.frame = self.program.main_window()
+        self.todo, self.did = lists(self.frame)
+        return self
+
+    def restart(self):
+        return self._open()
+
+    def button(self, text):
+        return button(self.frame, text)
+
+    def control(self, role, name):
+        return find(self.frame, role=role, name=name)
+
+    def rows(self):
+        return rows(self.todo), rows(self.did)
+
+    def wait_rows(self, todo, did):
+        wait_for(lambda: self.rows() == (todo, did),
+                 f"the rows {todo} / {did}; the lists show {self.rows()}")
+
+    def click_row(self, list_acc, text):
+        click(find(list_acc, name=text,
+                   predicate=lambda a: role_name(a) in ("list item", "table cell")))
+
+    def close(self):
+        """Closes the main window as a window manager's close box does, and waits for the
+        program to end."""
+        close_window(x_window_of(self.program, name_of(self.frame)))
+        return self.program.wait_exit()
+
+
+def run_tests(*tests, wanted=()):
+    """Runs each test function, or those of them named in wanted, reports and exits with 1 when
+    any failed. A wanted name that no test has fails too: a test registered under a name that
+    has gone would otherwise pass by running nothing."""
+    names = [test.__name__ for test in tests]
+    unknown = [name for name in wanted if name not in names]
+    failed = len(unknown)
+    for name in unknown:
+        print(f"FAIL {name}: no such test")
     for test in tests:
+        if wanted and test.__name__ not in wanted:
+            continue
         try:
             test()
             print(f"ok   {test.__name__}")

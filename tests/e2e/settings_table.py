@@ -11,7 +11,14 @@ LAST_FILE = ("data", "last")
 OPEN_COLOUR = ("color", "todo")
 DONE_COLOUR = ("color", "did")
 FILTER_WORDS = [("filter", f"f{k}") for k in range(1, 7)]
-WINDOW_SECTION = "Settings"  # left, right, top, bottom
+WINDOW_SECTION = "Settings"
+WINDOW_FRAME = [(WINDOW_SECTION, edge) for edge in ("left", "right", "top", "bottom")]
+# The framework's recent-file list keeps its own keys: File1 is the newest.
+RECENT_FILES_SECTION = "Recent File List"
+
+
+def recent_file(n):
+    return (RECENT_FILES_SECTION, f"File{n}")
 
 
 def settings_path(config_home):

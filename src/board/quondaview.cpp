@@ -129,10 +129,9 @@ void CQuondaView::OnInitialUpdate() {
     m_initialized = true;
     const QSize client = GetClientSize();
     LayoutControls(client.width(), client.height());
-    // Heights first: set on lists already filled, they would lay out every row once more.
+    RefreshLists();
     m_openList->SetItemHeight(kRowHeight);
     m_doneList->SetItemHeight(kRowHeight);
-    RefreshLists();
     for (int k = 0; k < FILTER_COUNT; ++k) {
         m_filters[k].edit->setText(QStringFromAnsi(m_filterText[k]));
     }

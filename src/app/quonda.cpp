@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kRecentFiles = 4;
 constexpr int kRegistrationDelayMs = 1000;
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
@@ -162,7 +161,9 @@ void CQuondaApp::InstallFrameworkHooks() {
 bool CQuondaApp::InitInstance() {
     // Common controls, OLE, control hosting and the shell's DDE have nothing to set up here.
     SetRegistryKey(QString::fromUtf8(ProgramSettings::kOrganisation));
-    LoadStdProfileSettings(kRecentFiles);
+    LoadStdProfileSettings(QString::fromUtf8(ProgramSettings::kRecentFiles.section),
+                           QString::fromUtf8(ProgramSettings::kRecentFiles.keyFormat),
+                           ProgramSettings::kRecentFiles.size);
 
     auto docTemplate = std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); },

@@ -103,7 +103,7 @@ void CQuondaApp::InstallFrameworkHooks() {
         // Each button with the result it stands for; the last one is what Esc presses.
         std::vector<std::pair<QPushButton*, int>> answers;
         auto add = [&](const char* caption, QMessageBox::ButtonRole role, int result) {
-            answers.emplace_back(box.addButton(QString::fromUtf8(caption), role), result);
+            answers.emplace_back(box.addButton(FrameworkText::Tr(caption), role), result);
         };
         if (buttons == MessageButtons::OverwriteReloadSaveAsCancel) {
             add(FrameworkText::kOverwriteButton, QMessageBox::DestructiveRole, IDOVERWRITE);
@@ -134,7 +134,7 @@ void CQuondaApp::InstallFrameworkHooks() {
     hooks.chooseFile = [this](FileDialogKind kind, const QString& initialPath) {
         const bool open = kind == FileDialogKind::Open;
         // Qt's own dialog, which speaks the translation loaded above.
-        QFileDialog dialog(GetMainWnd(), QString::fromUtf8(open ? FrameworkText::kOpenFileTitle
+        QFileDialog dialog(GetMainWnd(), FrameworkText::Tr(open ? FrameworkText::kOpenFileTitle
                                                                 : FrameworkText::kSaveFileTitle));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

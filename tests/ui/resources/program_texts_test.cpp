@@ -1,10 +1,16 @@
-// The program's menu as the user sees it: numbers, texts and separators of menu 128.
+// The program's texts as the user sees them: the numbers, texts and separators of menu 128, and
+// each home of texts read under the context its texts are marked with for translation.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QMainWindow>
 
+#include "dialogs/textdlg.h"
 #include "framework/menu.h"
+#include "framework/stringtable.h"
+#include "programtext.h"
 #include "resource.h"
+#include "support/context_translator.h"
 #include "support/ui_helpers.h"
 
 namespace {
@@ -33,6 +39,22 @@ TEST(ProgramMenu, Menu128HasItsNumbersAndTexts) {
                                     QStringLiteral("[ヘルプ(&H)]"),
                                     QStringLiteral("57664 バージョン情報 Quonda(&A)..."),
                                 }));
+}
+
+TEST(ProgramTexts, AreReadUnderTheContextsTheyAreMarkedWith) {
+    ScopedContextTranslator translator;
+    QMainWindow frame;
+    CFrameMenu menu(frame, IDR_MAINFRAME);
+    EXPECT_EQ(MenuItems(frame).mid(0, 2),
+              QStringList({QStringLiteral("[[Menu]ファイル(&F)]"),
+                           QStringLiteral("57600 [Menu]新規作成\tCtrl+N(&N)")}));
+    CTextDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), "[Dialog]Text Editor");
+    EXPECT_EQ(FindControl<QCheckBox>(&dialog, IDC_SHOW_TIME)->text(),
+              QStringLiteral("[Dialog]時刻を表示する"));
+    EXPECT_EQ(ProgramText::Tr(ProgramText::kDateTimeRefused),
+              QStringLiteral("[ProgramText]日付または時刻が正しくありません。"));
+    EXPECT_TRUE(LoadResourceString(IDP_OLE_INIT_FAILED).startsWith("[StringTable]OLE "));
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ Control* FindControl(const QWidget* window, int id) {
     return control;
 }
 
-// A control number with the symbol it is written as, so that a failure names the control
-// ("IDC_FINISH") rather than a number that has to be looked up.
+// A control's or window's number with the symbol it is written as, so that a failure names it
+// ("IDC_FINISH") rather than giving a number that has to be looked up.
 struct ControlSymbol {
     int id;
     const char* symbol;

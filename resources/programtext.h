@@ -3,12 +3,24 @@
 // message-box buttons, "無題") are in framework/frameworkstrings.h.
 #pragma once
 
+#include <QCoreApplication>
+#include <QString>
+
 namespace ProgramText {
 
+// Each text is marked for Qt's translation tools under this context and read through Tr, so
+// that an installed translation replaces it; without one it is shown as written here.
+inline constexpr char kContext[] = "ProgramText";
+inline QString Tr(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
+
 // The board's clock: year, month, day, hour, minute, second, each right-aligned.
-inline constexpr char kClockFormat[] = " 時刻 %4d/%2d/%2d %2d:%2d:%2d";
+inline constexpr char kClockFormat[] =
+    QT_TRANSLATE_NOOP("ProgramText", " 時刻 %4d/%2d/%2d %2d:%2d:%2d");
 
 // What the item editor (and quonda-cli's add) says when it refuses a date-time text.
-inline constexpr char kDateTimeRefused[] = "日付または時刻が正しくありません。";
+inline constexpr char kDateTimeRefused[] =
+    QT_TRANSLATE_NOOP("ProgramText", "日付または時刻が正しくありません。");
 
 }  // namespace ProgramText

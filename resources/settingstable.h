@@ -1,7 +1,7 @@
 // The program's settings: every value it keeps between runs, with its section, key, type and
 // default, in one table, and the one way the code reads and writes them. Tests take the keys
 // from here too (the end-to-end helpers from tests/e2e/settings_table.py). The recent-file list
-// is the framework's and keeps its own keys.
+// is kept by the framework, under the keys handed to it from here.
 #pragma once
 
 #include <QString>
@@ -24,6 +24,13 @@ struct StringSetting {
     const char* key;  // empty by default
 };
 
+// A numbered list of strings: entry n (1 .. size) under keyFormat with %1 replaced by n.
+struct StringListSetting {
+    const char* section;
+    const char* keyFormat;
+    int size;
+};
+
 // The file the last run ended with; empty for an untitled list.
 inline constexpr StringSetting kLastFile{"data", "last"};
 // The rows' background colours, as 0x00BBGGRR: light yellow and light blue.
@@ -34,6 +41,8 @@ inline constexpr StringSetting kFilterWords[6] = {
     {"filter", "f1"}, {"filter", "f2"}, {"filter", "f3"},
     {"filter", "f4"}, {"filter", "f5"}, {"filter", "f6"},
 };
+// The files used last, most recent first; the framework reads and writes them.
+inline constexpr StringListSetting kRecentFiles{"Recent File List", "File%1", 4};
 // The main window's frame, edges in screen pixels, right and bottom exclusive.
 inline constexpr IntSetting kWindowLeft{"Settings", "left", 0};
 inline constexpr IntSetting kWindowRight{"Settings", "right", 900};

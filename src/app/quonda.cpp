@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kRecentFiles = 4;
 constexpr int kRegistrationDelayMs = 1000;
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
@@ -104,7 +103,7 @@ void CQuondaApp::InstallFrameworkHooks() {
         // Each button with the result it stands for; the last one is what Esc presses.
         std::vector<std::pair<QPushButton*, int>> answers;
         auto add = [&](const char* caption, QMessageBox::ButtonRole role, int result) {
-            answers.emplace_back(box.addButton(QString::fromUtf8(caption), role), result);
+            answers.emplace_back(box.addButton(FrameworkText::Tr(caption), role), result);
         };
         if (buttons == MessageButtons::OverwriteReloadSaveAsCancel) {
             add(FrameworkText::kOverwriteButton, QMessageBox::DestructiveRole, IDOVERWRITE);
@@ -135,7 +134,7 @@ void CQuondaApp::InstallFrameworkHooks() {
     hooks.chooseFile = [this](FileDialogKind kind, const QString& initialPath) {
         const bool open = kind == FileDialogKind::Open;
         // Qt's own dialog, which speaks the translation loaded above.
-        QFileDialog dialog(GetMainWnd(), QString::fromUtf8(open ? FrameworkText::kOpenFileTitle
+        QFileDialog dialog(GetMainWnd(), FrameworkText::Tr(open ? FrameworkText::kOpenFileTitle
                                                                 : FrameworkText::kSaveFileTitle));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -162,7 +161,9 @@ void CQuondaApp::InstallFrameworkHooks() {
 bool CQuondaApp::InitInstance() {
     // Common controls, OLE, control hosting and the shell's DDE have nothing to set up here.
     SetRegistryKey(QString::fromUtf8(ProgramSettings::kOrganisation));
-    LoadStdProfileSettings(kRecentFiles);
+    LoadStdProfileSettings(QString::fromUtf8(ProgramSettings::kRecentFiles.section),
+                           QString::fromUtf8(ProgramSettings::kRecentFiles.keyFormat),
+                           ProgramSettings::kRecentFiles.size);
 
     auto docTemplate = std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CQuondaDoc>(); },

@@ -190,8 +190,9 @@ void CQuondaView::OnSize(int cx, int cy) {
 
 void CQuondaView::OnTimer(int id) {
     const LocalTimeFields t = CTime::GetCurrentTime().GetLocalFields();
-    SetStaticText(m_clockLabel, QString::asprintf(ProgramText::kClockFormat, t.year, t.month, t.day,
-                                                  t.hour, t.minute, t.second));
+    SetStaticText(m_clockLabel,
+                  QString::asprintf(ProgramText::Tr(ProgramText::kClockFormat).toUtf8().constData(),
+                                    t.year, t.month, t.day, t.hour, t.minute, t.second));
     CFormView::OnTimer(id);
 }
 

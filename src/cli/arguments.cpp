@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace {
@@ -15,41 +16,54 @@ struct CommandSpec {
     bool takesRow;
 };
 
+// The usage texts are marked for Qt's translation tools under this context.
+QString Tr(const char* text) {
+    return QCoreApplication::translate("CliUsage", text);
+}
+
 // What a row command's ROW is.
-constexpr char kRowDetails[] =
-    "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n";
+constexpr char kRowDetails[] = QT_TRANSLATE_NOOP(
+    "CliUsage", "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n");
 
 const std::array<CommandSpec, 8> kCommands = {{
-    {CliCommand::List, "list", "list FILE [--done] [--filter 語]...",
-     "TODO リストの行を番号付きで表示します",
-     "  --done         DID リストの行を表示します\n"
-     "  --filter 語    その語を含む行だけを表示します (6 語まで、いずれかを含めば表示)\n"
-     "行はウィンドウの表示と同じ日付と時刻で始まります。番号は finish などに渡す番号で、\n"
-     "--filter を付けても絞り込まない一覧での番号です。\n",
+    {CliCommand::List, "list", QT_TRANSLATE_NOOP("CliUsage", "list FILE [--done] [--filter 語]..."),
+     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの行を番号付きで表示します"),
+     QT_TRANSLATE_NOOP(
+         "CliUsage",
+         "  --done         DID リストの行を表示します\n"
+         "  --filter 語    その語を含む行だけを表示します (6 語まで、いずれかを含めば表示)\n"
+         "行はウィンドウの表示と同じ日付と時刻で始まります。番号は finish などに渡す番号で、\n"
+         "--filter を付けても絞り込まない一覧での番号です。\n"),
      1, false},
     {CliCommand::Add, "add",
-     "add FILE TEXT [--time \"YYYY/MM/DD HH:MM:SS\"] [--show-time] [--mark]",
-     "タスクを TODO リストの末尾に追加します",
-     "  --time 日時    タスクの日時 (省略時は現在)。項目編集と同じ読み方をします\n"
-     "  --show-time    TODO リストに時刻を表示します\n"
-     "  --mark         マークを付けます\n"
-     "FILE がなければ新しいリストを作ります。\n",
+     QT_TRANSLATE_NOOP("CliUsage",
+                       "add FILE TEXT [--time \"YYYY/MM/DD HH:MM:SS\"] [--show-time] [--mark]"),
+     QT_TRANSLATE_NOOP("CliUsage", "タスクを TODO リストの末尾に追加します"),
+     QT_TRANSLATE_NOOP(
+         "CliUsage",
+         "  --time 日時    タスクの日時 (省略時は現在)。項目編集と同じ読み方をします\n"
+         "  --show-time    TODO リストに時刻を表示します\n"
+         "  --mark         マークを付けます\n"
+         "FILE がなければ新しいリストを作ります。\n"),
      2, false},
-    {CliCommand::Finish, "finish", "finish FILE ROW", "TODO リストの ROW 行目を終了します",
-     kRowDetails, 2, true},
-    {CliCommand::Restore, "restore", "restore FILE ROW", "DID リストの ROW 行目を戻します",
-     kRowDetails, 2, true},
-    {CliCommand::Exclude, "exclude", "exclude FILE ROW", "DID リストの ROW 行目を排除します",
-     kRowDetails, 2, true},
-    {CliCommand::Up, "up", "up FILE ROW", "TODO リストの ROW 行目を上へ移動します", kRowDetails, 2,
-     true},
-    {CliCommand::Down, "down", "down FILE ROW", "TODO リストの ROW 行目を下へ移動します",
-     kRowDetails, 2, true},
+    {CliCommand::Finish, "finish", QT_TRANSLATE_NOOP("CliUsage", "finish FILE ROW"),
+     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの ROW 行目を終了します"), kRowDetails, 2, true},
+    {CliCommand::Restore, "restore", QT_TRANSLATE_NOOP("CliUsage", "restore FILE ROW"),
+     QT_TRANSLATE_NOOP("CliUsage", "DID リストの ROW 行目を戻します"), kRowDetails, 2, true},
+    {CliCommand::Exclude, "exclude", QT_TRANSLATE_NOOP("CliUsage", "exclude FILE ROW"),
+     QT_TRANSLATE_NOOP("CliUsage", "DID リストの ROW 行目を排除します"), kRowDetails, 2, true},
+    {CliCommand::Up, "up", QT_TRANSLATE_NOOP("CliUsage", "up FILE ROW"),
+     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの ROW 行目を上へ移動します"), kRowDetails, 2, true},
+    {CliCommand::Down, "down", QT_TRANSLATE_NOOP("CliUsage", "down FILE ROW"),
+     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの ROW 行目を下へ移動します"), kRowDetails, 2, true},
     {CliCommand::Export, "export",
-     "export FILE --format csv|json|markdown|ics|todotxt [--output PATH]",
-     "すべてのタスクを他のプログラムが読める形式で書き出します",
-     "  --format 形式  csv (UTF-8、BOM 付き)、json、markdown、ics (iCalendar)、todotxt\n"
-     "  --output PATH  標準出力の代わりに PATH へ書き出します\n",
+     QT_TRANSLATE_NOOP("CliUsage",
+                       "export FILE --format csv|json|markdown|ics|todotxt [--output PATH]"),
+     QT_TRANSLATE_NOOP("CliUsage", "すべてのタスクを他のプログラムが読める形式で書き出します"),
+     QT_TRANSLATE_NOOP(
+         "CliUsage",
+         "  --format 形式  csv (UTF-8、BOM 付き)、json、markdown、ics (iCalendar)、todotxt\n"
+         "  --output PATH  標準出力の代わりに PATH へ書き出します\n"),
      1, false},
 }};
 
@@ -110,12 +124,12 @@ public:
         const auto takeValue = [&]() -> std::optional<QString> {
             if (inlineValue) return inlineValue;
             if (i + 1 < args.size()) return args[++i];
-            error = QStringLiteral("%1 には値が必要です").arg(name);
+            error = QCoreApplication::translate("CliUsage", "%1 には値が必要です").arg(name);
             return std::nullopt;
         };
         const auto flag = [&](bool& target) {
             if (inlineValue) {
-                error = QStringLiteral("%1 は値を取りません").arg(name);
+                error = QCoreApplication::translate("CliUsage", "%1 は値を取りません").arg(name);
                 return false;
             }
             target = true;
@@ -127,7 +141,8 @@ public:
             const std::optional<QString> v = takeValue();
             if (!v) return false;
             if (m_r.filters.size() == kMaxFilterWords) {
-                error = QStringLiteral("--filter は %1 語までです").arg(kMaxFilterWords);
+                error = QCoreApplication::translate("CliUsage", "--filter は %1 語までです")
+                            .arg(kMaxFilterWords);
                 return false;
             }
             m_r.filters << *v;
@@ -144,7 +159,7 @@ public:
             if (!v) return false;
             const std::optional<ExportFormat> format = FormatNamed(*v);
             if (!format) {
-                error = QStringLiteral("形式 %1 は書き出せません").arg(*v);
+                error = QCoreApplication::translate("CliUsage", "形式 %1 は書き出せません").arg(*v);
                 return false;
             }
             m_r.format = *format;
@@ -157,7 +172,8 @@ public:
             m_r.output = *v;
             return true;
         }
-        error = QStringLiteral("%1 というオプションはありません").arg(name);
+        error =
+            QCoreApplication::translate("CliUsage", "%1 というオプションはありません").arg(name);
         return false;
     }
 
@@ -172,7 +188,8 @@ private:
 }  // namespace
 
 ParsedArguments ParseArguments(const QStringList& args) {
-    if (args.isEmpty()) return Usage(QStringLiteral("コマンドがありません"), std::nullopt);
+    if (args.isEmpty())
+        return Usage(QCoreApplication::translate("CliUsage", "コマンドがありません"), std::nullopt);
     CliRequest request;
     const QString& first = args[0];
     if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
@@ -189,7 +206,9 @@ ParsedArguments ParseArguments(const QStringList& args) {
     }
     const CommandSpec* spec = FindCommand(first);
     if (!spec)
-        return Usage(QStringLiteral("%1 というコマンドはありません").arg(first), std::nullopt);
+        return Usage(
+            QCoreApplication::translate("CliUsage", "%1 というコマンドはありません").arg(first),
+            std::nullopt);
     request.command = spec->command;
 
     OptionReader options(*spec, request);
@@ -219,19 +238,21 @@ ParsedArguments ParseArguments(const QStringList& args) {
     }
     if (positionals.size() != spec->positionals) {
         return Usage(positionals.size() < spec->positionals
-                         ? QStringLiteral("引数が足りません")
-                         : QStringLiteral("引数が多すぎます: %1").arg(positionals.last()),
+                         ? QCoreApplication::translate("CliUsage", "引数が足りません")
+                         : QCoreApplication::translate("CliUsage", "引数が多すぎます: %1")
+                               .arg(positionals.last()),
                      spec->command);
     }
     if (spec->command == CliCommand::Export && !options.formatGiven()) {
-        return Usage(QStringLiteral("--format が必要です"), spec->command);
+        return Usage(QCoreApplication::translate("CliUsage", "--format が必要です"), spec->command);
     }
     request.file = positionals[0];
     if (spec->command == CliCommand::Add) request.text = positionals[1];
     if (spec->takesRow) {
         const std::optional<int> row = ReadRow(positionals[1]);
         if (!row) {
-            return Usage(QStringLiteral("ROW は行の番号です: %1").arg(positionals[1]),
+            return Usage(QCoreApplication::translate("CliUsage", "ROW は行の番号です: %1")
+                             .arg(positionals[1]),
                          spec->command);
         }
         request.row = *row;
@@ -243,20 +264,20 @@ ParsedArguments ParseArguments(const QStringList& args) {
 QString UsageText(std::optional<CliCommand> command) {
     if (command) {
         const CommandSpec& spec = SpecOf(*command);
-        return QStringLiteral("使い方: quonda-cli %1\n%2。\n%3")
-            .arg(QString::fromUtf8(spec.synopsis), QString::fromUtf8(spec.summary),
-                 QString::fromUtf8(spec.details));
+        return QCoreApplication::translate("CliUsage", "使い方: quonda-cli %1\n%2。\n%3")
+            .arg(Tr(spec.synopsis), Tr(spec.summary), Tr(spec.details));
     }
-    QString text = QStringLiteral(
+    QString text = QCoreApplication::translate(
+        "CliUsage",
         "使い方: quonda-cli コマンド [オプション]\n"
         "Quonda のタスク ファイル (.qndlst) を端末から読み書きします。\n"
         "FILE はタスク ファイル、ROW はウィンドウのリストでの行の番号 (1 から) です。\n\n"
         "コマンド:\n");
     for (const CommandSpec& spec : kCommands) {
-        text += QStringLiteral("  %1\n      %2\n")
-                    .arg(QString::fromUtf8(spec.synopsis), QString::fromUtf8(spec.summary));
+        text += QStringLiteral("  %1\n      %2\n").arg(Tr(spec.synopsis), Tr(spec.summary));
     }
-    text += QStringLiteral(
+    text += QCoreApplication::translate(
+        "CliUsage",
         "\n  --help     この説明 (コマンドの後に付けるとそのコマンドの説明)\n"
         "  --version  版を表示します\n\n"
         "終了ステータス: 0 成功、1 ファイルを扱えないか実行できない、2 使い方の誤り\n");

@@ -47,7 +47,7 @@ int RunExport(const CliRequest& request) {
     auto doc = std::make_unique<CQuondaDoc>();
     if (!OpenList(*doc, request.file, false)) return kExitRefused;
     if (!request.output.isEmpty() && SameFile(request.output, request.file)) {
-        ReportMessage(QString::fromUtf8(CliText::kOutputIsList).arg(request.output));
+        ReportMessage(CliText::Tr(CliText::kOutputIsList).arg(request.output));
         return kExitRefused;
     }
     const std::string bytes = ExportAs(request.format, ExportTasks(*doc), CTime::GetCurrentTime());

@@ -17,8 +17,7 @@
 
 namespace {
 
-ChangeResult Refuse(const char* message, const QString& arg = QString()) {
-    QString text = QString::fromUtf8(message);
+ChangeResult Refuse(const QString& text, const QString& arg = QString()) {
     ReportMessage(arg.isNull() ? text : text.arg(arg));
     return ChangeResult::Refused;
 }
@@ -28,14 +27,14 @@ ChangeResult Refuse(const char* message, const QString& arg = QString()) {
 int RunAdd(const CliRequest& request) {
     const std::optional<CString> text = AnsiIfRepresentable(request.text);
     if (!text) {
-        Refuse(CliText::kNotInCodePage, request.text);
+        Refuse(CliText::Tr(CliText::kNotInCodePage), request.text);
         return kExitRefused;
     }
     ItemValues values = NewItemValues(CTime::GetCurrentTime());
     if (request.time) {
         const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(*request.time));
         if (!time) {
-            Refuse(ProgramText::kDateTimeRefused);
+            Refuse(ProgramText::Tr(ProgramText::kDateTimeRefused));
             return kExitRefused;
         }
         values.time = *time;
@@ -44,7 +43,7 @@ int RunAdd(const CliRequest& request) {
     values.showTime = request.showTime ? 1 : 0;
     values.mark = request.mark ? 1 : 0;
     return ChangeList(request.file, true, [&](CQuondaDoc& doc) {
-        if (!CanAddItem(doc)) return Refuse(CliText::kTableFull);
+        if (!CanAddItem(doc)) return Refuse(CliText::Tr(CliText::kTableFull));
         AddItem(doc, values);
         return ChangeResult::Changed;
     });
@@ -61,7 +60,7 @@ int RunRowCommand(const CliRequest& request) {
         const int count = static_cast<int>(listSlots.size());
         const int row = request.row - 1;
         const int slot = SlotOfRow(listSlots.data(), count, row);
-        if (slot < 0) return Refuse(CliText::kNoSuchRow, request.rowText);
+        if (slot < 0) return Refuse(CliText::Tr(CliText::kNoSuchRow), request.rowText);
         switch (command) {
             case CliCommand::Finish:
                 FinishItem(doc, slot, now);
@@ -79,8 +78,9 @@ int RunRowCommand(const CliRequest& request) {
                     up ? PlanMoveUp(listSlots.data(), count, row)
                        : PlanMoveDown(listSlots.data(), count, row);
                 if (!move) {
-                    return Refuse(up ? CliText::kCannotMoveUp : CliText::kCannotMoveDown,
-                                  request.rowText);
+                    return Refuse(
+                        CliText::Tr(up ? CliText::kCannotMoveUp : CliText::kCannotMoveDown),
+                        request.rowText);
                 }
                 SwapTasks(doc, move->a, move->b);
                 break;

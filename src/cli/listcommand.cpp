@@ -57,7 +57,7 @@ int RunList(const CliRequest& request) {
     for (int k = 0; k < request.filters.size(); ++k) {
         const std::optional<CString> word = AnsiIfRepresentable(request.filters[k]);
         if (!word) {
-            ReportMessage(QString::fromUtf8(CliText::kNotInCodePage).arg(request.filters[k]));
+            ReportMessage(CliText::Tr(CliText::kNotInCodePage).arg(request.filters[k]));
             return kExitRefused;
         }
         filters[static_cast<size_t>(k)] = {true, *word};

@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 
 #include "cli/messages.h"
@@ -29,7 +30,7 @@ bool WriteBytes(std::FILE* stream, std::string_view bytes) {
 bool WriteOutput(std::string_view bytes) {
     errno = 0;
     if (WriteBytes(stdout, bytes)) return true;
-    const QString name = QStringLiteral("標準出力");
+    const QString name = QCoreApplication::translate("CliText", "標準出力");
     ReportMessage(FileErrorMessage(FileErrorCauseFromErrno(errno, name), name));
     return false;
 }

@@ -32,7 +32,7 @@ bool CTextDlg::OnInitDialog() {
 void CTextDlg::OnOK() {
     const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(m_timeEdit->text()));
     if (!time) {
-        AfxMessageBox(QString::fromUtf8(ProgramText::kDateTimeRefused), MessageIcon::Stop);
+        AfxMessageBox(ProgramText::Tr(ProgramText::kDateTimeRefused), MessageIcon::Stop);
         return;
     }
     m_time = *time;

@@ -10,6 +10,7 @@
 #include "framework/fonts.h"
 #include "framework/hooks.h"
 #include "framework/messagebox.h"
+#include "framework/resourcetables.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent, kDialogFlags
     Q_ASSERT(dialog != nullptr);
     if (dialog == nullptr) return;
 
-    setWindowTitle(QString::fromUtf8(dialog->caption));
+    setWindowTitle(TranslatedResourceText(kDialogContext, dialog->caption));
     setFont(TemplateFont(dialog->fontFace, dialog->fontPointSize));
     const DialogUnits units(font());
     setFixedSize(units.MapSize(dialog->cx, dialog->cy));

@@ -45,7 +45,10 @@ QRect DialogUnits::MapRect(int x, int y, int cx, int cy) const {
 }
 
 QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units, QWidget* parent) {
-    const QString text = QString::fromUtf8(control.text);
+    // An icon's text is the number of its resource, nothing to translate.
+    const QString text = control.kind == ControlKind::Icon
+                             ? QString::fromUtf8(control.text)
+                             : TranslatedResourceText(kDialogContext, control.text);
     const bool border = (control.style & ControlStyle::Border) != 0;
     QWidget* widget = nullptr;
     switch (control.kind) {
@@ -104,7 +107,7 @@ QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units,
     }
     widget->setObjectName(QString::number(control.id));
     if (control.accessibleName != nullptr) {
-        widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
+        widget->setAccessibleName(TranslatedResourceText(kDialogContext, control.accessibleName));
         if (control.kind == ControlKind::Static) widget->setAccessibleDescription(text);
     }
     widget->setGeometry(units.MapRect(control.x, control.y, control.cx, control.cy));

@@ -37,7 +37,7 @@ OpenResult CSingleDocTemplate::OpenDocumentFile(const QString& path, bool makeVi
         CFrameWnd* frame = m_newFrame();
         CCreateContext context{m_document.get(), m_newView};
         if (frame == nullptr || !frame->LoadFrame(m_resourceId, &context)) {
-            AfxMessageBox(QString::fromUtf8(FrameworkText::kNewDocumentFailed),
+            AfxMessageBox(FrameworkText::Tr(FrameworkText::kNewDocumentFailed),
                           MessageIcon::Exclamation);
             delete frame;
             if (created) {
@@ -102,7 +102,7 @@ void CSingleDocTemplate::UpdateViews() {
 SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     CDocument* doc = m_document.get();
     const QString question =
-        QString::fromUtf8(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
+        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
     switch (AfxMessageBox(question, MessageIcon::Exclamation,
                           MessageButtons::OverwriteReloadSaveAsCancel)) {
         case IDOVERWRITE:

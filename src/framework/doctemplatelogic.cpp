@@ -16,14 +16,14 @@ QString CDocTemplateStrings::GetDocString(DocStringIndex index) const {
 
 QString CDocTemplateStrings::UntitledTitle() const {
     const QString name = GetDocString(DocStringIndex::docName);
-    return name.isEmpty() ? QString::fromUtf8(FrameworkText::kUntitled) : name;
+    return name.isEmpty() ? FrameworkText::Tr(FrameworkText::kUntitled) : name;
 }
 
 QStringList CDocTemplateStrings::FileDialogFilters() const {
     QStringList filters;
     const QString own = GetDocString(DocStringIndex::filterName);
     if (!own.isEmpty()) filters << own;
-    filters << QString::fromUtf8(FrameworkText::kAllFilesFilter);
+    filters << FrameworkText::Tr(FrameworkText::kAllFilesFilter);
     return filters;
 }
 
@@ -66,7 +66,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments) {
 bool SaveModified(const CDocument& doc, const std::function<bool()>& save) {
     if (!doc.IsModified()) return true;
     const QString question =
-        QString::fromUtf8(FrameworkText::kSaveChangesQuestion).arg(doc.GetTitle());
+        FrameworkText::Tr(FrameworkText::kSaveChangesQuestion).arg(doc.GetTitle());
     switch (AfxMessageBox(question, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
         case IDYES:
             return save();

@@ -67,13 +67,13 @@ bool CDocument::ReadFile(const QString& path, QString& failure) {
         return true;
     } catch (const CArchiveException& e) {
         failure = e.m_cause == CArchiveException::Cause::EndOfFile
-                      ? QString::fromUtf8(kUnexpectedFormat)
-                      : QString::fromUtf8(kOpenFailed);
+                      ? FrameworkText::Tr(kUnexpectedFormat)
+                      : FrameworkText::Tr(kOpenFailed);
     } catch (const CFileException& e) {
         failure = FileErrorMessage(e.m_cause, path);
     } catch (const std::exception&) {
         // Out of memory for a text, above all.
-        failure = QString::fromUtf8(kOpenFailed);
+        failure = FrameworkText::Tr(kOpenFailed);
     }
     return false;
 }
@@ -109,7 +109,7 @@ bool CDocument::WriteFile(const QString& path, const FileStamp* expected, QStrin
     } catch (const FileChangedOutside&) {
         throw;
     } catch (const std::exception&) {
-        failure = QString::fromUtf8(kSaveFailed);
+        failure = FrameworkText::Tr(kSaveFailed);
     }
     // Only the folder sync failed: the file is this version all the same.
     if (file.Replaced()) RecordStamp(path, file.WrittenStamp());
@@ -134,7 +134,7 @@ SaveResult CDocument::SaveToOwnFile() {
         }
     } catch (const FileChangedOutside&) {
         if (m_onOutsideChange) return m_onOutsideChange();
-        Fail(QString::fromUtf8(kChangedOutside).arg(m_pathName));
+        Fail(FrameworkText::Tr(kChangedOutside).arg(m_pathName));
         return SaveResult::Failed;
     }
     SetModifiedFlag(false);

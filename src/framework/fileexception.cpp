@@ -117,5 +117,5 @@ QString FileErrorMessage(FileErrorCause cause, const QString& path) {
             text = kFileDiskFull;
             break;
     }
-    return QString::fromUtf8(text).arg(QDir::toNativeSeparators(path));
+    return Tr(text).arg(QDir::toNativeSeparators(path));
 }

@@ -49,13 +49,14 @@ void CFrameMenu::Build(const MenuTemplate& menu) {
     QMenuBar* bar = m_frame.menuBar();
     bar->clear();
     for (const PopupMenuTemplate& popupTemplate : menu.popups) {
-        QMenu* popup = bar->addMenu(QString::fromUtf8(popupTemplate.text));
+        QMenu* popup = bar->addMenu(TranslatedResourceText(kMenuContext, popupTemplate.text));
         for (const MenuItemTemplate& item : popupTemplate.items) {
             if (item.id == 0) {
                 popup->addSeparator();
                 continue;
             }
-            QAction* action = AddCommand(popup, item.id, QString::fromUtf8(item.text), nullptr);
+            QAction* action = AddCommand(popup, item.id,
+                                         TranslatedResourceText(kMenuContext, item.text), nullptr);
             if (item.id == ID_FILE_MRU_FILE1) {
                 m_recentMenu = popup;
                 m_recentFirst = action;

@@ -1,5 +1,7 @@
 #include "framework/resourcetables.h"
 
+#include <QCoreApplication>
+
 #include "framework/stringtable.h"
 
 namespace {
@@ -24,7 +26,11 @@ const ResourceTables& RegisteredResources() {
     return Tables();
 }
 
+QString TranslatedResourceText(const char* context, const char* text) {
+    return text != nullptr ? QCoreApplication::translate(context, text) : QString();
+}
+
 QString LoadResourceString(int id) {
     const StringResource* entry = FindResource(RegisteredResources().strings, id);
-    return entry != nullptr ? QString::fromUtf8(entry->text) : QString();
+    return entry != nullptr ? TranslatedResourceText(kStringTableContext, entry->text) : QString();
 }

@@ -4,11 +4,22 @@
 // so it links and is tested without any program.
 #pragma once
 
+#include <QString>
 #include <vector>
 
 struct AcceleratorTableTemplate;
 struct DialogTemplate;
 struct MenuTemplate;
+
+// The contexts under which a program marks the user-visible texts of its tables for Qt's
+// translation tools (QT_TRANSLATE_NOOP with the same literal). Every text of a table is read
+// through QCoreApplication::translate with its table's context, so an installed translation
+// replaces it; a text with no translation is shown as written.
+inline constexpr char kStringTableContext[] = "StringTable";
+inline constexpr char kMenuContext[] = "Menu";
+inline constexpr char kDialogContext[] = "Dialog";  // dialog and form templates
+// text of a table of context, translated; null stays null.
+QString TranslatedResourceText(const char* context, const char* text);
 
 struct StringResource {
     int id;

@@ -16,8 +16,6 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-const QString kRecentFileSection = QStringLiteral("Recent File List");
-const QString kRecentFileEntry = QStringLiteral("File%1");
 constexpr int kRecentDisplayLength = 30;
 
 }  // namespace
@@ -92,9 +90,10 @@ void CWinApp::WriteProfileString(const QString& section, const QString& name,
     if (m_settings != nullptr) m_settings->WriteProfileString(section, name, value);
 }
 
-void CWinApp::LoadStdProfileSettings(int maxFiles) {
-    m_recentFiles = std::make_unique<CRecentFileList>(kRecentFileSection, kRecentFileEntry,
-                                                      maxFiles, kRecentDisplayLength);
+void CWinApp::LoadStdProfileSettings(const QString& section, const QString& entryFormat,
+                                     int maxFiles) {
+    m_recentFiles =
+        std::make_unique<CRecentFileList>(section, entryFormat, maxFiles, kRecentDisplayLength);
     if (m_settings != nullptr) m_recentFiles->ReadList(*m_settings);
 }
 

@@ -45,8 +45,10 @@ public:
     void WriteProfileInt(const QString& section, const QString& name, int value);
     void WriteProfileString(const QString& section, const QString& name, const QString& value);
 
-    // Reads the recent-file list of maxFiles entries from the settings.
-    void LoadStdProfileSettings(int maxFiles);
+    // Reads the recent-file list of maxFiles entries from the settings. The keys are the
+    // program's, so that every key it stores is in its own table: entry n is kept as
+    // entryFormat.arg(n) in section.
+    void LoadStdProfileSettings(const QString& section, const QString& entryFormat, int maxFiles);
     CRecentFileList* GetRecentFileList() const { return m_recentFiles.get(); }
     void AddToRecentFileList(const QString& path);
 

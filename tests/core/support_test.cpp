@@ -24,6 +24,13 @@ TEST(TestSupport, ATaskAddedReadsBackAndWritesTheExampleFile) {
     EXPECT_FALSE(SameTables(doc, other));
 }
 
+TEST(TestSupport, ATableOfTextsHoldsOpenTasksInOrder) {
+    const auto doc = TableOf({"a", "b"});
+    EXPECT_EQ(doc->m_count, 2);
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"a", TASK_OPEN, 0, 0, 1735606800, 0}));
+    EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"b", TASK_OPEN, 0, 0, 1735606800, 0}));
+}
+
 TEST(TestSupport, AFullTableOfNumberedTasks) {
     const auto doc = FullTable([](int i) { return NumberedTask(i, "x", TASK_DONE); });
     EXPECT_EQ(doc->m_count, MAX_TASKS);

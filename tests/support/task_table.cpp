@@ -3,7 +3,7 @@
 #include <ostream>
 #include <utility>
 
-#include "framework/archive.h"
+#include "support/document_bytes.h"
 
 bool TaskRecord::operator==(const TaskRecord& other) const {
     return text == other.text && state == other.state && mark == other.mark &&
@@ -41,6 +41,12 @@ int AddTask(CQuondaDoc& doc, const TaskRecord& task) {
     return slot;
 }
 
+std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts) {
+    auto doc = std::make_unique<CQuondaDoc>();
+    for (const char* text : texts) AddTask(*doc, {text, TASK_OPEN, 0, 0, 1735606800, 0});
+    return doc;
+}
+
 TaskRecord TaskAt(const CQuondaDoc& doc, int slot) {
     return {doc.m_text[slot],     doc.m_state[slot],          doc.m_mark[slot],
             doc.m_showTime[slot], doc.m_time[slot].GetTime(), doc.m_doneTime[slot].GetTime()};
@@ -55,11 +61,7 @@ bool SameTables(const CQuondaDoc& a, const CQuondaDoc& b) {
 }
 
 QByteArray TableToBytes(CQuondaDoc& doc) {
-    QByteArray bytes;
-    CArchive ar(&bytes);
-    doc.Serialize(ar);
-    ar.Flush();
-    return bytes;
+    return DocumentBytes(doc);
 }
 
 std::unique_ptr<CQuondaDoc> FullTable(const std::function<TaskRecord(int slot)>& task) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 
@@ -26,6 +27,8 @@ struct TaskRecord {
 // For test failures: the fields in order, the text as escaped bytes.
 void PrintTo(const TaskRecord& task, std::ostream* os);
 
+// A table of open tasks with these texts, in order, all made at 2024-12-31 09:00 JST.
+std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts);
 // Fills slot m_count with task and counts it; returns the slot.
 int AddTask(CQuondaDoc& doc, const TaskRecord& task);
 // Fills slot with task without touching m_count.

@@ -1,5 +1,6 @@
-// Window test helpers: controls found by number, keys pressed and modal windows answered from
-// inside their modal loops, so that no test waits on a user. Message boxes: ScopedHooks.
+// Window test helpers: controls found by number and named by their symbols, keys pressed and modal
+// windows answered from inside their modal loops, so that no test waits on a user. Message boxes:
+// ScopedHooks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +9,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 // The control numbered id inside window, of the expected kind.
 template <class Control>
@@ -20,6 +26,39 @@ Control* FindControl(const QWidget* window, int id) {
     auto* control = window->findChild<Control*>(QString::number(id));
     EXPECT_NE(control, nullptr) << "no control " << id;
     return control;
+}
+
+// A control's or window's number with the symbol it is written as, so that a failure names it
+// ("IDC_FINISH") rather than giving a number that has to be looked up.
+struct ControlSymbol {
+    int id;
+    const char* symbol;
+};
+#define CONTROL_SYMBOL(id) (ControlSymbol{id, #id})
+
+// The symbol of the control whose object name is objectName (its number) among symbols; a name
+// not among them is kept as it is, so that an unexpected control still shows.
+inline QString ControlSymbolOf(const QString& objectName,
+                               const std::vector<ControlSymbol>& symbols) {
+    for (const ControlSymbol& c : symbols) {
+        if (objectName == QString::number(c.id)) return QString::fromLatin1(c.symbol);
+    }
+    return objectName;
+}
+
+// Every item of the menu bar the user sees: "<number> <text>" or "-" for a separator, popup by
+// popup, each popup as "[<text>]".
+inline QStringList MenuItems(QMainWindow& frame) {
+    QStringList items;
+    for (QAction* popupAction : frame.menuBar()->actions()) {
+        items << QStringLiteral("[%1]").arg(popupAction->text());
+        for (QAction* item : popupAction->menu()->actions()) {
+            if (!item->isVisible()) continue;
+            items << (item->isSeparator() ? QStringLiteral("-")
+                                          : item->objectName() + QLatin1Char(' ') + item->text());
+        }
+    }
+    return items;
 }
 
 // Clicks row of list as a user does.

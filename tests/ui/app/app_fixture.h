@@ -164,10 +164,8 @@ protected:
 
     // A task file of the folder holding one open task with text.
     QString WriteTaskFile(const QString& name, const char* text) {
-        CQuondaDoc table;
-        AddTask(table, {text, TASK_OPEN, 0, 0, 1735606800, 0});
         const QString path = dir.filePath(name);
-        WriteFileBytes(path, TableToBytes(table));
+        WriteFileBytes(path, TableToBytes(*TableOf({text})));
         return path;
     }
     // The value as the settings file holds it after the program has ended.

@@ -80,9 +80,7 @@ protected:
         } else {
             m_path = dir.filePath(QStringLiteral("list.qndlst"));
         }
-        CQuondaDoc table;
-        AddTask(table, {"old", TASK_OPEN, 0, 0, 1735606800, 0});
-        WriteFileBytes(m_path, TableToBytes(table));
+        WriteFileBytes(m_path, TableToBytes(*TableOf({"old"})));
         m_oldBytes = FileBytes(m_path);
         ASSERT_TRUE(Start({m_path}));
         if (m_disk != nullptr) {
@@ -212,10 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Disks, FailedSaveThenReplace,
 // its event were missed, so that only the look before the save stands between the two.
 TEST_F(AppTest, AListChangedElsewhereIsAskedAboutBeforeItIsWrittenOver) {
     const QString chosen = dir.filePath(QStringLiteral("mine.qndlst"));
-    CQuondaDoc theirTable;
-    AddTask(theirTable, {"theirs-1", TASK_OPEN, 0, 0, 1735606800, 0});
-    AddTask(theirTable, {"theirs-2", TASK_OPEN, 0, 0, 1735606800, 0});
-    const QByteArray theirs = TableToBytes(theirTable);
+    const QByteArray theirs = TableToBytes(*TableOf({"theirs-1", "theirs-2"}));
     const std::pair<const char*, int> answers[] = {
         {"上書き", IDOVERWRITE},     {"再読み込み", IDRELOAD},
         {"名前を付けて保存", IDSAVEAS}, {"名前を付けて保存, cancelled", IDSAVEAS},
@@ -244,13 +239,8 @@ TEST_F(AppTest, AListChangedElsewhereIsAskedAboutBeforeItIsWrittenOver) {
         AddTaskThroughTheBoard(QStringLiteral("追加"));
         EXPECT_EQ(asked, QStringList({ChangedQuestion(path)}));
         EXPECT_EQ(hooks.messages().mid(shown), asked) << "nothing said but the question";
-        QByteArray mine;
-        {
-            CQuondaDoc table;
-            AddTask(table, {"mine", TASK_OPEN, 0, 0, 1735606800, 0});
-            AddTask(table, {AnsiFromQString(QStringLiteral("追加")), TASK_OPEN, 0, 0, 1735606800, 0});
-            mine = TableToBytes(table);
-        }
+        const QByteArray mine =
+            TableToBytes(*TableOf({"mine", AnsiFromQString(QStringLiteral("追加")).c_str()}));
         switch (answer) {
             case IDOVERWRITE:
                 EXPECT_EQ(FileBytes(path), mine);
@@ -306,10 +296,8 @@ TEST_F(AppTest, TheBoardFollowsItsFileChangedElsewhere) {
     ClickListRow(openList, 0);
     ASSERT_TRUE(FindControl<QPushButton>(View(), IDC_FINISH)->isEnabled());
 
-    CQuondaDoc theirTable;
-    AddTask(theirTable, {"theirs-1", TASK_OPEN, 0, 0, 1735606800, 0});
-    AddTask(theirTable, {"theirs-2", TASK_OPEN, 0, 0, 1735606800, 0});
-    ReplaceByRename(path, TableToBytes(theirTable));
+    const auto theirTable = TableOf({"theirs-1", "theirs-2"});
+    ReplaceByRename(path, TableToBytes(*theirTable));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(IDC_OPEN_LIST).size() == 2; }, 5000));
     EXPECT_EQ(openList->GetCurSel(), -1);
     EXPECT_FALSE(FindControl<QPushButton>(View(), IDC_FINISH)->isEnabled());
@@ -320,9 +308,9 @@ TEST_F(AppTest, TheBoardFollowsItsFileChangedElsewhere) {
 
     ClickListRow(openList, 1);
     FindControl<QPushButton>(View(), IDC_FINISH)->click();
-    theirTable.m_state[1] = TASK_DONE;
-    theirTable.m_doneTime[1] = CTime(1735606800);
-    EXPECT_EQ(FileBytes(path), TableToBytes(theirTable));
+    theirTable->m_state[1] = TASK_DONE;
+    theirTable->m_doneTime[1] = CTime(1735606800);
+    EXPECT_EQ(FileBytes(path), TableToBytes(*theirTable));
     EXPECT_TRUE(hooks.messages().isEmpty());
 }
 

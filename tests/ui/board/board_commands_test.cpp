@@ -76,13 +76,14 @@ TEST_F(BoardCommandsTest, EachListsSelectionEnablesItsOwnButtons) {
     AddTable();
     OpenBoard();
     ClickRow(IDC_DONE_LIST, 1);
-    EXPECT_EQ(Enabled(), "1004 1009");
+    EXPECT_EQ(Enabled(), "IDC_EXCLUDE IDC_RESTORE");
     ClickRow(IDC_OPEN_LIST, 1);
-    EXPECT_EQ(Enabled(), "1003 1004 1006 1007 1008 1009 1010");
+    EXPECT_EQ(Enabled(),
+              "IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RESTORE IDC_RELEASE");
     ClickRow(IDC_OPEN_LIST, 0);
-    EXPECT_EQ(Enabled(), "1003 1004 1006 1008 1009 1010");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_DOWN IDC_RESTORE IDC_RELEASE");
     ClickRow(IDC_OPEN_LIST, 2);
-    EXPECT_EQ(Enabled(), "1003 1004 1006 1007 1009 1010");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_UP IDC_RESTORE IDC_RELEASE");
     // Neither a click on the selected row nor one below the last row clears the selection.
     ClickRow(IDC_OPEN_LIST, 2);
     CModelListBox* list = List(IDC_OPEN_LIST);
@@ -235,7 +236,7 @@ TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEn
                                                  QStringLiteral("  24/ 6/ 1      報告書"),
                                                  QStringLiteral("--------       -仕事")));
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), 1);
-    EXPECT_EQ(Enabled(), "1003 1006 1007 1008 1010");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE");
     EXPECT_TRUE(FileHoldsTheTable());
 
     // Row 1 up past the hidden empty slot 1: it becomes the first row and nothing stays
@@ -253,7 +254,7 @@ TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEn
     ClickRow(IDC_OPEN_LIST, 0);
     Click(IDC_DOWN);
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), 1);
-    EXPECT_EQ(Enabled(), "1003 1006 1007 1008 1010");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE");
     Click(IDC_DOWN);
     EXPECT_THAT(Rows(IDC_OPEN_LIST), ElementsAre(QStringLiteral("★24/ 1/ 5  9: 7牛乳を買う"),
                                                  QStringLiteral("--------       -仕事"),
@@ -308,7 +309,7 @@ TEST_F(BoardCommandsTest, ATickedFilterNarrowsBothListsAndKeepsTheMoveButtonsOff
     EXPECT_THAT(OpenMap(), ElementsAre(2));
     EXPECT_THAT(DoneMap(), ElementsAre(6));
     ClickRow(IDC_OPEN_LIST, 0);
-    EXPECT_EQ(Enabled(), "1003 1006 1010");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EDIT_ITEM IDC_RELEASE");
     EXPECT_FALSE(FileWasWritten());
 
     // Ticking another box rebuilds and drops the selection.

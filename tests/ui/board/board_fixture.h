@@ -116,12 +116,14 @@ protected:
     void ClickRow(int listId, int row) { ClickListRow(List(listId), row); }
     void Click(int id) { FindControl<QAbstractButton>(view, id)->click(); }
 
-    // The numbers of the enabled buttons among the seven that a selection governs.
+    // The symbols of the enabled buttons among the seven that a selection governs.
     QString Enabled() const {
         QStringList on;
-        for (int id :
-             {IDC_FINISH, IDC_EXCLUDE, IDC_EDIT_ITEM, IDC_UP, IDC_DOWN, IDC_RESTORE, IDC_RELEASE}) {
-            if (FindControl<QPushButton>(view, id)->isEnabled()) on << QString::number(id);
+        for (const ControlSymbol& button :
+             {CONTROL_SYMBOL(IDC_FINISH), CONTROL_SYMBOL(IDC_EXCLUDE),
+              CONTROL_SYMBOL(IDC_EDIT_ITEM), CONTROL_SYMBOL(IDC_UP), CONTROL_SYMBOL(IDC_DOWN),
+              CONTROL_SYMBOL(IDC_RESTORE), CONTROL_SYMBOL(IDC_RELEASE)}) {
+            if (FindControl<QPushButton>(view, button.id)->isEnabled()) on << button.symbol;
         }
         return on.join(' ');
     }

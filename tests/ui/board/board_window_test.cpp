@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <iterator>
 
 #include "board_fixture.h"
 #include "framework/dialogtemplate.h"
@@ -31,37 +32,55 @@ protected:
 TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
     OpenBoard();
     struct Control {
-        int id;
+        ControlSymbol id;
         const char* kind;
         const char* text;
     };
     const Control controls[] = {
-        {1000, "CModelListBox", ""},    {1001, "CModelListBox", ""},
-        {1002, "QPushButton", "追加"},  {1003, "QPushButton", "終了"},
-        {1004, "QPushButton", "排除"},  {1005, "QLabel", " 時刻 2024/01/01 12:34:35"},
-        {1006, "QPushButton", "訂正"},  {1007, "QPushButton", "上へ"},
-        {1008, "QPushButton", "下へ"},  {1009, "QPushButton", "戻す"},
-        {1010, "QPushButton", "解除"},  {1011, "QPushButton", "排除リスト"},
-        {1012, "QCheckBox", ""},        {1013, "QLineEdit", ""},
-        {1014, "QCheckBox", ""},        {1015, "QLineEdit", ""},
-        {1016, "QCheckBox", ""},        {1017, "QLineEdit", ""},
-        {1018, "QLabel", "フィルター"}, {1019, "QCheckBox", ""},
-        {1020, "QLineEdit", ""},        {1021, "QCheckBox", ""},
-        {1022, "QLineEdit", ""},        {1023, "QCheckBox", ""},
-        {1024, "QLineEdit", ""},
+        {CONTROL_SYMBOL(IDC_OPEN_LIST), "CModelListBox", ""},
+        {CONTROL_SYMBOL(IDC_DONE_LIST), "CModelListBox", ""},
+        {CONTROL_SYMBOL(IDC_ADD), "QPushButton", "追加"},
+        {CONTROL_SYMBOL(IDC_FINISH), "QPushButton", "終了"},
+        {CONTROL_SYMBOL(IDC_EXCLUDE), "QPushButton", "排除"},
+        {CONTROL_SYMBOL(IDC_CLOCK), "QLabel", " 時刻 2024/01/01 12:34:35"},
+        {CONTROL_SYMBOL(IDC_EDIT_ITEM), "QPushButton", "訂正"},
+        {CONTROL_SYMBOL(IDC_UP), "QPushButton", "上へ"},
+        {CONTROL_SYMBOL(IDC_DOWN), "QPushButton", "下へ"},
+        {CONTROL_SYMBOL(IDC_RESTORE), "QPushButton", "戻す"},
+        {CONTROL_SYMBOL(IDC_RELEASE), "QPushButton", "解除"},
+        {CONTROL_SYMBOL(IDC_EXCLUDED_LIST_BUTTON), "QPushButton", "排除リスト"},
+        {CONTROL_SYMBOL(IDC_FILTER_CHECK1), "QCheckBox", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_EDIT1), "QLineEdit", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_CHECK2), "QCheckBox", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_EDIT2), "QLineEdit", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_CHECK3), "QCheckBox", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_EDIT3), "QLineEdit", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_LABEL), "QLabel", "フィルター"},
+        {CONTROL_SYMBOL(IDC_FILTER_CHECK4), "QCheckBox", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_EDIT4), "QLineEdit", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_CHECK5), "QCheckBox", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_EDIT5), "QLineEdit", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_CHECK6), "QCheckBox", ""},
+        {CONTROL_SYMBOL(IDC_FILTER_EDIT6), "QLineEdit", ""},
     };
+    // The form's numbers as written in resource.h; the checks below rely on them.
+    for (int i = 0; i < int(std::size(controls)); ++i) {
+        ASSERT_EQ(controls[i].id.id, 1000 + i) << controls[i].id.symbol;
+    }
+    std::vector<ControlSymbol> symbols;
     for (const Control& c : controls) {
-        QWidget* w = view->GetDlgItem(c.id);
-        ASSERT_NE(w, nullptr) << c.id;
-        EXPECT_STREQ(w->metaObject()->className(), c.kind) << c.id;
+        symbols.push_back(c.id);
+        QWidget* w = view->GetDlgItem(c.id.id);
+        ASSERT_NE(w, nullptr) << c.id.symbol;
+        EXPECT_STREQ(w->metaObject()->className(), c.kind) << c.id.symbol;
         QString text;
         if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
         if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
         if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
-        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.id;
-        EXPECT_TRUE(w->isVisible()) << c.id;
-        EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("IPAMincho")) << c.id;
-        EXPECT_EQ(w->font().pointSize(), 11) << c.id;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.id.symbol;
+        EXPECT_TRUE(w->isVisible()) << c.id.symbol;
+        EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("IPAMincho")) << c.id.symbol;
+        EXPECT_EQ(w->font().pointSize(), 11) << c.id.symbol;
     }
     EXPECT_EQ(FindControl<QLabel>(view, IDC_CLOCK)->frameShape(), QFrame::Box);
     EXPECT_EQ(FindControl<QLabel>(view, IDC_CLOCK)->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
@@ -73,13 +92,16 @@ TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
     QWidget* w = first;
     do {
         if (w->parentWidget() == first->parentWidget() && (w->focusPolicy() & Qt::TabFocus)) {
-            order << w->objectName();
+            order << ControlSymbolOf(w->objectName(), symbols);
         }
         w = w->nextInFocusChain();
     } while (w != first);
     EXPECT_EQ(order.join(' '),
-              "1000 1001 1002 1003 1004 1006 1007 1008 1009 1010 1011 1013 1012 1014 1015 1016 "
-              "1017 1019 1021 1023 1020 1022 1024");
+              "IDC_OPEN_LIST IDC_DONE_LIST IDC_ADD IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_UP "
+              "IDC_DOWN IDC_RESTORE IDC_RELEASE IDC_EXCLUDED_LIST_BUTTON IDC_FILTER_EDIT1 "
+              "IDC_FILTER_CHECK1 IDC_FILTER_CHECK2 IDC_FILTER_EDIT2 IDC_FILTER_CHECK3 "
+              "IDC_FILTER_EDIT3 IDC_FILTER_CHECK4 IDC_FILTER_CHECK5 IDC_FILTER_CHECK6 "
+              "IDC_FILTER_EDIT4 IDC_FILTER_EDIT5 IDC_FILTER_EDIT6");
 }
 
 // The item editor belongs to the board's main window, for both commands that open it.

@@ -131,13 +131,17 @@ TEST(ItemEditorTemplate, HasItsCaptionControlsAndTabOrder) {
               QStringLiteral("時刻を表示する"));
     EXPECT_EQ(FindControl<QCheckBox>(&dlg, IDC_MARK)->text(), QStringLiteral("マーク"));
 
+    const std::vector<ControlSymbol> symbols = {
+        CONTROL_SYMBOL(IDOK),          CONTROL_SYMBOL(IDCANCEL),      CONTROL_SYMBOL(IDC_ITEM_TEXT),
+        CONTROL_SYMBOL(IDC_ITEM_TIME), CONTROL_SYMBOL(IDC_SHOW_TIME), CONTROL_SYMBOL(IDC_MARK)};
     std::vector<QString> order;
     QWidget* w = dlg.GetDlgItem(IDOK);
     do {
-        order.push_back(w->objectName());
+        order.push_back(ControlSymbolOf(w->objectName(), symbols));
         w = w->nextInFocusChain();
     } while (w != dlg.GetDlgItem(IDOK) && w != &dlg);
-    EXPECT_EQ(order, (std::vector<QString>{"1", "2", "1003", "1006", "1007", "1009"}));
+    EXPECT_EQ(order, (std::vector<QString>{"IDOK", "IDCANCEL", "IDC_ITEM_TEXT", "IDC_ITEM_TIME",
+                                           "IDC_SHOW_TIME", "IDC_MARK"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "framework/dialogtemplate.h"
 #include "framework/formview.h"
 #include "resource.h"
+#include "support/ui_helpers.h"
 
 namespace {
 
@@ -52,17 +53,28 @@ std::vector<QWidget*> Controls(const Window& w) {
 }
 
 TEST(AccessibleNames, EveryControlOfEveryWindowHasANameOfItsOwn) {
-    for (int id : {IDD_QUONDA_FORM, IDD_TEXT_EDITOR, IDD_EXCLUDED_ITEMS, IDD_ABOUTBOX}) {
-        SCOPED_TRACE(id);
-        const Window w = Build(id);
+    for (const ControlSymbol& window :
+         {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDD_TEXT_EDITOR),
+          CONTROL_SYMBOL(IDD_EXCLUDED_ITEMS), CONTROL_SYMBOL(IDD_ABOUTBOX)}) {
+        SCOPED_TRACE(window.symbol);
+        const Window w = Build(window.id);
         ASSERT_NE(w.form, nullptr);
         w.window->show();
         QSet<QString> names;
         const std::vector<QWidget*> controls = Controls(w);
+        // Controls without a symbol of their own (labels, the icon) are told by place and text.
+        const auto which = [&w](size_t i) {
+            const ControlTemplate& c = w.form->controls[i];
+            return QStringLiteral("control %1 of the template, numbered %2, text \"%3\"")
+                .arg(i)
+                .arg(c.id)
+                .arg(QString::fromUtf8(c.text))
+                .toStdString();
+        };
         for (size_t i = 0; i < controls.size(); ++i) {
-            ASSERT_NE(controls[i], nullptr) << "control " << w.form->controls[i].id;
+            ASSERT_NE(controls[i], nullptr) << which(i);
             const QString name = AccessibleName(controls[i]);
-            EXPECT_FALSE(name.trimmed().isEmpty()) << "control " << w.form->controls[i].id;
+            EXPECT_FALSE(name.trimmed().isEmpty()) << which(i);
             EXPECT_TRUE(name.isEmpty() || !names.contains(name)) << name.toStdString() << " twice";
             names.insert(name);
         }
@@ -71,40 +83,40 @@ TEST(AccessibleNames, EveryControlOfEveryWindowHasANameOfItsOwn) {
 
 TEST(AccessibleNames, SayWhichControlItIs) {
     struct Case {
-        int window;
-        int control;
+        ControlSymbol window;
+        ControlSymbol control;
         const char* name;
     };
     // The filter pairs interleave their numbers (the fourth box is 1019, its field 1020).
     const Case cases[] = {
-        {IDD_QUONDA_FORM, IDC_OPEN_LIST, "未完了リスト"},
-        {IDD_QUONDA_FORM, IDC_DONE_LIST, "完了リスト"},
-        {IDD_QUONDA_FORM, IDC_FILTER_CHECK1, "フィルター 1 を使う"},
-        {IDD_QUONDA_FORM, IDC_FILTER_EDIT1, "フィルター 1 の語"},
-        {IDD_QUONDA_FORM, IDC_FILTER_CHECK2, "フィルター 2 を使う"},
-        {IDD_QUONDA_FORM, IDC_FILTER_EDIT2, "フィルター 2 の語"},
-        {IDD_QUONDA_FORM, IDC_FILTER_CHECK3, "フィルター 3 を使う"},
-        {IDD_QUONDA_FORM, IDC_FILTER_EDIT3, "フィルター 3 の語"},
-        {IDD_QUONDA_FORM, IDC_FILTER_CHECK4, "フィルター 4 を使う"},
-        {IDD_QUONDA_FORM, IDC_FILTER_EDIT4, "フィルター 4 の語"},
-        {IDD_QUONDA_FORM, IDC_FILTER_CHECK5, "フィルター 5 を使う"},
-        {IDD_QUONDA_FORM, IDC_FILTER_EDIT5, "フィルター 5 の語"},
-        {IDD_QUONDA_FORM, IDC_FILTER_CHECK6, "フィルター 6 を使う"},
-        {IDD_QUONDA_FORM, IDC_FILTER_EDIT6, "フィルター 6 の語"},
-        {IDD_QUONDA_FORM, IDC_FINISH, "終了"},
-        {IDD_TEXT_EDITOR, IDC_ITEM_TIME, "日時"},
-        {IDD_TEXT_EDITOR, IDC_ITEM_TEXT, "内容"},
-        {IDD_TEXT_EDITOR, IDC_SHOW_TIME, "時刻を表示する"},
-        {IDD_TEXT_EDITOR, IDCANCEL, "CANSEL"},
-        {IDD_EXCLUDED_ITEMS, IDC_EXCLUDED_LIST, "排除された項目"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_OPEN_LIST), "未完了リスト"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_DONE_LIST), "完了リスト"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_CHECK1), "フィルター 1 を使う"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_EDIT1), "フィルター 1 の語"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_CHECK2), "フィルター 2 を使う"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_EDIT2), "フィルター 2 の語"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_CHECK3), "フィルター 3 を使う"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_EDIT3), "フィルター 3 の語"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_CHECK4), "フィルター 4 を使う"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_EDIT4), "フィルター 4 の語"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_CHECK5), "フィルター 5 を使う"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_EDIT5), "フィルター 5 の語"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_CHECK6), "フィルター 6 を使う"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FILTER_EDIT6), "フィルター 6 の語"},
+        {CONTROL_SYMBOL(IDD_QUONDA_FORM), CONTROL_SYMBOL(IDC_FINISH), "終了"},
+        {CONTROL_SYMBOL(IDD_TEXT_EDITOR), CONTROL_SYMBOL(IDC_ITEM_TIME), "日時"},
+        {CONTROL_SYMBOL(IDD_TEXT_EDITOR), CONTROL_SYMBOL(IDC_ITEM_TEXT), "内容"},
+        {CONTROL_SYMBOL(IDD_TEXT_EDITOR), CONTROL_SYMBOL(IDC_SHOW_TIME), "時刻を表示する"},
+        {CONTROL_SYMBOL(IDD_TEXT_EDITOR), CONTROL_SYMBOL(IDCANCEL), "CANSEL"},
+        {CONTROL_SYMBOL(IDD_EXCLUDED_ITEMS), CONTROL_SYMBOL(IDC_EXCLUDED_LIST), "排除された項目"},
     };
     for (const Case& c : cases) {
-        const Window w = Build(c.window);
-        QWidget* control = w.controlParent->findChild<QWidget*>(QString::number(c.control),
+        const Window w = Build(c.window.id);
+        QWidget* control = w.controlParent->findChild<QWidget*>(QString::number(c.control.id),
                                                                 Qt::FindDirectChildrenOnly);
-        ASSERT_NE(control, nullptr) << c.control;
+        ASSERT_NE(control, nullptr) << c.window.symbol << "/" << c.control.symbol;
         EXPECT_EQ(AccessibleName(control), QString::fromUtf8(c.name))
-            << c.window << "/" << c.control;
+            << c.window.symbol << "/" << c.control.symbol;
     }
 }
 

@@ -17,20 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "store/quondadoc.h"
+#include "lines_document.h"
+#include "support/document_bytes.h"
 #include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
-#include "support/task_table.h"
 
 namespace {
 
 constexpr int kSettleMs = 20;
-
-std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts) {
-    auto doc = std::make_unique<CQuondaDoc>();
-    for (const char* text : texts) AddTask(*doc, {text, TASK_OPEN, 0, 0, 1735606800, 0});
-    return doc;
-}
 
 void Pause(int settles) {
     std::this_thread::sleep_for(std::chrono::milliseconds(settles * kSettleMs));
@@ -50,13 +44,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("list.qndlst"));
-        m_doc = TableOf({"mine"});
+        m_doc = LinesOf({"mine"});
         ASSERT_TRUE(m_doc->OnSaveDocument(m_path));
         m_follower = std::make_unique<CDocumentFollower>(
             *m_doc,
             [this] {
-                // What the board would show at that moment.
-                m_shown.push_back(TableToBytes(*m_doc));
+                // What the window would show at that moment.
+                m_shown.push_back(DocumentBytes(*m_doc));
             },
             [this] { return m_mayReload; });
         m_follower->SetSettleInterval(kSettleMs);
@@ -83,7 +77,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_path;
-    std::unique_ptr<CQuondaDoc> m_doc;
+    std::unique_ptr<CLinesDoc> m_doc;
     std::unique_ptr<CDocumentFollower> m_follower;
     std::vector<QByteArray> m_shown;
     bool m_mayReload = true;
@@ -102,21 +96,21 @@ void PrintTo(const SecondWriter& c, std::ostream* os) {
 class FollowsSecondWriter : public DocumentFollowerTest,
                             public ::testing::WithParamInterface<SecondWriter> {};
 
-// Whatever way the file changed, the document ends up with the new table, read once it was
-// whole, and is not modified: nothing was shown in between, and nothing is to be saved.
-TEST_P(FollowsSecondWriter, ReadsTheWholeNewTableOnce) {
-    const QByteArray theirs = TableToBytes(*TableOf({"theirs-1", "theirs-2", "theirs-3"}));
+// Whatever way the file changed, the document ends up with the new version, read once it
+// was whole, and is not modified: nothing was shown in between, and nothing is to be saved.
+TEST_P(FollowsSecondWriter, ReadsTheWholeNewVersionOnce) {
+    const QByteArray theirs = DocumentBytes(*LinesOf({"theirs-1", "theirs-2", "theirs-3"}));
     Outside([this, theirs] { GetParam().write(m_path, theirs); });
     ASSERT_TRUE(WaitFor([this] { return !m_shown.empty(); }));
     Settle();
     EXPECT_EQ(m_shown, std::vector<QByteArray>({theirs}));
-    EXPECT_EQ(m_doc->m_count, 3);
+    EXPECT_EQ(m_doc->m_lines.size(), 3u);
     EXPECT_FALSE(m_doc->IsModified());
     EXPECT_TRUE(m_hooks.messages().isEmpty());
     EXPECT_EQ(m_doc->GetPathName(), m_path);
 
     // And the next change goes over their version without a question.
-    AddTask(*m_doc, {"mine-2", TASK_OPEN, 0, 0, 1735606800, 0});
+    m_doc->m_lines.emplace_back("mine-2");
     EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
     Settle();
     EXPECT_EQ(m_shown.size(), 1u) << "the document's own save is no change to follow";
@@ -151,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DocumentFollowerTest, UnsavedWorkIsNeverReplaced) {
-    AddTask(*m_doc, {"unsaved", TASK_OPEN, 0, 0, 1735606800, 0});
+    m_doc->m_lines.emplace_back("unsaved");
     m_doc->SetModifiedFlag();
-    const QByteArray mine = TableToBytes(*m_doc);
-    const QByteArray theirs = TableToBytes(*TableOf({"theirs"}));
+    const QByteArray mine = DocumentBytes(*m_doc);
+    const QByteArray theirs = DocumentBytes(*LinesOf({"theirs"}));
     Outside([this, theirs] { WriteInPlace(m_path, theirs, 0, theirs.size()); });
     Settle();
     EXPECT_TRUE(m_shown.empty());
-    EXPECT_EQ(TableToBytes(*m_doc), mine);
+    EXPECT_EQ(DocumentBytes(*m_doc), mine);
     // Its next save finds their version and leaves the choice to the user.
     int asked = 0;
     m_doc->SetOutsideChangeHandler([&] {
@@ -170,38 +164,39 @@ TEST_F(DocumentFollowerTest, UnsavedWorkIsNeverReplaced) {
     EXPECT_EQ(FileBytes(m_path), theirs);
 }
 
-// Gone for good: the tasks live on in the document, with its path, modified so that closing
+// Gone for good: the lines live on in the document, with its path, modified so that closing
 // asks; the next save makes the file again.
 TEST_F(DocumentFollowerTest, AFileDeletedForGoodLeavesTheDocumentModified) {
-    const QByteArray mine = TableToBytes(*m_doc);
+    const QByteArray mine = DocumentBytes(*m_doc);
     Outside([this] { QFile::remove(m_path); });
     ASSERT_TRUE(WaitFor([this] { return m_doc->IsModified(); }));
     EXPECT_TRUE(m_shown.empty());
     EXPECT_EQ(m_doc->GetPathName(), m_path);
-    EXPECT_EQ(TableToBytes(*m_doc), mine);
+    EXPECT_EQ(DocumentBytes(*m_doc), mine);
     EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
     EXPECT_EQ(FileBytes(m_path), mine);
     EXPECT_TRUE(m_hooks.messages().isEmpty());
 }
 
-// A file that stays unreadable is not shown (nor reported: nobody asked to open it); the table
-// stays, and is modified, so that a save or closing asks before anything is lost.
-TEST_F(DocumentFollowerTest, AFileDamagedForGoodKeepsTheTableAndAsksAtTheNextSave) {
-    const QByteArray mine = TableToBytes(*m_doc);
+// A file that stays unreadable is not shown (nor reported: nobody asked to open it); the lines
+// stay, and the document is marked modified, so that a save or closing asks before anything
+// is lost.
+TEST_F(DocumentFollowerTest, AFileDamagedForGoodKeepsTheLinesAndAsksAtTheNextSave) {
+    const QByteArray mine = DocumentBytes(*m_doc);
     Outside([this] { WriteInPlace(m_path, QByteArray("\x05\x00\x00", 3), 0, 3); });
     ASSERT_TRUE(WaitFor([this] { return m_doc->IsModified(); }));
     Settle();
     EXPECT_TRUE(m_shown.empty());
-    EXPECT_EQ(TableToBytes(*m_doc), mine);
+    EXPECT_EQ(DocumentBytes(*m_doc), mine);
     EXPECT_TRUE(m_hooks.messages().isEmpty());
     EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Failed) << "asked, with nobody to answer";
     EXPECT_EQ(FileBytes(m_path), QByteArray("\x05\x00\x00", 3));
 }
 
-// While a dialog works on the tasks the file is not read; it is once the dialog has gone.
+// While a dialog works on the document the file is not read; it is once the dialog has gone.
 TEST_F(DocumentFollowerTest, WaitsUntilItMayReload) {
     m_mayReload = false;
-    const QByteArray theirs = TableToBytes(*TableOf({"theirs"}));
+    const QByteArray theirs = DocumentBytes(*LinesOf({"theirs"}));
     Outside([this, theirs] { WriteInPlace(m_path, theirs, 0, theirs.size()); });
     m_writer.join();
     for (int i = 0; i < 3 * CDocumentFollower::kPatience; ++i) QTest::qWait(kSettleMs);
@@ -218,7 +213,7 @@ TEST_F(DocumentFollowerTest, FollowsTheDocumentToItsNewPath) {
     ASSERT_TRUE(m_doc->OnSaveDocument(moved));
     m_doc->SetPathName(moved, false);
     EXPECT_EQ(m_follower->FollowedPath(), moved);
-    const QByteArray theirs = TableToBytes(*TableOf({"theirs"}));
+    const QByteArray theirs = DocumentBytes(*LinesOf({"theirs"}));
     Outside([this, theirs] { WriteInPlace(m_path, theirs, 0, theirs.size()); });
     Settle();
     EXPECT_TRUE(m_shown.empty());

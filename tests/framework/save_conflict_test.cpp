@@ -17,21 +17,15 @@
 
 #include "framework/document.h"
 #include "framework/filestamp.h"
-#include "store/quondadoc.h"
+#include "lines_document.h"
+#include "support/document_bytes.h"
 #include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
-#include "support/task_table.h"
 
 namespace {
 
 const QString kChangedOutside =
     QStringLiteral(" は、読み込んだ後にほかのプログラムによって変更されています。上書きしませんでした。");
-
-std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts) {
-    auto doc = std::make_unique<CQuondaDoc>();
-    for (const char* text : texts) AddTask(*doc, {text, TASK_OPEN, 0, 0, 1735606800, 0});
-    return doc;
-}
 
 // Puts the modification time of path back to what it was, to the nanosecond, as a copy that
 // keeps times (cp -p, rsync -t) does.
@@ -87,21 +81,21 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("list.qndlst"));
-        m_doc = TableOf({"mine-1"});
+        m_doc = LinesOf({"mine-1"});
         // The document's own save, then at once, within the same second, the other program's.
         ASSERT_TRUE(m_doc->OnSaveDocument(m_path));
         m_doc->SetPathName(m_path);
-        m_theirs = TableToBytes(*TableOf({"theirs"}));  // as long as the document's file
+        m_theirs = DocumentBytes(*LinesOf({"theirs"}));  // as long as the document's file
         ASSERT_EQ(m_theirs.size(), FileBytes(m_path).size());
         GetParam().write(m_path, m_theirs);
         ASSERT_EQ(FileBytes(m_path), m_theirs);
-        AddTask(*m_doc, {"mine-2", TASK_OPEN, 0, 0, 1735606800, 0});
+        m_doc->m_lines.emplace_back("mine-2");
         m_doc->SetModifiedFlag();
     }
 
     QTemporaryDir m_dir;
     QString m_path;
-    std::unique_ptr<CQuondaDoc> m_doc;
+    std::unique_ptr<CLinesDoc> m_doc;
     QByteArray m_theirs;
     ScopedHooks m_hooks;
 };
@@ -146,36 +140,36 @@ protected:
 // The document's own saves, one after the other and after reading, are never taken for
 // another program's.
 TEST_F(OwnSaves, FollowEachOtherWithoutAQuestion) {
-    WriteFileBytes(m_path, TableToBytes(*TableOf({"a"})));
-    auto doc = std::make_unique<CQuondaDoc>();
+    WriteFileBytes(m_path, DocumentBytes(*LinesOf({"a"})));
+    auto doc = std::make_unique<CLinesDoc>();
     ASSERT_TRUE(doc->OnOpenDocument(m_path));
     doc->SetPathName(m_path);
     for (const char* text : {"b", "c", "d"}) {
-        AddTask(*doc, {text, TASK_OPEN, 0, 0, 1735606800, 0});
+        doc->m_lines.emplace_back(text);
         doc->SetModifiedFlag();
         ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved) << text;
         EXPECT_FALSE(doc->IsModified());
     }
-    EXPECT_EQ(FileBytes(m_path), TableToBytes(*doc));
+    EXPECT_EQ(FileBytes(m_path), DocumentBytes(*doc));
     EXPECT_TRUE(m_hooks.messages().isEmpty());
 }
 
 // A file deleted outside is made again by the next save: there is nothing of anyone's to lose.
 TEST_F(OwnSaves, WriteADeletedFileAgain) {
-    auto doc = TableOf({"a"});
+    auto doc = LinesOf({"a"});
     ASSERT_TRUE(doc->OnSaveDocument(m_path));
     doc->SetPathName(m_path);
     ASSERT_TRUE(QFile::remove(m_path));
-    AddTask(*doc, {"b", TASK_OPEN, 0, 0, 1735606800, 0});
+    doc->m_lines.emplace_back("b");
     EXPECT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
-    EXPECT_EQ(FileBytes(m_path), TableToBytes(*doc));
+    EXPECT_EQ(FileBytes(m_path), DocumentBytes(*doc));
     EXPECT_TRUE(m_hooks.messages().isEmpty());
 }
 
 // A path whose file was not there when the document took it (the last file of a run, deleted
 // since): a file that appears there meanwhile is someone else's.
 TEST_F(OwnSaves, DoNotWriteOverAFileThatAppearedUnderTheirPath) {
-    auto doc = TableOf({"a"});
+    auto doc = LinesOf({"a"});
     doc->SetPathName(m_path);
     WriteFileBytes(m_path, "theirs");
     EXPECT_EQ(doc->SaveToOwnFile(), SaveResult::Failed);
@@ -191,14 +185,14 @@ TEST(TwoWriters, AtOnceNeverBothWriteOverTheSameVersion) {
     const QString m_path = dir.filePath(QStringLiteral("list.qndlst"));
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(TableOf({"base"})->OnSaveDocument(m_path));
-        std::unique_ptr<CQuondaDoc> docs[2] = {std::make_unique<CQuondaDoc>(),
-                                               std::make_unique<CQuondaDoc>()};
+        ASSERT_TRUE(LinesOf({"base"})->OnSaveDocument(m_path));
+        std::unique_ptr<CLinesDoc> docs[2] = {std::make_unique<CLinesDoc>(),
+                                               std::make_unique<CLinesDoc>()};
         std::atomic<int> asked{0};
         for (int w = 0; w < 2; ++w) {
             ASSERT_TRUE(docs[w]->OnOpenDocument(m_path));
             docs[w]->SetPathName(m_path, false);
-            AddTask(*docs[w], {w == 0 ? "first" : "second", TASK_OPEN, 0, 0, 1735606800, 0});
+            docs[w]->m_lines.emplace_back(w == 0 ? "first" : "second");
             docs[w]->SetModifiedFlag();
             docs[w]->SetOutsideChangeHandler([&] {
                 ++asked;
@@ -220,7 +214,7 @@ TEST(TwoWriters, AtOnceNeverBothWriteOverTheSameVersion) {
         const int winner = results[0] == SaveResult::Saved ? 0 : 1;
         EXPECT_EQ(results[winner], SaveResult::Saved);
         EXPECT_EQ(results[1 - winner], SaveResult::Cancelled);
-        EXPECT_EQ(FileBytes(m_path), TableToBytes(*docs[winner]));
+        EXPECT_EQ(FileBytes(m_path), DocumentBytes(*docs[winner]));
     }
 }
 

@@ -11,63 +11,120 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "framework/frameworkids.h"
 #include "framework/recentfilelist.h"
-#include "resource.h"
+#include "framework/resourcetables.h"
+#include "support/ui_helpers.h"
 
 namespace {
 
-// Every item of the menu bar the user sees: "<number> <text>" or "-" for a separator, popup by
-// popup.
-QStringList MenuItems(QMainWindow& frame) {
-    QStringList items;
-    for (QAction* popupAction : frame.menuBar()->actions()) {
-        items << QStringLiteral("[%1]").arg(popupAction->text());
-        for (QAction* item : popupAction->menu()->actions()) {
-            if (!item->isVisible()) continue;
-            items << (item->isSeparator() ? QStringLiteral("-")
-                                          : item->objectName() + QLatin1Char(' ') + item->text());
-        }
-    }
-    return items;
+constexpr int kMenu = 1;
+// Two commands of the program's own, after the framework's.
+constexpr int kFirstOwnCommand = 32777;
+constexpr int kSecondOwnCommand = 32779;
+
+// The edit keys of a Windows program, two for each command but the panes'.
+const AcceleratorTemplate kEditKeys[] = {
+    {Qt::ControlModifier, Qt::Key_C, ID_EDIT_COPY},
+    {Qt::ControlModifier, Qt::Key_Insert, ID_EDIT_COPY},
+    {Qt::ControlModifier, Qt::Key_X, ID_EDIT_CUT},
+    {Qt::ShiftModifier, Qt::Key_Delete, ID_EDIT_CUT},
+    {Qt::ControlModifier, Qt::Key_V, ID_EDIT_PASTE},
+    {Qt::ShiftModifier, Qt::Key_Insert, ID_EDIT_PASTE},
+    {Qt::ControlModifier, Qt::Key_Z, ID_EDIT_UNDO},
+    {Qt::AltModifier, Qt::Key_Backspace, ID_EDIT_UNDO},
+    {Qt::NoModifier, Qt::Key_F6, ID_NEXT_PANE},
+    {Qt::ShiftModifier, Qt::Key_F6, ID_PREV_PANE},
+};
+
+// A menu of the framework's standard commands and two of the program's, with the File keys and
+// the edit keys.
+void RegisterTestMenu() {
+    static const std::vector<MenuTemplate> menus = {
+        {kMenu,
+         {
+             {"&File",
+              {
+                  {ID_FILE_NEW, "&New\tCtrl+N"},
+                  {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+                  {ID_FILE_SAVE, "&Save\tCtrl+S"},
+                  {ID_FILE_SAVE_AS, "Save &As..."},
+                  {0, nullptr},
+                  {ID_FILE_MRU_FILE1, "Recent File"},
+                  {0, nullptr},
+                  {ID_APP_EXIT, "E&xit"},
+              }},
+             {"&Edit",
+              {
+                  {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+                  {0, nullptr},
+                  {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+                  {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+                  {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+                  {kFirstOwnCommand, "First"},
+                  {kSecondOwnCommand, "Second"},
+              }},
+             {"&Help",
+              {
+                  {ID_APP_ABOUT, "&About..."},
+              }},
+         }},
+    };
+    std::vector<AcceleratorTemplate> keys = {
+        {Qt::ControlModifier, Qt::Key_N, ID_FILE_NEW},
+        {Qt::ControlModifier, Qt::Key_O, ID_FILE_OPEN},
+        {Qt::ControlModifier, Qt::Key_S, ID_FILE_SAVE},
+    };
+    keys.insert(keys.end(), std::begin(kEditKeys), std::end(kEditKeys));
+    static const std::vector<AcceleratorTableTemplate> accelerators = {{kMenu, keys}};
+    ResourceTables tables;
+    tables.menus = &menus;
+    tables.accelerators = &accelerators;
+    RegisterResources(tables);
 }
 
-TEST(FrameMenu, BuildsMenu128WithItsNumbersAndTexts) {
+class FrameMenu : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestMenu(); }
+};
+
+TEST_F(FrameMenu, BuildsItsTemplateWithItsNumbersAndTexts) {
     QMainWindow frame;
-    CFrameMenu menu(frame, IDR_MAINFRAME);
+    CFrameMenu menu(frame, kMenu);
     EXPECT_EQ(MenuItems(frame), QStringList({
-                                    QStringLiteral("[ファイル(&F)]"),
-                                    QStringLiteral("57600 新規作成\tCtrl+N(&N)"),
-                                    QStringLiteral("57601 開く...\tCtrl+O(&O)"),
-                                    QStringLiteral("57603 上書き保存\tCtrl+S(&S)"),
-                                    QStringLiteral("57604 名前を付けて保存(&A)..."),
+                                    "[&File]",
+                                    "57600 &New\tCtrl+N",
+                                    "57601 &Open...\tCtrl+O",
+                                    "57603 &Save\tCtrl+S",
+                                    "57604 Save &As...",
                                     "-",
-                                    QStringLiteral("57616 最近使ったファイル"),
+                                    "57616 Recent File",
                                     "-",
-                                    QStringLiteral("57665 アプリケーションの終了(&X)"),
-                                    QStringLiteral("[編集(&E)]"),
-                                    QStringLiteral("57643 元に戻す\tCtrl+Z(&U)"),
+                                    "57665 E&xit",
+                                    "[&Edit]",
+                                    "57643 &Undo\tCtrl+Z",
                                     "-",
-                                    QStringLiteral("57635 切り取り\tCtrl+X(&T)"),
-                                    QStringLiteral("57634 コピー\tCtrl+C(&C)"),
-                                    QStringLiteral("57637 貼り付け\tCtrl+V(&P)"),
-                                    QStringLiteral("32777 TODO色"),
-                                    QStringLiteral("32779 DID色"),
-                                    QStringLiteral("[ヘルプ(&H)]"),
-                                    QStringLiteral("57664 バージョン情報 Quonda(&A)..."),
+                                    "57635 Cu&t\tCtrl+X",
+                                    "57634 &Copy\tCtrl+C",
+                                    "57637 &Paste\tCtrl+V",
+                                    "32777 First",
+                                    "32779 Second",
+                                    "[&Help]",
+                                    "57664 &About...",
                                 }));
 }
 
-TEST(FrameMenu, CommandsRunOnlyWhileTheyHaveAHandlerAndShowSo) {
+TEST_F(FrameMenu, CommandsRunOnlyWhileTheyHaveAHandlerAndShowSo) {
     QMainWindow frame;
-    CFrameMenu menu(frame, IDR_MAINFRAME);
+    CFrameMenu menu(frame, kMenu);
     QStringList ran;
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT, ID_OPEN_COLOR}) {
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT, kFirstOwnCommand}) {
         menu.OnCommand(id, [&ran, id] { ran << QString::number(id); });
     }
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT, ID_OPEN_COLOR}) {
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT, kFirstOwnCommand}) {
         EXPECT_TRUE(menu.GetAction(id)->isEnabled()) << id;
     }
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_DONE_COLOR,
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, kSecondOwnCommand,
                    ID_FILE_SAVE_AS, ID_APP_EXIT}) {
         EXPECT_FALSE(menu.GetAction(id)->isEnabled()) << id;
     }
@@ -78,13 +135,13 @@ TEST(FrameMenu, CommandsRunOnlyWhileTheyHaveAHandlerAndShowSo) {
     menu.OnCommand(ID_FILE_NEW, nullptr);
     EXPECT_FALSE(menu.GetAction(ID_FILE_NEW)->isEnabled());
     EXPECT_FALSE(menu.Execute(ID_FILE_NEW));
-    EXPECT_TRUE(menu.Execute(ID_OPEN_COLOR));
+    EXPECT_TRUE(menu.Execute(kFirstOwnCommand));
     EXPECT_EQ(ran, QStringList({"57664", "32777"}));
 }
 
-TEST(FrameMenu, RecentFilesTakeThePlaceOfTheirItemWhichIsDisabledWhileTheListIsEmpty) {
+TEST_F(FrameMenu, RecentFilesTakeThePlaceOfTheirItemWhichIsDisabledWhileTheListIsEmpty) {
     QMainWindow frame;
-    CFrameMenu menu(frame, IDR_MAINFRAME);
+    CFrameMenu menu(frame, kMenu);
     QList<int> opened;
     for (int i = 0; i < 4; ++i) {
         menu.OnCommand(ID_FILE_MRU_FILE1 + i, [&opened, i] { opened << i; });
@@ -92,7 +149,7 @@ TEST(FrameMenu, RecentFilesTakeThePlaceOfTheirItemWhichIsDisabledWhileTheListIsE
     CRecentFileList recent(QStringLiteral("Recent File List"), QStringLiteral("File%1"), 4, 30);
     menu.SetRecentFileList(&recent);
     QAction* first = menu.GetAction(ID_FILE_MRU_FILE1);
-    EXPECT_EQ(first->text(), QStringLiteral("最近使ったファイル"));
+    EXPECT_EQ(first->text(), "Recent File");
     EXPECT_FALSE(first->isEnabled());
     EXPECT_FALSE(menu.Execute(ID_FILE_MRU_FILE1));
 
@@ -114,8 +171,7 @@ TEST(FrameMenu, RecentFilesTakeThePlaceOfTheirItemWhichIsDisabledWhileTheListIsE
     recent.Remove(0);
     recent.Remove(0);
     menu.UpdateCommandUI();
-    EXPECT_EQ(MenuItems(frame).mid(5, 3),
-              QStringList({"-", QStringLiteral("57616 最近使ったファイル"), "-"}));
+    EXPECT_EQ(MenuItems(frame).mid(5, 3), QStringList({"-", "57616 Recent File", "-"}));
     EXPECT_FALSE(menu.GetAction(ID_FILE_MRU_FILE1)->isEnabled());
 }
 
@@ -124,7 +180,7 @@ struct EditWindow {
     explicit EditWindow(bool withMenu) {
         edit = new QLineEdit(QStringLiteral("secret"), &frame);
         frame.setCentralWidget(edit);
-        if (withMenu) menu = new CFrameMenu(frame, IDR_MAINFRAME);
+        if (withMenu) menu = new CFrameMenu(frame, kMenu);
         frame.show();
         frame.activateWindow();
         edit->setFocus();
@@ -135,19 +191,7 @@ struct EditWindow {
     CFrameMenu* menu = nullptr;
 };
 
-TEST(FrameMenu, EditKeysDoNothingAnywhereInTheWindowAndFileKeysReachTheirHandlers) {
-    struct Key {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Key swallowed[] = {
-        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
-        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
-        {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
-        {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier},
-        {Qt::Key_F6, Qt::NoModifier},     {Qt::Key_F6, Qt::ShiftModifier},
-    };
-
+TEST_F(FrameMenu, EditKeysDoNothingAnywhereInTheWindowAndFileKeysReachTheirHandlers) {
     // Without the menu the field copies; the check below would see it.
     {
         EditWindow plain(false);
@@ -161,7 +205,8 @@ TEST(FrameMenu, EditKeysDoNothingAnywhereInTheWindowAndFileKeysReachTheirHandler
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE}) {
         window.menu->OnCommand(id, [&ran, id] { ran << QString::number(id); });
     }
-    for (const Key& key : swallowed) {
+    // Their commands have no handler, so each key is swallowed.
+    for (const AcceleratorTemplate& key : kEditKeys) {
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
         window.edit->setText(QStringLiteral("secret"));
         window.edit->selectAll();
@@ -184,7 +229,7 @@ TEST(FrameMenu, EditKeysDoNothingAnywhereInTheWindowAndFileKeysReachTheirHandler
     EXPECT_EQ(window.edit->text(), QStringLiteral("ok"));
 }
 
-TEST(FrameMenu, KeysOfOtherWindowsAreLeftAlone) {
+TEST_F(FrameMenu, KeysOfOtherWindowsAreLeftAlone) {
     EditWindow window(true);
     QWidget other;
     auto* field = new QLineEdit(QStringLiteral("other"), &other);

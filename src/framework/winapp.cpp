@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "framework/deferredicons.h"
 #include "framework/document.h"
 #include "framework/framewnd.h"
 #include "framework/frameworkids.h"
@@ -39,6 +40,8 @@ QString CWinApp::GetAppName() const {
 
 int AfxWinMain(CWinApp& app) {
     app.m_commandLine = QCoreApplication::arguments().mid(1);
+    // Before any window: the first menu bar would otherwise read its extension icon at once.
+    InstallDeferredIconStyle();
     if (!app.InitApplication() || !app.InitInstance()) {
         app.ExitInstance();
         return 1;

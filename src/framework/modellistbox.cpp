@@ -51,6 +51,9 @@ public:
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
         QTextLayout layout(text, opt.font);
         layout.setTextOption(textOption);
+        // Without the cache, ending the layout drops the shaped glyphs and drawing shapes the
+        // text all over again.
+        layout.setCacheEnabled(true);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(textRect.width());

@@ -39,6 +39,15 @@ bool CDocument::OnNewDocument() {
 }
 
 void CDocument::LoadContents(CArchive& ar) {
+    if (IsBlank()) {
+        try {
+            if (!ar.IsAtEnd()) Serialize(ar);
+        } catch (...) {
+            MakeBlank();
+            throw;
+        }
+        return;
+    }
     std::unique_ptr<CDocument> loaded = CreateBlank();
     if (!ar.IsAtEnd()) loaded->Serialize(ar);
     TakeContents(*loaded);

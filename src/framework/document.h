@@ -89,6 +89,11 @@ protected:
     virtual std::unique_ptr<CDocument> CreateBlank() const = 0;
     // Takes over the contents of loaded, a document made by CreateBlank and read from a file.
     virtual void TakeContents(CDocument& loaded) = 0;
+    // True while the document holds just what CreateBlank would make. LoadContents then reads
+    // straight into it, saving a second copy of the contents, and calls MakeBlank to put it back
+    // when the read fails.
+    virtual bool IsBlank() const { return false; }
+    virtual void MakeBlank() {}
 
 private:
     // Reads path into the document; on failure, the message for the user and nothing changed.

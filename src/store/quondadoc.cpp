@@ -5,6 +5,10 @@
 #include "framework/archive.h"
 
 CQuondaDoc::CQuondaDoc() {
+    MakeBlank();
+}
+
+void CQuondaDoc::MakeBlank() {
     for (int i = 0; i < MAX_TASKS; ++i) {
         m_text[i].clear();
         m_state[i] = TASK_OPEN;
@@ -14,6 +18,17 @@ CQuondaDoc::CQuondaDoc() {
         m_doneTime[i] = CTime(0);
     }
     m_count = 0;
+}
+
+bool CQuondaDoc::IsBlank() const {
+    if (m_count != 0) return false;
+    for (int i = 0; i < MAX_TASKS; ++i) {
+        if (!m_text[i].empty() || m_state[i] != TASK_OPEN || m_mark[i] != 0 ||
+            m_showTime[i] != 0 || m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CQuondaDoc::DeleteContents() {

@@ -36,4 +36,7 @@ protected:
     std::unique_ptr<CDocument> CreateBlank() const override;
     // Takes the count and the used slots; the slots above them keep their earlier values.
     void TakeContents(CDocument& loaded) override;
+    // Every slot as construction leaves it, and no task counted: the table at start-up.
+    bool IsBlank() const override;
+    void MakeBlank() override;
 };

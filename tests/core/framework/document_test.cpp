@@ -133,6 +133,21 @@ TEST_P(RefusedOpen, ReportsAndLeavesTheDocumentAsItWas) {
     ExpectUnchanged();
 }
 
+// A document that holds nothing yet is read into directly; a failed read must still leave
+// every slot as construction made it.
+TEST_P(RefusedOpen, LeavesAFreshDocumentFresh) {
+    const QString path = Write(QStringLiteral("bad.qndlst"), GetParam().bytes);
+    CQuondaDoc fresh;
+    EXPECT_FALSE(fresh.OnOpenDocument(path));
+    EXPECT_EQ(fresh.m_count, 0);
+    for (int slot = 0; slot < MAX_TASKS; ++slot) {
+        ASSERT_EQ(TaskAt(fresh, slot), TaskRecord{}) << "slot " << slot;
+    }
+    // Read into directly once more, not into a copy, since it is still blank.
+    EXPECT_TRUE(fresh.OnOpenDocument(Write(QStringLiteral("good.qndlst"), kExampleFile)));
+    EXPECT_EQ(TableToBytes(fresh), kExampleFile);
+}
+
 QByteArray FiveTasksEndingInsideTheThird() {
     return Hex("05000000") + kExampleFile.mid(4) + kExampleFile.mid(4) + kExampleFile.mid(4, 20);
 }

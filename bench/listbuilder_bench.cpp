@@ -1,4 +1,6 @@
-// Building the rows of a full table of 10,000 tasks, as every change on the board does.
+// Building the rows of a full table of 10,000 tasks, as every change on the board does; and
+// making every row's text as well, as the command-line list does (the board makes only the
+// texts it draws).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,6 +31,16 @@ void Run(benchmark::State& state, const CQuondaDoc& doc, const FilterSettings& f
     }
 }
 
+void BM_AllOpenEveryText(benchmark::State& state) {
+    auto doc = MakeTable(false);
+    for (auto _ : state) {
+        ListRows rows = BuildListRows(*doc, FilterSettings{});
+        size_t bytes = 0;
+        for (size_t r = 0; r < rows.open.size(); ++r) bytes += rows.open.text(r).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 void BM_AllOpen(benchmark::State& state) {
     auto doc = MakeTable(false);
     Run(state, *doc, FilterSettings{});
@@ -50,6 +62,7 @@ void BM_SixFiltersTwoMatching(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AllOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllOpenEveryText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HalfOpenHalfDone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SixFiltersTwoMatching)->Unit(benchmark::kMicrosecond);
 

@@ -33,15 +33,25 @@ void AppendOpenPrefix(CString& row, bool marked, bool showTime, const LocalTimeF
 
 }  // namespace
 
-void RowList::reserve(size_t rows, size_t bytes) {
-    m_buffer.reserve(bytes);
-    m_ends.reserve(rows);
-    m_slots.reserve(rows);
-}
-
-void RowList::EndRow(int slot) {
-    m_ends.push_back(m_buffer.size());
-    m_slots.push_back(slot);
+CString RowList::text(size_t row) const {
+    const int s = m_slots[row];
+    const CString& itemText = m_doc->m_text[s];
+    if (m_localTime == nullptr) m_localTime = std::make_unique<LocalTimeCache>();
+    CString out;
+    if (m_kind == Kind::Done) {
+        out.reserve(kDonePrefixWidth + itemText.size());
+        AppendRowDate(out, m_localTime->Get(m_doc->m_doneTime[s]));
+        out += ' ';
+    } else if (!m_filtering && !itemText.empty() && itemText[0] == '-') {
+        out.reserve(sizeof kSeparatorPrefix - 1 + itemText.size());
+        out += kSeparatorPrefix;
+    } else {
+        out.reserve(kOpenPrefixWidth + itemText.size());
+        AppendOpenPrefix(out, m_doc->m_mark[s] != 0, m_doc->m_showTime[s] != 0,
+                         m_localTime->Get(m_doc->m_time[s]));
+    }
+    out += itemText;
+    return out;
 }
 
 bool AnyFilterTicked(const FilterSettings& filters) {
@@ -78,46 +88,30 @@ bool MatchesFilters(const CString& itemText, const FilterSettings& filters) {
 
 ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
     const bool filtering = AnyFilterTicked(filters);
-    LocalTimeCache localTime;
-    ListRows rows;
+    ListRows rows{RowList(doc, RowList::Kind::Open, filtering),
+                  RowList(doc, RowList::Kind::Done, filtering)};
 
     size_t openRows = 0;
-    size_t openBytes = 0;
     size_t doneRows = 0;
-    size_t doneBytes = 0;
     for (int s = 0; s < doc.m_count; ++s) {
         if (doc.m_state[s] == TASK_OPEN) {
             openRows += 1;
-            openBytes += kOpenPrefixWidth + doc.m_text[s].size();
         } else if (doc.m_state[s] == TASK_DONE) {
             doneRows += 1;
-            doneBytes += kDonePrefixWidth + doc.m_text[s].size();
         }
     }
-    rows.open.reserve(openRows, openBytes);
-    rows.done.reserve(doneRows, doneBytes);
+    rows.open.reserve(openRows);
+    rows.done.reserve(doneRows);
 
     for (int s = 0; s < doc.m_count; ++s) {
         const CString& text = doc.m_text[s];
         if (doc.m_state[s] == TASK_OPEN) {
             if (text.empty()) continue;
             if (filtering && !MatchesFilters(text, filters)) continue;
-            CString& row = rows.open.pending();
-            if (!filtering && text[0] == '-') {
-                row += kSeparatorPrefix;
-            } else {
-                AppendOpenPrefix(row, doc.m_mark[s] != 0, doc.m_showTime[s] != 0,
-                                 localTime.Get(doc.m_time[s]));
-            }
-            row += text;
-            rows.open.EndRow(s);
+            rows.open.AddRow(s);
         } else if (doc.m_state[s] == TASK_DONE) {
             if (filtering && !MatchesFilters(text, filters)) continue;
-            CString& row = rows.done.pending();
-            AppendRowDate(row, localTime.Get(doc.m_doneTime[s]));
-            row += ' ';
-            row += text;
-            rows.done.EndRow(s);
+            rows.done.AddRow(s);
         }
     }
     return rows;

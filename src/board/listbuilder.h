@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "framework/cstring.h"
+#include "framework/localtimecache.h"
 
 class CQuondaDoc;
 
@@ -20,28 +22,35 @@ struct FilterSetting {
 };
 using FilterSettings = std::array<FilterSetting, FILTER_COUNT>;
 
-// The rows of one list in order: each a text and the slot it shows. The texts share one
-// buffer, so a full list costs a handful of allocations instead of one per row.
+// The rows of one list in order, each the slot it shows. A row's text is made when it is asked
+// for, from the slots as the rebuild found them: every change to the table is followed by a
+// rebuild, so it is the text the rebuild would have made, and a list of 10000 rows makes only
+// the texts that are drawn or read. The table must outlive the list.
 class RowList {
 public:
+    enum class Kind { Open, Done };
+
+    RowList() = default;
+    RowList(const CQuondaDoc& doc, Kind kind, bool filtering)
+        : m_doc(&doc), m_kind(kind), m_filtering(filtering) {}
+
     size_t size() const { return m_slots.size(); }
     bool empty() const { return m_slots.empty(); }
-    std::string_view text(size_t row) const {
-        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
-        return std::string_view(m_buffer).substr(begin, m_ends[row] - begin);
-    }
+    // The row's text in code page 932: its date prefix (or separator prefix), then the item text.
+    CString text(size_t row) const;
     int slot(size_t row) const { return m_slots[row]; }
     const std::vector<int>& rowSlots() const { return m_slots; }
 
-    void reserve(size_t rows, size_t bytes);
-    // The text of the row being written: append to it, then close the row with EndRow.
-    CString& pending() { return m_buffer; }
-    void EndRow(int slot);
+    void reserve(size_t rows) { m_slots.reserve(rows); }
+    void AddRow(int slot) { m_slots.push_back(slot); }
 
 private:
-    CString m_buffer;
-    std::vector<size_t> m_ends;
+    const CQuondaDoc* m_doc = nullptr;
+    Kind m_kind = Kind::Open;
+    bool m_filtering = false;
     std::vector<int> m_slots;
+    // Made with the first text; the texts of a list share the breakdown of its times.
+    mutable std::unique_ptr<LocalTimeCache> m_localTime;
 };
 
 struct ListRows {

@@ -17,5 +17,5 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
         static_cast<size_t>(index.row()) >= m_rows.size()) {
         return QVariant();
     }
-    return QStringFromAnsi(CString(m_rows.text(static_cast<size_t>(index.row()))));
+    return QStringFromAnsi(m_rows.text(static_cast<size_t>(index.row())));
 }

@@ -1,5 +1,5 @@
 // RowListModel: the rows of one board list for a list view. A rebuild hands over all rows at
-// once; texts stay code page 932 bytes and are decoded only for the rows that are drawn.
+// once; texts are made and decoded only for the rows that are drawn.
 #pragma once
 
 #include <QAbstractListModel>

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtEndian>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -90,20 +91,19 @@ public:
     CArchive& operator>>(CString& value);
 
 private:
+    // Whole words in the file's byte order (little-endian), one load or store each: a task file
+    // holds some 70,000 of them.
     template <typename T>
     CArchive& WriteLE(T value) {
-        unsigned char bytes[sizeof(T)];
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-        Write(bytes, sizeof bytes);
+        const T stored = qToLittleEndian(value);
+        Write(&stored, sizeof stored);
         return *this;
     }
     template <typename T>
     CArchive& ReadLE(T& value) {
-        unsigned char bytes[sizeof(T)];
-        Read(bytes, sizeof bytes);
-        value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(T{bytes[i]} << (8 * i));
+        T stored;
+        Read(&stored, sizeof stored);
+        value = qFromLittleEndian(stored);
         return *this;
     }
 

@@ -91,17 +91,9 @@ ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
     ListRows rows{RowList(doc, RowList::Kind::Open, filtering),
                   RowList(doc, RowList::Kind::Done, filtering)};
 
-    size_t openRows = 0;
-    size_t doneRows = 0;
-    for (int s = 0; s < doc.m_count; ++s) {
-        if (doc.m_state[s] == TASK_OPEN) {
-            openRows += 1;
-        } else if (doc.m_state[s] == TASK_DONE) {
-            doneRows += 1;
-        }
-    }
-    rows.open.reserve(openRows);
-    rows.done.reserve(doneRows);
+    // Room for every task in each list: slots are small, and what is not written is not touched.
+    rows.open.reserve(static_cast<size_t>(doc.m_count));
+    rows.done.reserve(static_cast<size_t>(doc.m_count));
 
     for (int s = 0; s < doc.m_count; ++s) {
         const CString& text = doc.m_text[s];

@@ -18,6 +18,7 @@ packages=(
   man-db groff-base
   debhelper dpkg-dev fakeroot lintian
   libxcb1-dev libxcb-damage0-dev
+  libical-dev qtkeychain-qt6-dev radicale
 )
 
 missing=()

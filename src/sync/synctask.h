@@ -18,8 +18,7 @@ struct SyncTask {
 
 inline bool operator==(const SyncTask& a, const SyncTask& b) {
     return a.text == b.text && a.state == b.state && (a.mark != 0) == (b.mark != 0) &&
-           (a.showTime != 0) == (b.showTime != 0) && a.time == b.time &&
-           a.doneTime == b.doneTime;
+           (a.showTime != 0) == (b.showTime != 0) && a.time == b.time && a.doneTime == b.doneTime;
 }
 inline bool operator!=(const SyncTask& a, const SyncTask& b) {
     return !(a == b);

@@ -108,6 +108,8 @@ CalDavClient::CalDavClient(DavSettings settings, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)) {
     for (const QByteArray& pin : m_settings.pinnedSha256) m_pins << NormalisedPin(pin);
     m_settings.multigetBatch = std::max(1, m_settings.multigetBatch);
+    m_tls = QSslConfiguration::defaultConfiguration();
+    if (!m_settings.caCertificates.isEmpty()) m_tls.addCaCertificates(m_settings.caCertificates);
 }
 
 QUrl CalDavClient::ItemUrl(const QUrl& collection, const QString& href) {
@@ -158,17 +160,30 @@ void CalDavClient::send(Request request, AnswerCallback done) {
         return;
     }
 
+    // The transfer timeout runs from the moment a reply is made: a request that waited behind
+    // many others for a connection would time out unsent. So no more are made than go out.
+    m_waiting.push_back({std::move(request), std::move(done)});
+    sendWaiting();
+}
+
+void CalDavClient::sendWaiting() {
+    while (m_inFlight < kMaxInFlight && !m_waiting.empty()) {
+        auto [request, done] = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        dispatch(std::move(request), std::move(done));
+    }
+}
+
+void CalDavClient::dispatch(Request request, AnswerCallback done) {
     QNetworkRequest net(request.url);
     net.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::ManualRedirectPolicy);
     net.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     net.setTransferTimeout(m_settings.timeoutMs);
-    if (https) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        if (!m_settings.caCertificates.isEmpty()) tls.addCaCertificates(m_settings.caCertificates);
-        net.setSslConfiguration(tls);
+    if (request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+        net.setSslConfiguration(m_tls);
     }
-    if (withPassword) {
+    if (!m_settings.user.isEmpty() || !m_settings.password.isEmpty()) {
         // Sent with the first request: waiting for a 401 would double every round trip.
         const QByteArray pair = m_settings.user.toUtf8() + ':' + m_settings.password.toUtf8();
         net.setRawHeader("Authorization", "Basic " + pair.toBase64());
@@ -179,6 +194,7 @@ void CalDavClient::send(Request request, AnswerCallback done) {
     for (const auto& [name, value] : request.headers) net.setRawHeader(name, value);
 
     QNetworkReply* reply = m_network.sendCustomRequest(net, request.verb, request.body);
+    ++m_inFlight;
     connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
         QSslCertificate peer = reply->sslConfiguration().peerCertificate();
         if (peer.isNull() && !errors.isEmpty()) peer = errors.first().certificate();
@@ -193,6 +209,9 @@ void CalDavClient::send(Request request, AnswerCallback done) {
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, request = std::move(request), done = std::move(done)]() {
                 reply->deleteLater();
+                --m_inFlight;
+                // Before the answer's callback, which may end this client.
+                sendWaiting();
                 finish(reply, request, done);
             });
 }
@@ -200,7 +219,7 @@ void CalDavClient::send(Request request, AnswerCallback done) {
 void CalDavClient::finish(QNetworkReply* reply, Request request, const AnswerCallback& done) {
     Answer answer;
     answer.url = request.url;
-    answer.body = reply->readAll();
+    if (reply->isOpen()) answer.body = reply->readAll();
     answer.etag = reply->rawHeader("ETag");
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;

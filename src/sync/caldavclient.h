@@ -8,9 +8,11 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -129,7 +131,10 @@ private:
     using MultistatusCallback =
         std::function<void(const DavError&, const DavXml::Multistatus&, const QUrl& answeredUrl)>;
 
+    // Refuses what the security rules forbid, queues the rest.
     void send(Request request, AnswerCallback done);
+    void sendWaiting();
+    void dispatch(Request request, AnswerCallback done);
     void finish(QNetworkReply* reply, Request request, const AnswerCallback& done);
     // Sends a PROPFIND or REPORT and reads its multistatus; an unreadable one is Protocol.
     void askMultistatus(Request request, const QByteArray& depth, MultistatusCallback done);
@@ -142,5 +147,10 @@ private:
 
     DavSettings m_settings;
     QList<QByteArray> m_pins;  // lower-case hex without separators
+    QSslConfiguration m_tls;
     QNetworkAccessManager m_network;
+    // As many as the manager keeps connections to one server.
+    static constexpr int kMaxInFlight = 6;
+    int m_inFlight = 0;
+    std::deque<std::pair<Request, AnswerCallback>> m_waiting;
 };

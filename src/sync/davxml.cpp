@@ -41,6 +41,19 @@ void WriteEtagProp(QXmlStreamWriter& w, bool withData) {
     w.writeEndElement();
 }
 
+// XML reading turns every CRLF of a text into LF, while iCalendar ends its lines with CRLF:
+// put them back, so a body reads as the server holds it. A CR sent as &#13; is already there.
+QByteArray WithCrLf(const QString& text) {
+    const QByteArray lf = text.toUtf8();
+    QByteArray out;
+    out.reserve(lf.size() + lf.count('\n'));
+    for (qsizetype i = 0; i < lf.size(); ++i) {
+        if (lf[i] == '\n' && (i == 0 || lf[i - 1] != '\r')) out += '\r';
+        out += lf[i];
+    }
+    return out;
+}
+
 // The element names of a DAV:href list (home sets, principals), resolved.
 QStringList ReadHrefs(QXmlStreamReader& r, const QUrl& base) {
     QStringList hrefs;
@@ -76,7 +89,7 @@ void ReadProp(QXmlStreamReader& r, const QUrl& base, Response* out) {
         if (ns == kDav && name == QLatin1String("getetag")) {
             out->etag = r.readElementText().trimmed().toUtf8();
         } else if (ns == kCalDav && name == QLatin1String("calendar-data")) {
-            out->calendarData = r.readElementText().toUtf8();
+            out->calendarData = WithCrLf(r.readElementText());
             out->hasCalendarData = true;
         } else if (ns == kDav && name == QLatin1String("displayname")) {
             out->displayName = r.readElementText();

@@ -17,7 +17,7 @@ const CollectionInfo* Named(const QList<CollectionInfo>& found, const QString& n
 }
 
 TEST_F(CalDavDiscovery, MadeCollectionIsFoundFromRootPrincipalAndItself) {
-    DavTestClient dav(Settings(server()));
+    DavTestClient dav(SettingsFor(server()));
     const QUrl made = NewCollection(dav, server(), QStringLiteral("買い物 & errands"));
     ASSERT_FALSE(made.isEmpty());
 
@@ -48,7 +48,7 @@ TEST_F(CalDavDiscovery, MadeCollectionIsFoundFromRootPrincipalAndItself) {
 }
 
 TEST_F(CalDavDiscovery, CollectionForEventsOnlyIsFoundButHoldsNoTasks) {
-    DavTestClient dav(Settings(server()));
+    DavTestClient dav(SettingsFor(server()));
     const QUrl home = dav.discover(server().principalUrl()).homeSet;
     // An events calendar as a calendar program makes it: this client only makes task ones.
     const QUrl events = home.resolved(QUrl(QStringLiteral("events-only/")));
@@ -75,7 +75,7 @@ TEST_F(CalDavDiscovery, CollectionForEventsOnlyIsFoundButHoldsNoTasks) {
 }
 
 TEST_F(CalDavDiscovery, WrongPasswordIsLoginRefused) {
-    DavSettings settings = Settings(server());
+    DavSettings settings = SettingsFor(server());
     settings.password = QStringLiteral("not-") + settings.password;
     DavTestClient dav(settings);
     const DavTestClient::Discovered found = dav.discover(server().rootUrl());
@@ -89,7 +89,7 @@ TEST_F(CalDavDiscovery, NothingListeningIsANetworkError) {
     ASSERT_TRUE(gone.start()) << gone.error().toStdString();
     const QUrl url = gone.rootUrl();
     gone.stop();
-    DavTestClient dav(Settings(gone));
+    DavTestClient dav(SettingsFor(gone));
     EXPECT_EQ(dav.discover(url).error.kind, DavError::Network);
 }
 

@@ -15,7 +15,7 @@ using CalDavFailures = CalDavTest;
 TEST_F(CalDavFailures, ServerKilledMidRequestIsNetworkErrorAndWorksAgainAfterRestart) {
     RadicaleServer own;
     ASSERT_TRUE(own.start()) << own.error().toStdString();
-    DavTestClient dav(Settings(own));
+    DavTestClient dav(SettingsFor(own));
     const QUrl tasks = NewCollection(dav, own, QStringLiteral("killed"));
     ASSERT_TRUE(dav.put(tasks.resolved(QUrl(QStringLiteral("a.ics"))), Vtodo("a", "a")).error.ok());
 
@@ -36,7 +36,7 @@ TEST_F(CalDavFailures, ServerKilledMidRequestIsNetworkErrorAndWorksAgainAfterRes
 }
 
 TEST_F(CalDavFailures, ServerThatNeverAnswersEndsInTimeout) {
-    DavSettings settings = Settings(server());
+    DavSettings settings = SettingsFor(server());
     settings.timeoutMs = 1000;
     DavTestClient dav(settings);
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("frozen"));
@@ -70,7 +70,7 @@ TEST_F(CalDavFailures, PlainHttpToAnotherMachineNeverCarriesThePassword) {
         bool allowPlainHttp;
     };
     for (const Case c : {Case{"NotAllowed", false}, Case{"AllowedButWithPassword", true}}) {
-        DavSettings settings = Settings(server());
+        DavSettings settings = SettingsFor(server());
         settings.allowPlainHttp = c.allowPlainHttp;
         DavTestClient dav(settings);
         EXPECT_EQ(dav.discover(url).error.kind, DavError::PlainHttpRefused) << c.name;

@@ -1,5 +1,6 @@
-// CalDavTest: a fixture with one Radicale for a whole suite and, per test, a task collection
-// of its own on it, so tests share the start-up cost but none sees another's items.
+// CalDavTest (and CalDavTlsTest, over HTTPS): a fixture with one Radicale for a whole suite and,
+// per test, a task collection of its own on it, so tests share the start-up cost but none sees
+// another's items.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +10,22 @@
 #include "sync/dav_test_client.h"
 #include "sync/radicale_server.h"
 
-class CalDavTest : public ::testing::Test {
+// The user, password and a timeout for a client of `on`.
+inline DavSettings SettingsFor(const RadicaleServer& on) {
+    DavSettings settings;
+    settings.user = on.user();
+    settings.password = on.password();
+    settings.timeoutMs = 20000;
+    return settings;
+}
+
+template <bool kTls>
+class RadicaleSuiteTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_server = std::make_unique<RadicaleServer>();
+        RadicaleServer::Options options;
+        options.tls = kTls;
+        s_server = std::make_unique<RadicaleServer>(options);
         if (!s_server->start()) s_startError = s_server->error();
     }
     static void TearDownTestSuite() { s_server.reset(); }
@@ -27,14 +40,6 @@ protected:
 
     static RadicaleServer& server() { return *s_server; }
 
-    static DavSettings Settings(const RadicaleServer& on) {
-        DavSettings settings;
-        settings.user = on.user();
-        settings.password = on.password();
-        settings.timeoutMs = 20000;
-        return settings;
-    }
-
     // A new task collection named `name` on `on`, found through the principal.
     static QUrl NewCollection(DavTestClient& dav, const RadicaleServer& on, const QString& name) {
         const DavTestClient::Discovered found = dav.discover(on.principalUrl());
@@ -47,6 +52,9 @@ protected:
     static inline std::unique_ptr<RadicaleServer> s_server;
     static inline QString s_startError;
 };
+
+using CalDavTest = RadicaleSuiteTest<false>;
+using CalDavTlsTest = RadicaleSuiteTest<true>;
 
 // A small VTODO with this UID and summary, in the line endings iCalendar wants.
 inline QByteArray Vtodo(const QByteArray& uid, const QByteArray& summary) {

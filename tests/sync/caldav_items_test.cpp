@@ -46,7 +46,7 @@ QMap<QString, QByteArray> GetAll(const RadicaleServer& on, const QUrl& collectio
 }
 
 TEST_F(CalDavItems, SyncCollectionFromScratchThenOnlyWhatChanged) {
-    DavTestClient dav(Settings(server()));
+    DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("sync"));
     QMap<QString, QByteArray> etags;
     for (const char* name : {"a.ics", "b.ics", "c.ics"}) {
@@ -83,7 +83,7 @@ TEST_F(CalDavItems, SyncCollectionFromScratchThenOnlyWhatChanged) {
 }
 
 TEST_F(CalDavItems, ForgottenTokenIsSyncTokenInvalidAndListingStillServes) {
-    DavTestClient dav(Settings(server()));
+    DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("forgotten"));
     const DavTestClient::Written a = dav.put(Item(tasks, "a.ics"), Vtodo("a", "a"));
     ASSERT_TRUE(a.error.ok()) << a.error;
@@ -99,7 +99,7 @@ TEST_F(CalDavItems, ForgottenTokenIsSyncTokenInvalidAndListingStillServes) {
 }
 
 TEST_F(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
-    DavSettings settings = Settings(server());
+    DavSettings settings = SettingsFor(server());
     settings.multigetBatch = 64;  // several batches, the last one short
     DavTestClient dav(settings);
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("many"));
@@ -146,7 +146,7 @@ TEST_F(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
 }
 
 TEST_F(CalDavItems, WritesNeverGoOverAVersionNotSeen) {
-    DavTestClient dav(Settings(server()));
+    DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("race"));
     const QUrl url = Item(tasks, "race.ics");
 

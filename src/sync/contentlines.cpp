@@ -39,9 +39,14 @@ ContentLines::ContentLines(const QByteArray& object) {
     }
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const QByteArray& text = unfolded[i];
+        // Named as libical names lines: up to the first ';' or ':', white space after the name
+        // left out; a line with neither is no content line, and libical passes over it.
         qsizetype nameEnd = 0;
         while (nameEnd < text.size() && text[nameEnd] != ';' && text[nameEnd] != ':') ++nameEnd;
-        m_lines[i].name = text.left(nameEnd).trimmed().toUpper();
+        if (nameEnd == text.size()) continue;
+        qsizetype end = nameEnd;
+        while (end > 0 && QByteArrayView(" \t\r").contains(text[end - 1])) --end;
+        m_lines[i].name = text.left(end).toUpper();
         const qsizetype valueStart = ValueStart(text);
         if (valueStart >= 0) m_lines[i].value = text.mid(valueStart);
     }
@@ -61,8 +66,9 @@ bool ContentLines::SelectMaster() {
         const Line& line = m_lines[i];
         if (line.name == "BEGIN") {
             components.push_back(line.value.trimmed().toUpper());
-            if (components.size() == 2 && components[0] == "VCALENDAR" &&
-                components[1] == "VTODO") {
+            // Names are told apart by how they begin, as libical does.
+            if (components.size() == 2 && components[0].startsWith("VCALENDAR") &&
+                components[1].startsWith("VTODO")) {
                 open = Todo{i, m_lines.size(), false};
             }
         } else if (line.name == "END") {
@@ -78,14 +84,16 @@ bool ContentLines::SelectMaster() {
     }
     // A calendar cut short still shows its last VTODO to the reader.
     if (open) todos.push_back(*open);
+    m_todoCount = todos.size();
     if (todos.empty()) return false;
-    Todo master = todos.front();
-    for (const Todo& todo : todos) {
-        if (!todo.override) {
-            master = todo;
+    m_masterIndex = 0;
+    for (size_t k = 0; k < todos.size(); ++k) {
+        if (!todos[k].override) {
+            m_masterIndex = k;
             break;
         }
     }
+    const Todo& master = todos[m_masterIndex];
 
     const QByteArray& begin = m_lines[master.begin].raw;
     m_lineEnd = begin.endsWith("\r\n") ? "\r\n" : "\n";

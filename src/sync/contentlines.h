@@ -13,6 +13,9 @@ public:
     // Chooses the VTODO to edit the way the reader chooses the one it reads: the calendar's
     // first VTODO without RECURRENCE-ID, else its first. False when the calendar holds none.
     bool SelectMaster();
+    // Which VTODO of the calendar SelectMaster chose, counting from 0, and how many it holds.
+    size_t MasterIndex() const { return m_masterIndex; }
+    size_t TodoCount() const { return m_todoCount; }
 
     // Replaces the first of the master's own properties named `name` (upper case) by `line`,
     // a whole content line with its line end, and drops the others of that name; adds `line`
@@ -38,4 +41,6 @@ private:
     size_t m_insertAt = 0;      // new properties go before this line
     QByteArray m_added;
     QByteArray m_lineEnd = "\r\n";
+    size_t m_masterIndex = 0;
+    size_t m_todoCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -125,15 +126,22 @@ bool IsTrue(icalproperty* prop) {
     return text && qstricmp(QByteArray(text).trimmed().constData(), "TRUE") == 0;
 }
 
-// The VTODO read: the master of an object of overrides.
-icalcomponent* Master(icalcomponent* calendar) {
-    icalcomponent* first = nullptr;
+// The VTODO read: the master of an object of overrides. Its place among the calendar's VTODOs
+// and their number go to `index` and `count`.
+icalcomponent* Master(icalcomponent* calendar, size_t* index, size_t* count) {
+    icalcomponent* master = nullptr;
+    *count = 0;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
-        if (!first) first = c;
-        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) return c;
+        const bool override = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        if (!master ||
+            (!override && icalcomponent_get_first_property(master, ICAL_RECURRENCEID_PROPERTY))) {
+            master = c;
+            *index = *count;
+        }
+        ++*count;
     }
-    return first;
+    return master;
 }
 
 // What the update needs to know beyond the mapped fields.
@@ -153,8 +161,14 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     const Component calendar(icalparser_parse_string(object.constData()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         return fail("The object is no iCalendar calendar.");
-    icalcomponent* todo = Master(calendar.get());
+    size_t index = 0;
+    size_t count = 0;
+    icalcomponent* todo = Master(calendar.get(), &index, &count);
     if (!todo) return fail("The calendar holds no task (VTODO).");
+    // Only a task whose lines can be found again is read: an update edits those lines.
+    ContentLines lines(object);
+    if (!lines.SelectMaster() || lines.MasterIndex() != index || lines.TodoCount() != count)
+        return fail("The calendar's components are not nested as iCalendar nests them.");
 
     Reading reading;
     RemoteTask& remote = reading.remote;
@@ -345,10 +359,10 @@ QByteArray CalendarOf(const std::vector<NewTask>& tasks, CTime now, bool creatio
     return out;
 }
 
+// Read as libical reads an integer: its leading digits, whatever follows.
 bool IsMarkingPriority(const QByteArray& value) {
-    bool ok = false;
-    const int priority = value.trimmed().toInt(&ok);
-    return ok && priority >= 1 && priority <= 4;
+    const int priority = std::atoi(value.constData());
+    return priority >= 1 && priority <= 4;
 }
 
 bool IsFullPercent(const QByteArray& value) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct ReadCase {
     QByteArray object;
     std::function<void(RemoteTask&)> expect;  // changes Plain() into what the case reads as
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VtodoRead : public ::testing::TestWithParam<ReadCase> {
 protected:
@@ -376,6 +381,10 @@ struct UpdateCase {
     std::vector<const char*> added;
 };
 
+void PrintTo(const UpdateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VtodoUpdate : public ::testing::TestWithParam<UpdateCase> {
 protected:
     ScopedTimeZone tz{"Asia/Tokyo"};
@@ -442,6 +451,10 @@ const QByteArray kExcludedCopy =
               "STATUS:COMPLETED\r\nCOMPLETED:20240107T000000Z\r\nPERCENT-COMPLETE:100\r\n"
               "X-QUONDA-EXCLUDED:TRUE\r\n");
 const CTime kDone = Utc(2024, 1, 9, 12, 30, 5);
+void Finish(SyncTask& t) {
+    t.state = TASK_DONE;
+    t.doneTime = kDone;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VtodoUpdate,
@@ -460,19 +473,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         UpdateCase{"FinishedHere",
                    kServerCopy,
-                   [](SyncTask& t) {
-                       t.state = TASK_DONE;
-                       t.doneTime = kDone;
-                   },
+                   Finish,
                    kSyncState | kSyncDoneTime,
                    {"STATUS:IN-PROCESS", "PERCENT-COMPLETE:40"},
                    {"STATUS:COMPLETED", "PERCENT-COMPLETE:100", "COMPLETED:20240109T123005Z"}},
         UpdateCase{"FinishedWithItsStateAloneGetsItsFinishTime",
                    kServerCopy,
-                   [](SyncTask& t) {
-                       t.state = TASK_DONE;
-                       t.doneTime = kDone;
-                   },
+                   Finish,
                    kSyncState,
                    {"STATUS:IN-PROCESS", "PERCENT-COMPLETE:40"},
                    {"STATUS:COMPLETED", "PERCENT-COMPLETE:100", "COMPLETED:20240109T123005Z"}},
@@ -523,6 +530,26 @@ INSTANTIATE_TEST_SUITE_P(
                    kSyncMark,
                    {"PRIORITY:3"},
                    {}},
+        // Lines as libical reads them: a priority by its leading digits, a name without the
+        // white space after it, a line without a colon as no line at all.
+        UpdateCase{"UnmarkedDropsAPriorityReadByItsLeadingDigits",
+                   WithLines("PRIORITY:7", "PRIORITY:3\rjunk"),
+                   [](SyncTask& t) { t.mark = 0; },
+                   kSyncMark,
+                   {"PRIORITY:3\rjunk"},
+                   {}},
+        UpdateCase{"UnmarkedDropsAPriorityWithSpaceAfterItsName",
+                   WithLines("PRIORITY:7", "PRIORITY \r:2"),
+                   [](SyncTask& t) { t.mark = 0; },
+                   kSyncMark,
+                   {"PRIORITY \r:2"},
+                   {}},
+        UpdateCase{"StrayEndEndsNothing",
+                   WithLines("STATUS:IN-PROCESS", "END\r\nSTATUS:IN-PROCESS"),
+                   Finish,
+                   kSyncState,
+                   {"STATUS:IN-PROCESS", "PERCENT-COMPLETE:40"},
+                   {"STATUS:COMPLETED", "PERCENT-COMPLETE:100", "COMPLETED:20240109T123005Z"}},
         UpdateCase{"TimeShownIsAUtcDueWithOurSeconds",
                    kServerCopy,
                    [](SyncTask& t) { t.time = Utc(2024, 2, 1, 3, 4, 5); },
@@ -603,6 +630,10 @@ struct RoundTripCase {
     const char* zone;
     SyncTask task;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VtodoRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 

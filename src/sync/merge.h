@@ -11,17 +11,6 @@
 
 #include "sync/synctask.h"
 
-// The mapped fields, one bit each, for writes that change only what changed here.
-enum SyncField : unsigned {
-    kSyncText = 1,
-    kSyncState = 2,
-    kSyncMark = 4,
-    kSyncTime = 8,  // the item time and the show-time flag travel together (DUE)
-    kSyncDoneTime = 16,
-    kSyncSortOrder = 32,
-    kSyncAll = 63
-};
-
 // One task as both sides held it after the last sync.
 struct SyncedItem {
     QByteArray uid;

@@ -24,6 +24,17 @@ inline bool operator!=(const SyncTask& a, const SyncTask& b) {
     return !(a == b);
 }
 
+// The mapped fields, one bit each, for writes that change only what changed here.
+enum SyncField : unsigned {
+    kSyncText = 1,
+    kSyncState = 2,
+    kSyncMark = 4,
+    kSyncTime = 8,  // the item time and the show-time flag travel together (DUE)
+    kSyncDoneTime = 16,
+    kSyncSortOrder = 32,
+    kSyncAll = 63
+};
+
 class CQuondaDoc;
 
 // The task in slot `slot` of the table, and the other way round: every field of the slot,

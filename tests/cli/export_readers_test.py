@@ -107,7 +107,9 @@ def check_ics(path, table):
     uids = set()
     for todo, (text, state, mark, show, t, done) in zip(todos, table):
         check(str(todo["SUMMARY"]) == ics_text(text.decode("cp932")), repr(str(todo["SUMMARY"])))
-        check(str(todo["STATUS"]) == ["NEEDS-ACTION", "COMPLETED", "CANCELLED"][state])
+        # An excluded task is a finished one to other programs, marked excluded for ours.
+        check(str(todo["STATUS"]) == ["NEEDS-ACTION", "COMPLETED", "COMPLETED"][state])
+        check(("X-QUONDA-EXCLUDED" in todo) == (state == 2))
         due = todo.decoded("DUE")
         if show:
             check(due == datetime.datetime.fromtimestamp(t, datetime.timezone.utc), due)

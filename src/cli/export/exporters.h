@@ -15,7 +15,7 @@ std::string ExportCsv(const std::vector<ExportTask>& tasks);
 std::string ExportJson(const std::vector<ExportTask>& tasks);
 // A check list.
 std::string ExportMarkdown(const std::vector<ExportTask>& tasks);
-// RFC 5545: one VTODO per task, stamped with now.
+// RFC 5545: one VTODO per task, stamped with now, mapped as the sync maps it.
 std::string ExportIcs(const std::vector<ExportTask>& tasks, CTime now);
 // One todo.txt line per task.
 std::string ExportTodoTxt(const std::vector<ExportTask>& tasks);

@@ -1,0 +1,46 @@
+// The content lines of an iCalendar object as they stand, for changing a few properties of one
+// VTODO while every other byte, folds and line ends included, stays where it was.
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <vector>
+
+class ContentLines {
+public:
+    explicit ContentLines(const QByteArray& object);
+
+    // Chooses the VTODO to edit the way the reader chooses the one it reads: the calendar's
+    // first VTODO without RECURRENCE-ID, else its first. False when the calendar holds none.
+    bool SelectMaster();
+    // Which VTODO of the calendar SelectMaster chose, counting from 0, and how many it holds.
+    size_t MasterIndex() const { return m_masterIndex; }
+    size_t TodoCount() const { return m_todoCount; }
+
+    // Replaces the first of the master's own properties named `name` (upper case) by `line`,
+    // a whole content line with its line end, and drops the others of that name; adds `line`
+    // after the master's properties when there is none.
+    void Set(const QByteArray& name, const QByteArray& line);
+    // Drops the master's own properties named `name` whose unfolded value `drop` accepts
+    // (every one without `drop`).
+    void Remove(const QByteArray& name, const std::function<bool(const QByteArray&)>& drop = {});
+
+    // The line end the master's lines use, for lines made to stand among them.
+    QByteArray LineEnd() const { return m_lineEnd; }
+    QByteArray ToBytes() const;
+
+private:
+    struct Line {
+        QByteArray raw;    // as it stands: every physical line of it, each with its line end
+        QByteArray name;   // upper case
+        QByteArray value;  // unfolded, after the first colon outside quotes
+        bool dropped = false;
+    };
+    std::vector<Line> m_lines;
+    std::vector<size_t> m_own;  // the master's own properties, not those of its VALARMs
+    size_t m_insertAt = 0;      // new properties go before this line
+    QByteArray m_added;
+    QByteArray m_lineEnd = "\r\n";
+    size_t m_masterIndex = 0;
+    size_t m_todoCount = 0;
+};

@@ -1,0 +1,465 @@
+#include "sync/vtodo.h"
+
+#include <libical/ical.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "framework/codepage.h"
+#include "store/quondadoc.h"
+#include "sync/contentlines.h"
+
+namespace {
+
+// Apple's reference date, 2001-01-01 00:00:00 UTC, from which the manual order counts.
+constexpr qint64 kAppleEpoch = 978307200;
+
+const char kSortOrder[] = "X-APPLE-SORT-ORDER";
+// Our own: an excluded task is a finished one to every other client.
+const char kExcluded[] = "X-QUONDA-EXCLUDED";
+// Our own: the item time to the second, which a DUE of a date alone cannot carry.
+const char kExactTime[] = "X-QUONDA-TIME";
+// Our own: a finish time that has no calendar form, in seconds.
+const char kExactCompleted[] = "X-QUONDA-COMPLETED";
+// A parameter of kExactTime standing without a DUE: the task shows its time.
+const char kShowTimeParameter[] = "X-QUONDA-SHOW-TIME";
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+// The last instant written as a calendar time: libical writes no year past 3000, and the
+// local day of 3000-12-30 23:59:59 UTC is still in 3000 in every zone.
+constexpr qint64 kLastCalendarTime = 32535129599;
+
+// Times that do not break down have no calendar form, nor have the last hours before 3001.
+bool HasCalendarForm(CTime time) {
+    return time.GetTime() >= 0 && time.GetTime() <= kLastCalendarTime;
+}
+
+bool IsFinished(int state) {
+    return state == TASK_DONE || state == TASK_EXCLUDED;
+}
+
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar.
+qint64 DaysFromCivil(qint64 y, int m, int d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool FieldsValid(const icaltimetype& t) {
+    return t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 &&
+           t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+           t.second <= 60;
+}
+
+// Local calendar fields to an instant, TZ honoured; a time a daylight-saving change skips
+// lands after the gap, as mktime places it.
+qint64 LocalToInstant(int year, int month, int day, int hour, int minute, int second) {
+    tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    return static_cast<qint64>(mktime(&fields));
+}
+
+struct When {
+    qint64 seconds = 0;
+    bool isDate = false;
+    int year = 0, month = 0, day = 0;  // the date of a DATE value
+};
+
+// A DATE-TIME or DATE property as an instant: UTC and TZID times exactly (the TZID through the
+// object's VTIMEZONE, else libical's own zones), floating times and dates in local time.
+std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
+    if (!prop) return std::nullopt;
+    icaltimetype t = icalproperty_get_datetime_with_component(prop, todo);
+    if (icaltime_is_null_time(t)) return std::nullopt;
+    if (t.is_date) {
+        t.hour = t.minute = t.second = 0;
+        if (!FieldsValid(t)) return std::nullopt;
+        return When{LocalToInstant(t.year, t.month, t.day, 0, 0, 0), true, t.year, t.month, t.day};
+    }
+    if (!FieldsValid(t)) return std::nullopt;
+    if (!t.zone)
+        return When{LocalToInstant(t.year, t.month, t.day, t.hour, t.minute, t.second), false};
+    icaltimezone* utc = icaltimezone_get_utc_timezone();
+    if (t.zone != utc) icaltimezone_convert_time(&t, const_cast<icaltimezone*>(t.zone), utc);
+    if (!FieldsValid(t)) return std::nullopt;
+    const qint64 seconds =
+        DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    return When{seconds, false};
+}
+
+// The first X- property of that name (libical keeps them all under one kind).
+icalproperty* XProperty(icalcomponent* todo, const char* name) {
+    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_X_PROPERTY)) {
+        const char* x = icalproperty_get_x_name(p);
+        if (x && qstricmp(x, name) == 0) return p;
+    }
+    return nullptr;
+}
+
+std::optional<qint64> IntegerOf(icalproperty* prop) {
+    if (!prop) return std::nullopt;
+    const char* text = icalproperty_get_value_as_string(prop);
+    if (!text) return std::nullopt;
+    bool ok = false;
+    const qint64 value = QByteArray(text).trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+bool IsTrue(icalproperty* prop) {
+    const char* text = prop ? icalproperty_get_value_as_string(prop) : nullptr;
+    return text && qstricmp(QByteArray(text).trimmed().constData(), "TRUE") == 0;
+}
+
+// The VTODO read: the master of an object of overrides. Its place among the calendar's VTODOs
+// and their number go to `index` and `count`.
+icalcomponent* Master(icalcomponent* calendar, size_t* index, size_t* count) {
+    icalcomponent* master = nullptr;
+    *count = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
+        const bool override = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        if (!master ||
+            (!override && icalcomponent_get_first_property(master, ICAL_RECURRENCEID_PROPERTY))) {
+            master = c;
+            *index = *count;
+        }
+        ++*count;
+    }
+    return master;
+}
+
+// What the update needs to know beyond the mapped fields.
+struct Reading {
+    RemoteTask remote;
+    bool hasCompletion = false;  // the finish time was written, not derived
+};
+
+std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* error) {
+    const auto fail = [error](const char* why) {
+        if (error) *error = QString::fromLatin1(why);
+        return std::nullopt;
+    };
+    // libical reads up to a zero byte; what lies behind one is no iCalendar of ours.
+    if (object.contains('\0')) return fail("The object holds a zero byte.");
+    icalerror_set_errors_are_fatal(0);
+    const Component calendar(icalparser_parse_string(object.constData()));
+    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
+        return fail("The object is no iCalendar calendar.");
+    size_t index = 0;
+    size_t count = 0;
+    icalcomponent* todo = Master(calendar.get(), &index, &count);
+    if (!todo) return fail("The calendar holds no task (VTODO).");
+    // Only a task whose lines can be found again is read: an update edits those lines.
+    ContentLines lines(object);
+    if (!lines.SelectMaster() || lines.MasterIndex() != index || lines.TodoCount() != count)
+        return fail("The calendar's components are not nested as iCalendar nests them.");
+
+    Reading reading;
+    RemoteTask& remote = reading.remote;
+    SyncTask& task = remote.task;
+    if (const char* uid = icalcomponent_get_uid(todo)) remote.uid = uid;
+
+    if (icalproperty* summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
+        const char* text = icalproperty_get_summary(summary);
+        const QString utf16 = QString::fromUtf8(text ? text : "");
+        task.text = AnsiFromQString(utf16);
+        remote.textHeld = QStringFromAnsi(task.text) == utf16;
+    }
+
+    icalproperty* lastModified = icalcomponent_get_first_property(todo, ICAL_LASTMODIFIED_PROPERTY);
+    if (const std::optional<When> when = WhenOf(lastModified, todo)) {
+        remote.hasLastModified = true;
+        remote.lastModified = CTime(when->seconds);
+    }
+
+    const icalproperty_status status = icalcomponent_get_status(todo);
+    if (status == ICAL_STATUS_CANCELLED) {
+        task.state = TASK_EXCLUDED;
+    } else if (status == ICAL_STATUS_COMPLETED) {
+        task.state = IsTrue(XProperty(todo, kExcluded)) ? TASK_EXCLUDED : TASK_DONE;
+    }
+    if (IsFinished(task.state)) {
+        const std::optional<When> completed =
+            WhenOf(icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY), todo);
+        const std::optional<qint64> exact = IntegerOf(XProperty(todo, kExactCompleted));
+        reading.hasCompletion = true;
+        if (completed) {
+            task.doneTime = CTime(completed->seconds);
+        } else if (exact && !HasCalendarForm(CTime(*exact))) {
+            task.doneTime = CTime(*exact);
+        } else {
+            reading.hasCompletion = false;
+            task.doneTime = remote.hasLastModified ? remote.lastModified : arrived;
+        }
+    }
+
+    // DUE, with the exact seconds of our own property when both still name the same moment
+    // (a DATE: the same local day); another client that moved the DUE wins.
+    const std::optional<When> due =
+        WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo);
+    icalproperty* exactProp = XProperty(todo, kExactTime);
+    const std::optional<qint64> exact = IntegerOf(exactProp);
+    if (due) {
+        remote.hasDue = true;
+        task.showTime = due->isDate ? 0 : 1;
+        task.time = CTime(due->seconds);
+        if (exact) {
+            const LocalTimeFields day = CTime(*exact).GetLocalFields();
+            const bool agrees = due->isDate ? day.year == due->year && day.month == due->month &&
+                                                  day.day == due->day
+                                            : *exact == due->seconds;
+            if (agrees) task.time = CTime(*exact);
+        }
+    } else if (exact && !HasCalendarForm(CTime(*exact))) {
+        // A time with no calendar form travels in our property alone.
+        remote.hasDue = true;
+        task.time = CTime(*exact);
+        const char* show = icalproperty_get_parameter_as_string(exactProp, kShowTimeParameter);
+        task.showTime = show && qstricmp(show, "TRUE") == 0 ? 1 : 0;
+    } else {
+        const std::optional<When> start =
+            WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo);
+        const std::optional<When> created =
+            WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
+        task.time = start ? CTime(start->seconds) : created ? CTime(created->seconds) : arrived;
+    }
+
+    if (icalproperty* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY)) {
+        const int value = icalproperty_get_priority(priority);
+        task.mark = value >= 1 && value <= 4 ? 1 : 0;
+    }
+
+    if (const std::optional<qint64> order = IntegerOf(XProperty(todo, kSortOrder))) {
+        remote.hasSortOrder = true;
+        remote.sortOrder = *order;
+    } else {
+        const std::optional<When> created =
+            WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
+        remote.sortOrder = DefaultSortOrder(created ? CTime(created->seconds) : arrived);
+    }
+    return reading;
+}
+
+// --- Writing: each property made by libical, so that values are escaped and lines folded in
+// one place, whether the property goes into a new object or among the lines of an old one.
+
+icaltimetype UtcTime(CTime time) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(time.GetTime()), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+icalproperty* XProp(const char* name, const QByteArray& value) {
+    icalproperty* p = icalproperty_new_x(value.constData());
+    icalproperty_set_x_name(p, name);
+    return p;
+}
+
+// The SUMMARY of a text. A TEXT value has one kind of line break and no other control
+// characters: CR LF and a lone CR become the line break, the rest spaces.
+icalproperty* SummaryOf(const CString& text) {
+    QString utf16 = QStringFromAnsi(text);
+    utf16.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    utf16.replace(QChar('\r'), QChar('\n'));
+    for (QChar& c : utf16) {
+        if ((c.unicode() < 0x20 && c != '\n' && c != '\t') || c.unicode() == 0x7F) c = ' ';
+    }
+    return icalproperty_new_summary(utf16.toUtf8().constData());
+}
+
+// DUE: the moment when the task shows its time, else its local day; nothing for a time with
+// no calendar form.
+icalproperty* DueOf(const SyncTask& task) {
+    if (!HasCalendarForm(task.time)) return nullptr;
+    if (task.showTime) return icalproperty_new_due(UtcTime(task.time));
+    const LocalTimeFields local = task.time.GetLocalFields();
+    icaltimetype date = icaltime_null_date();
+    date.year = local.year;
+    date.month = local.month;
+    date.day = local.day;
+    return icalproperty_new_due(date);
+}
+
+icalproperty* ExactTimeOf(const SyncTask& task) {
+    icalproperty* p = XProp(kExactTime, QByteArray::number(task.time.GetTime()));
+    if (!HasCalendarForm(task.time) && task.showTime) {
+        icalparameter* show = icalparameter_new_x("TRUE");
+        icalparameter_set_xname(show, kShowTimeParameter);
+        icalproperty_add_parameter(p, show);
+    }
+    return p;
+}
+
+// COMPLETED, or our own property for a finish time with no calendar form.
+icalproperty* CompletionOf(const SyncTask& task) {
+    if (HasCalendarForm(task.doneTime)) return icalproperty_new_completed(UtcTime(task.doneTime));
+    return XProp(kExactCompleted, QByteArray::number(task.doneTime.GetTime()));
+}
+
+// The line of a property, folded, with CRLF; the property is freed.
+QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
+    char* text = icalproperty_as_ical_string_r(p);
+    QByteArray line(text);
+    icalmemory_free_buffer(text);
+    icalproperty_free(p);
+    if (lineEnd != "\r\n") line.replace("\r\n", lineEnd);
+    return line;
+}
+
+void AddTask(icalcomponent* calendar, const NewTask& item, CTime now, bool creation) {
+    const SyncTask& task = item.task;
+    icalcomponent* todo = icalcomponent_new_vtodo();
+    icalcomponent_add_property(todo, icalproperty_new_uid(item.uid.constData()));
+    if (HasCalendarForm(now)) {
+        icalcomponent_add_property(todo, icalproperty_new_dtstamp(UtcTime(now)));
+        if (creation) {
+            icalcomponent_add_property(todo, icalproperty_new_created(UtcTime(now)));
+            icalcomponent_add_property(todo, icalproperty_new_lastmodified(UtcTime(now)));
+        }
+    }
+    icalcomponent_add_property(todo, SummaryOf(task.text));
+    if (icalproperty* due = DueOf(task)) icalcomponent_add_property(todo, due);
+    icalcomponent_add_property(todo, ExactTimeOf(task));
+    if (task.state == TASK_OPEN) {
+        icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+    } else if (IsFinished(task.state)) {
+        icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+        icalcomponent_add_property(todo, CompletionOf(task));
+        icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
+        if (task.state == TASK_EXCLUDED) icalcomponent_add_property(todo, XProp(kExcluded, "TRUE"));
+    }
+    if (task.mark) icalcomponent_add_property(todo, icalproperty_new_priority(1));
+    icalcomponent_add_property(todo, XProp(kSortOrder, QByteArray::number(item.sortOrder)));
+    icalcomponent_add_component(calendar, todo);
+}
+
+QByteArray CalendarOf(const std::vector<NewTask>& tasks, CTime now, bool creation) {
+    const Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Quonda//Quonda//JA"));
+    for (const NewTask& task : tasks) AddTask(calendar.get(), task, now, creation);
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray out(text);
+    icalmemory_free_buffer(text);
+    return out;
+}
+
+// Read as libical reads an integer: its leading digits, whatever follows.
+bool IsMarkingPriority(const QByteArray& value) {
+    const int priority = std::atoi(value.constData());
+    return priority >= 1 && priority <= 4;
+}
+
+bool IsFullPercent(const QByteArray& value) {
+    return value.trimmed() == "100";
+}
+
+}  // namespace
+
+std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error) {
+    std::optional<Reading> reading = Read(object, arrived, error);
+    if (!reading) return std::nullopt;
+    return std::move(reading->remote);
+}
+
+QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsigned fields,
+                       qint64 sortOrder, CTime now) {
+    const std::optional<Reading> reading = Read(serverCopy, now, nullptr);
+    ContentLines lines(serverCopy);
+    if (!reading || !lines.SelectMaster()) return serverCopy;
+    const RemoteTask& remote = reading->remote;
+    const SyncTask& old = remote.task;
+    const QByteArray end = lines.LineEnd();
+
+    if ((fields & kSyncText) && !(remote.textHeld && old.text == task.text))
+        lines.Set("SUMMARY", LineOf(SummaryOf(task.text), end));
+
+    bool completionWritten = false;
+    if ((fields & kSyncState) && old.state != task.state) {
+        if (task.state == TASK_OPEN) {
+            lines.Set("STATUS", LineOf(icalproperty_new_status(ICAL_STATUS_NEEDSACTION), end));
+            lines.Remove("COMPLETED");
+            lines.Remove(kExactCompleted);
+            lines.Remove("PERCENT-COMPLETE", IsFullPercent);
+            lines.Remove(kExcluded);
+        } else if (IsFinished(task.state)) {
+            lines.Set("STATUS", LineOf(icalproperty_new_status(ICAL_STATUS_COMPLETED), end));
+            lines.Set("PERCENT-COMPLETE", LineOf(icalproperty_new_percentcomplete(100), end));
+            if (task.state == TASK_EXCLUDED) {
+                lines.Set(kExcluded, LineOf(XProp(kExcluded, "TRUE"), end));
+            } else {
+                lines.Remove(kExcluded);
+            }
+            // A task finished here gets its finish time even when only its state travels.
+            completionWritten = !IsFinished(old.state) || !reading->hasCompletion;
+        }
+    }
+    const int state = (fields & kSyncState) ? task.state : old.state;
+    if ((fields & kSyncDoneTime) && IsFinished(state) &&
+        (!reading->hasCompletion || old.doneTime != task.doneTime)) {
+        completionWritten = true;
+    }
+    if (completionWritten && IsFinished(state)) {
+        if (HasCalendarForm(task.doneTime)) {
+            lines.Set("COMPLETED", LineOf(CompletionOf(task), end));
+            lines.Remove(kExactCompleted);
+        } else {
+            lines.Remove("COMPLETED");
+            lines.Set(kExactCompleted, LineOf(CompletionOf(task), end));
+        }
+    }
+
+    if ((fields & kSyncTime) &&
+        !(remote.hasDue && old.time == task.time && (old.showTime != 0) == (task.showTime != 0))) {
+        if (icalproperty* due = DueOf(task)) {
+            lines.Set("DUE", LineOf(due, end));
+        } else {
+            lines.Remove("DUE");
+        }
+        lines.Set(kExactTime, LineOf(ExactTimeOf(task), end));
+    }
+
+    if ((fields & kSyncMark) && (old.mark != 0) != (task.mark != 0)) {
+        if (task.mark) {
+            lines.Set("PRIORITY", LineOf(icalproperty_new_priority(1), end));
+        } else {
+            lines.Remove("PRIORITY", IsMarkingPriority);
+        }
+    }
+
+    if ((fields & kSyncSortOrder) && !(remote.hasSortOrder && remote.sortOrder == sortOrder))
+        lines.Set(kSortOrder, LineOf(XProp(kSortOrder, QByteArray::number(sortOrder)), end));
+
+    if (HasCalendarForm(now)) {
+        lines.Set("LAST-MODIFIED", LineOf(icalproperty_new_lastmodified(UtcTime(now)), end));
+        lines.Set("DTSTAMP", LineOf(icalproperty_new_dtstamp(UtcTime(now)), end));
+    }
+    return lines.ToBytes();
+}
+
+QByteArray NewVTodo(const QByteArray& uid, const SyncTask& task, qint64 sortOrder, CTime now) {
+    return CalendarOf({NewTask{uid, task, sortOrder}}, now, true);
+}
+
+QByteArray NewVCalendar(const std::vector<NewTask>& tasks, CTime now) {
+    return CalendarOf(tasks, now, false);
+}
+
+qint64 DefaultSortOrder(CTime created) {
+    return created.GetTime() - kAppleEpoch;
+}

@@ -1,0 +1,52 @@
+// A task as an iCalendar VTODO (RFC 5545), read and written through libical: the one place that
+// knows how a task's fields map onto properties, for the sync and the iCalendar export alike.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "framework/ctime.h"
+#include "sync/synctask.h"
+
+// What the sync reads out of one calendar object resource.
+struct RemoteTask {
+    QByteArray uid;
+    SyncTask task;        // the mapped fields
+    bool hasDue = false;  // false: task.time was derived (DTSTART, else CREATED, else arrived)
+    bool textHeld =
+        true;  // false: SUMMARY holds characters code page 932 cannot; task.text is lossy
+    bool hasSortOrder = false;  // the manual order property was present
+    // Without the property, the order the common clients give such a task: its CREATED (else
+    // the arrival) in seconds since 2001-01-01 UTC.
+    qint64 sortOrder = 0;
+    bool hasLastModified = false;
+    CTime lastModified;
+};
+
+// nullopt (with *error set) for an object that is not iCalendar or holds no VTODO; an object of
+// several VTODOs with one UID (recurrence overrides) reads its master.
+std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error);
+
+// The server's own copy with only the named fields set from `task`, LAST-MODIFIED and DTSTAMP
+// set to now; every other property, parameter, component (VALARM, VTIMEZONE, other VTODOs) and
+// the order of the lines kept byte for byte. A field whose properties already read as `task`
+// has is left as it is. A copy that ReadVTodo refuses comes back unchanged.
+QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsigned fields,
+                       qint64 sortOrder, CTime now);
+
+// A new object for a task made here.
+QByteArray NewVTodo(const QByteArray& uid, const SyncTask& task, qint64 sortOrder, CTime now);
+
+// One calendar of many new VTODOs, in the order given (the iCalendar export).
+struct NewTask {
+    QByteArray uid;
+    SyncTask task;
+    qint64 sortOrder = 0;
+};
+QByteArray NewVCalendar(const std::vector<NewTask>& tasks, CTime now);
+
+// The manual order property's value of a task made at `created`, as the common clients derive it
+// for a task that has none.
+qint64 DefaultSortOrder(CTime created);

@@ -256,10 +256,8 @@ void SyncEngine::finish() {
         try {
             SaveSyncState(m_statePath, next);
         } catch (const CFileException& e) {
-            DavError error;
-            error.kind = DavError::Protocol;
-            error.message = FileErrorMessage(e.m_cause, m_statePath);
-            m_done(m_report.error.ok() ? (m_report.error = error, m_report) : m_report);
+            m_report.stateError = FileErrorMessage(e.m_cause, m_statePath);
+            m_done(m_report);
             return;
         }
     }

@@ -19,11 +19,12 @@
 struct SyncReport {
     DavError error;           // None: synced
     bool saveFailed = false;  // the table could not be saved; nothing was sent
+    QString stateError;       // the state could not be written (the next sync pairs by content)
     int sent = 0;             // items written to the server
     int received = 0;         // tasks here changed or added from the server
     int keptExcluded = 0;     // versions that lost a conflict, kept as excluded tasks
     int leftForRoom = 0;      // server tasks not taken: the table is full
-    bool ok() const { return error.ok() && !saveFailed; }
+    bool ok() const { return error.ok() && !saveFailed && stateError.isEmpty(); }
 };
 
 // What the engine needs of the list: its table now, when its file was last written, and a way

@@ -77,6 +77,6 @@ inline constexpr char kSyncUrlMissing[] =
     QT_TRANSLATE_NOOP("ProgramText", "サーバーの URL を入れてください。");
 inline constexpr char kSyncLinkNotSaved[] =
     QT_TRANSLATE_NOOP("ProgramText", "リンクを設定ファイル %1 に保存できません。");
-inline constexpr char kSyncPasswordKept[] = QT_TRANSLATE_NOOP("ProgramText", "(保管済み)");
+inline constexpr char kSyncPasswordKept[] = QT_TRANSLATE_NOOP("ProgramText", "(入力済み)");
 
 }  // namespace ProgramText

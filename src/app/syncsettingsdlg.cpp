@@ -83,6 +83,8 @@ bool CSyncSettingsDlg::OnInitDialog() {
             m_trustCheck->setChecked(true);
             m_trustCheck->show();
         }
+        // The collections by their names, and at once a test of the link as it is.
+        OnFind();
     }
     return true;
 }

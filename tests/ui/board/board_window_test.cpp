@@ -379,6 +379,7 @@ TEST_F(BoardWindowTest, AnUnreadableLastFileLeavesTheDocumentUntitled) {
         doc = std::make_unique<CQuondaDoc>();
         doc->SetTitle(QStringLiteral("無題"));
         hooks.OnModal([](CDialog& d) {
+            FindControl<QLineEdit>(&d, IDC_ITEM_TEXT)->setText(QStringLiteral("新しい"));
             FindControl<QPushButton>(&d, IDOK)->click();
             return d.result();
         });

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -70,9 +72,9 @@ public:
         }
         painter->save();
         painter->setClipRect(opt.rect);
-        painter->setPen(opt.palette.color(
-            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                         : QPalette::Text));
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
         layout.draw(painter, QPointF(textRect.x(), placed.top()));
         painter->restore();
     }
@@ -105,9 +107,9 @@ private:
     mutable Answer m_answers[QPalette::NColorGroups];
 
     static bool IsPlainTextRow(const QStyleOptionViewItem& opt) {
-        return !(opt.features & (QStyleOptionViewItem::WrapText |
-                                 QStyleOptionViewItem::HasCheckIndicator |
-                                 QStyleOptionViewItem::HasDecoration)) &&
+        return !(opt.features &
+                 (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                  QStyleOptionViewItem::HasDecoration)) &&
                opt.textElideMode == Qt::ElideNone && !(opt.state & QStyle::State_Editing) &&
                !opt.text.contains(QChar::LineSeparator);
     }
@@ -180,4 +182,22 @@ QItemSelectionModel::SelectionFlags CModelListBox::selectionCommand(const QModel
                                                                     const QEvent*) const {
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
     return QItemSelectionModel::ClearAndSelect;
+}
+
+void CModelListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    // The first click of the two has selected the row; the empty area below the rows chooses
+    // nothing.
+    if (indexAt(event->position().toPoint()).isValid() && GetCurSel() >= 0) emit dblClk();
+}
+
+void CModelListBox::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // With a modifier, Enter is some command's key, not this list's.
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (GetCurSel() >= 0) emit dblClk();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -356,10 +356,38 @@ icalproperty* CompletionOf(const SyncTask& task) {
     return XProp(kExactCompleted, QByteArray::number(task.doneTime.GetTime()));
 }
 
+// libical's lines folded again: at some lengths it folds between the CR and the LF that end a
+// line. Unfolded, its lines hold no line break, so each is folded anew at 75 octets, never
+// inside a UTF-8 character.
+QByteArray Refolded(const char* text) {
+    const QByteArray unfolded = QByteArray(text).replace("\r\n ", "");
+    QByteArray out;
+    out.reserve(unfolded.size() + unfolded.size() / 64 * 3);
+    qsizetype start = 0;
+    while (start < unfolded.size()) {
+        qsizetype end = unfolded.indexOf("\r\n", start);
+        if (end < 0) end = unfolded.size();
+        qsizetype room = 75;
+        qsizetype pos = start;
+        while (end - pos > room) {
+            qsizetype cut = pos + room;
+            while (cut > pos && (static_cast<unsigned char>(unfolded[cut]) & 0xC0) == 0x80) --cut;
+            out.append(unfolded.constData() + pos, cut - pos);
+            out += "\r\n ";
+            pos = cut;
+            room = 74;
+        }
+        out.append(unfolded.constData() + pos, end - pos);
+        out += "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
 // The line of a property, folded, with CRLF; the property is freed.
 QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
     char* text = icalproperty_as_ical_string_r(p);
-    QByteArray line(text);
+    QByteArray line = Refolded(text);
     icalmemory_free_buffer(text);
     icalproperty_free(p);
     if (lineEnd != "\r\n") line.replace("\r\n", lineEnd);
@@ -399,7 +427,7 @@ QByteArray CalendarOf(const std::vector<NewTask>& tasks, CTime now, bool creatio
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Quonda//Quonda//JA"));
     for (const NewTask& task : tasks) AddTask(calendar.get(), task, now, creation);
     char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out(text);
+    QByteArray out = Refolded(text);
     icalmemory_free_buffer(text);
     return out;
 }

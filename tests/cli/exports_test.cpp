@@ -93,6 +93,19 @@ TEST(IcsExport, FoldsALongSummaryAt75OctetsBetweenCharactersWithItsCommasEscaped
     EXPECT_EQ(summary.toStdString(), "SUMMARY:" + escaped);
 }
 
+// Every length of a SUMMARY around the first folds: each line ends in CRLF and nowhere else.
+TEST(IcsExport, EveryLineEndsInCrlfWhateverTheLengthOfTheSummary) {
+    for (int length = 60; length <= 240; ++length) {
+        const std::string text(static_cast<size_t>(length), 'V');
+        const QByteArray ics = QByteArray::fromStdString(
+            ExportIcs({Task(text.c_str(), CTime(1704413220))}, CTime(1735606800)));
+        ASSERT_TRUE(ics.endsWith("\r\n"));
+        EXPECT_EQ(ics.count('\r'), ics.count("\r\n")) << length;
+        EXPECT_EQ(ics.count('\n'), ics.count("\r\n")) << length;
+        EXPECT_EQ(Summary(PhysicalLines(ics.toStdString())).first.toStdString(), "SUMMARY:" + text);
+    }
+}
+
 std::vector<QByteArray> Uids(const std::string& ics) {
     std::vector<QByteArray> uids;
     for (const QByteArray& line : PhysicalLines(ics)) {

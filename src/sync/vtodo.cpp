@@ -394,7 +394,7 @@ QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
     return line;
 }
 
-void AddTask(icalcomponent* calendar, const NewTask& item, CTime now, bool creation) {
+icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
     const SyncTask& task = item.task;
     icalcomponent* todo = icalcomponent_new_vtodo();
     icalcomponent_add_property(todo, icalproperty_new_uid(item.uid.constData()));
@@ -418,18 +418,29 @@ void AddTask(icalcomponent* calendar, const NewTask& item, CTime now, bool creat
     }
     if (task.mark) icalcomponent_add_property(todo, icalproperty_new_priority(1));
     icalcomponent_add_property(todo, XProp(kSortOrder, QByteArray::number(item.sortOrder)));
-    icalcomponent_add_component(calendar, todo);
+    return todo;
+}
+
+QByteArray Serialised(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    QByteArray out = Refolded(text);
+    icalmemory_free_buffer(text);
+    return out;
 }
 
 QByteArray CalendarOf(const std::vector<NewTask>& tasks, CTime now, bool creation) {
     const Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Quonda//Quonda//JA"));
-    for (const NewTask& task : tasks) AddTask(calendar.get(), task, now, creation);
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out = Refolded(text);
-    icalmemory_free_buffer(text);
-    return out;
+    QByteArray out = Serialised(calendar.get());
+    const QByteArray end = "END:VCALENDAR\r\n";
+    out.chop(end.size());
+    // One VTODO at a time: libical takes longer per task the more a calendar holds.
+    for (const NewTask& task : tasks) {
+        const Component todo(TodoOf(task, now, creation));
+        out += Serialised(todo.get());
+    }
+    return out + end;
 }
 
 // Read as libical reads an integer: its leading digits, whatever follows.

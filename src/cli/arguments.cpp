@@ -25,7 +25,7 @@ QString Tr(const char* text) {
 constexpr char kRowDetails[] = QT_TRANSLATE_NOOP(
     "CliUsage", "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n");
 
-const std::array<CommandSpec, 8> kCommands = {{
+const std::array<CommandSpec, 9> kCommands = {{
     {CliCommand::List, "list", QT_TRANSLATE_NOOP("CliUsage", "list FILE [--done] [--filter 語]..."),
      QT_TRANSLATE_NOOP("CliUsage", "TODO リストの行を番号付きで表示します"),
      QT_TRANSLATE_NOOP(
@@ -64,6 +64,23 @@ const std::array<CommandSpec, 8> kCommands = {{
          "CliUsage",
          "  --format 形式  csv (UTF-8、BOM 付き)、json、markdown、ics (iCalendar)、todotxt\n"
          "  --output PATH  標準出力の代わりに PATH へ書き出します\n"),
+     1, false},
+    {CliCommand::Sync, "sync",
+     QT_TRANSLATE_NOOP("CliUsage",
+                       "sync FILE [--url URL] [--user 名前] [--collection 名前] "
+                       "[--password-file F] [--ca-file F] [--unlink]"),
+     QT_TRANSLATE_NOOP("CliUsage", "リストを CalDAV サーバーのタスク コレクションと同期します"),
+     QT_TRANSLATE_NOOP(
+         "CliUsage",
+         "  --url URL           サーバー、プリンシパルまたはコレクションの URL にリンクして\n"
+         "                      同期します (リンクし直すときも)。次からは FILE だけで同期します\n"
+         "  --user 名前         ログインするユーザー名\n"
+         "  --collection 名前   使うコレクションの名前 (省略時は FILE の名前、なければ作ります)\n"
+         "  --password-file F   パスワードを F の最初の行から読みます\n"
+         "  --ca-file F         サーバーの証明書を F の認証局でも確かめます\n"
+         "  --unlink            リンクと同期の記録を消します (タスクは消しません)\n"
+         "パスワードは --password-file、環境変数 QUONDA_SYNC_PASSWORD、デスクトップの\n"
+         "パスワード保存の順に探します。HTTP はこのコンピューターのサーバーにだけ使えます。\n"),
      1, false},
 }};
 
@@ -171,6 +188,21 @@ public:
             if (!v) return false;
             m_r.output = *v;
             return true;
+        }
+        if (c == CliCommand::Sync) {
+            if (name == QLatin1String("--unlink")) return flag(m_r.unlink);
+            QString* target = name == QLatin1String("--url")             ? &m_r.url
+                              : name == QLatin1String("--user")          ? &m_r.user
+                              : name == QLatin1String("--collection")    ? &m_r.collection
+                              : name == QLatin1String("--password-file") ? &m_r.passwordFile
+                              : name == QLatin1String("--ca-file")       ? &m_r.caFile
+                                                                         : nullptr;
+            if (target) {
+                const std::optional<QString> v = takeValue();
+                if (!v) return false;
+                *target = *v;
+                return true;
+            }
         }
         error =
             QCoreApplication::translate("CliUsage", "%1 というオプションはありません").arg(name);

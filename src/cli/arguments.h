@@ -8,7 +8,7 @@
 
 #include "cli/export/exporters.h"
 
-enum class CliCommand { List, Add, Finish, Restore, Exclude, Up, Down, Export };
+enum class CliCommand { List, Add, Finish, Restore, Exclude, Up, Down, Export, Sync };
 
 // At most as many --filter words as the board has filters.
 constexpr int kMaxFilterWords = 6;
@@ -35,6 +35,13 @@ struct CliRequest {
     // export
     ExportFormat format = ExportFormat::Csv;
     QString output;
+    // sync
+    QString url;
+    QString user;
+    QString collection;
+    QString passwordFile;
+    QString caFile;
+    bool unlink = false;
 };
 
 // A request, or the reason the command line is not one (and the sub-command it named, for the

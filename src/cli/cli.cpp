@@ -5,6 +5,7 @@
 #include "cli/itemcommands.h"
 #include "cli/listcommand.h"
 #include "cli/report.h"
+#include "cli/synccommand.h"
 
 #ifndef QUONDA_VERSION
 #define QUONDA_VERSION "0"
@@ -45,6 +46,8 @@ int RunCli(const QStringList& args) {
             return RunAdd(request);
         case CliCommand::Export:
             return RunExport(request);
+        case CliCommand::Sync:
+            return RunSync(request);
         default:
             return RunRowCommand(request);
     }

@@ -31,4 +31,39 @@ inline constexpr char kNotInCodePage[] = QT_TRANSLATE_NOOP(
 inline constexpr char kOutputIsList[] = QT_TRANSLATE_NOOP(
     "CliText", "%1 はタスク ファイルそのものです。エクスポートで上書きすることはできません。");
 
+// sync. "%1" stands for the list file, a server or a detail, as each says.
+inline constexpr char kNotLinked[] = QT_TRANSLATE_NOOP(
+    "CliText", "%1 はどのサーバーにもリンクされていません。--url で同期先を指定してください。");
+inline constexpr char kUnlinked[] =
+    QT_TRANSLATE_NOOP("CliText", "%1 のリンクと同期の記録を消しました。");
+inline constexpr char kSynced[] =
+    QT_TRANSLATE_NOOP("CliText", "同期しました: 送信 %1 件、受信 %2 件、排除リストに保存 %3 件");
+inline constexpr char kLeftForRoom[] = QT_TRANSLATE_NOOP(
+    "CliText", "タスクが 10000 件に達したため、サーバーの %1 件を受け取れませんでした。");
+inline constexpr char kUnreachable[] =
+    QT_TRANSLATE_NOOP("CliText", "サーバー %1 に接続できません。");
+inline constexpr char kNoAnswer[] = QT_TRANSLATE_NOOP("CliText", "サーバー %1 が応答しません。");
+inline constexpr char kLoginRefused[] = QT_TRANSLATE_NOOP(
+    "CliText", "サーバー %1 がログインを拒否しました。ユーザー名とパスワードを確かめてください。");
+inline constexpr char kCertificateRefused[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "サーバー %1 の証明書を確かめられません (SHA-256 %2)。--ca-file で認証局を指定してください。");
+inline constexpr char kPlainHttpRefused[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "%1 は暗号化されていない HTTP です。HTTP はこのコンピューターのサーバーにだけ使えます。");
+inline constexpr char kNoCollection[] =
+    QT_TRANSLATE_NOOP("CliText", "%1 にタスクのコレクションが見つかりません。");
+inline constexpr char kServerError[] =
+    QT_TRANSLATE_NOOP("CliText", "サーバー %1 がエラーを返しました: %2");
+inline constexpr char kStillChanging[] = QT_TRANSLATE_NOOP(
+    "CliText", "サーバー %1 のタスクが同期中に何度も変わりました。もう一度同期してください。");
+inline constexpr char kPasswordFile[] =
+    QT_TRANSLATE_NOOP("CliText", "パスワード ファイル %1 を読めません。");
+inline constexpr char kCaFile[] =
+    QT_TRANSLATE_NOOP("CliText", "認証局のファイル %1 を使えません: %2");
+inline constexpr char kLinkNotSaved[] =
+    QT_TRANSLATE_NOOP("CliText", "リンクを設定ファイル %1 に保存できません。");
+inline constexpr char kStateNotSaved[] =
+    QT_TRANSLATE_NOOP("CliText", "同期の記録を保存できません: %1");
+
 }  // namespace CliText

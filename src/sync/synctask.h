@@ -18,12 +18,22 @@ struct SyncTask {
 
 inline bool operator==(const SyncTask& a, const SyncTask& b) {
     return a.text == b.text && a.state == b.state && (a.mark != 0) == (b.mark != 0) &&
-           (a.showTime != 0) == (b.showTime != 0) && a.time == b.time &&
-           a.doneTime == b.doneTime;
+           (a.showTime != 0) == (b.showTime != 0) && a.time == b.time && a.doneTime == b.doneTime;
 }
 inline bool operator!=(const SyncTask& a, const SyncTask& b) {
     return !(a == b);
 }
+
+// The mapped fields, one bit each, for writes that change only what changed here.
+enum SyncField : unsigned {
+    kSyncText = 1,
+    kSyncState = 2,
+    kSyncMark = 4,
+    kSyncTime = 8,  // the item time and the show-time flag travel together (DUE)
+    kSyncDoneTime = 16,
+    kSyncSortOrder = 32,
+    kSyncAll = 63
+};
 
 class CQuondaDoc;
 

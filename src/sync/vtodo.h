@@ -29,16 +29,6 @@ struct RemoteTask {
 // several VTODOs with one UID (recurrence overrides) reads its master.
 std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error);
 
-enum SyncField : unsigned {
-    kSyncText = 1,
-    kSyncState = 2,
-    kSyncMark = 4,
-    kSyncTime = 8,
-    kSyncDoneTime = 16,
-    kSyncSortOrder = 32,
-    kSyncAll = 63
-};
-
 // The server's own copy with only the named fields set from `task`, LAST-MODIFIED and DTSTAMP
 // set to now; every other property, parameter, component (VALARM, VTIMEZONE, other VTODOs) and
 // the order of the lines kept byte for byte. A field whose properties already read as `task`

@@ -106,6 +106,15 @@ TEST_F(CliCommands, EachCommandLeavesTheFileAsTheBoardsOwnCommandWould) {
         {"add, the editor's own form of the time",
          {"add", "x", "--time=2024/12/31 10: 0: 0"},
          [at](CQuondaDoc& d, CTime) { AddItem(d, Added("x", at)); }},
+        // As a Japanese input method types them; stored as the editor stores them.
+        {"add, the wave dash, minus sign and double vertical line",
+         {"add", "9〜10時 −5 ‖"},
+         [](CQuondaDoc& d, CTime now) {
+             AddItem(d, {"9\x81\x60"
+                         "10\x8E\x9E \x81\x7C"
+                         "5 \x81\x61",
+                         now, 0, 0});
+         }},
         {"add to a file that is not there",
          {"add", "最初の仕事"},
          [](CQuondaDoc& d, CTime now) { AddItem(d, Added("最初の仕事", now)); },
@@ -181,9 +190,14 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
               1,
               ProgramText::kDateTimeRefused},
              {"not in code page 932",
-              {"add", "FILE", "한국어 😀"},
+              {"add", "FILE", "한 😀"},
               1,
-              "コードページ 932) で表せない文字があります。"},
+              "コードページ 932) で表せないため保存できません: 「한」(U+D55C)「😀」(U+1F600)"},
+             {"yen sign, which would come back as a backslash",
+              {"add", "FILE", "¥100"},
+              1,
+              "「¥」(U+00A5)"},
+             {"empty text", {"add", "FILE", ""}, 1, "内容が空です。"},
              {"filter word not in code page 932",
               {"list", "FILE", "--filter", "😀"},
               1,

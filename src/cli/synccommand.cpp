@@ -1,0 +1,223 @@
+#include "cli/synccommand.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <optional>
+
+#include "board/boardcommands.h"
+#include "cli/arguments.h"
+#include "cli/listfile.h"
+#include "cli/messages.h"
+#include "cli/report.h"
+#include "store/quondadoc.h"
+#include "sync/caldavclient.h"
+#include "sync/linking.h"
+#include "sync/passwordstore.h"
+#include "sync/syncengine.h"
+#include "sync/synclink.h"
+#include "sync/syncstate.h"
+
+namespace {
+
+// The network runs on an event loop, which needs an application object.
+void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "quonda-cli";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+// Runs start, which calls its argument once when the work is done, to that moment.
+template <typename Answer>
+Answer Await(const std::function<void(std::function<void(const Answer&)>)>& start) {
+    std::optional<Answer> answer;
+    QEventLoop loop;
+    start([&](const Answer& a) {
+        answer = a;
+        loop.quit();
+    });
+    if (!answer) loop.exec();
+    return *answer;
+}
+
+QString ServerOf(const QUrl& url) {
+    return url
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                  QUrl::RemoveUserInfo)
+        .toString();
+}
+
+QString MessageOf(const DavError& error, const QUrl& url) {
+    const QString server = ServerOf(url);
+    switch (error.kind) {
+        case DavError::Network:
+            return CliText::Tr(CliText::kUnreachable).arg(server);
+        case DavError::Timeout:
+            return CliText::Tr(CliText::kNoAnswer).arg(server);
+        case DavError::LoginRefused:
+            return CliText::Tr(CliText::kLoginRefused).arg(server);
+        case DavError::CertificateRefused:
+            return CliText::Tr(CliText::kCertificateRefused)
+                .arg(server, QString::fromLatin1(error.certificateSha256));
+        case DavError::PlainHttpRefused:
+            return CliText::Tr(CliText::kPlainHttpRefused).arg(url.toString(QUrl::RemoveUserInfo));
+        case DavError::NotFound:
+            return CliText::Tr(CliText::kNoCollection).arg(url.toString(QUrl::RemoveUserInfo));
+        case DavError::PreconditionFailed:
+            return CliText::Tr(CliText::kStillChanging).arg(server);
+        default:
+            return CliText::Tr(CliText::kServerError)
+                .arg(server, error.httpStatus
+                                 ? QString::number(error.httpStatus) + ' ' + error.message
+                                 : error.message);
+    }
+}
+
+// The password: a file named on the command line, else the environment, else the desktop's
+// secret store; none when none of them has one (a server that asks none).
+std::optional<QString> FindPassword(const CliRequest& request, const SyncLink& link) {
+    if (!request.passwordFile.isEmpty()) {
+        QFile file(request.passwordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ReportMessage(CliText::Tr(CliText::kPasswordFile).arg(request.passwordFile));
+            return std::nullopt;
+        }
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        return QString::fromUtf8(line);
+    }
+    if (qEnvironmentVariableIsSet("QUONDA_SYNC_PASSWORD"))
+        return qEnvironmentVariable("QUONDA_SYNC_PASSWORD");
+    if (link.user.isEmpty()) return QString();
+    PasswordStore store;
+    const PasswordStore::Answer answer = Await<PasswordStore::Answer>([&](auto done) {
+        store.read(PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection,
+                                         link.user),
+                   done);
+    });
+    return answer.outcome == PasswordStore::Outcome::Done ? answer.password : QString();
+}
+
+int Unlink(const QString& file) {
+    if (!LoadSyncLink(file)) {
+        ReportMessage(CliText::Tr(CliText::kNotLinked).arg(file));
+        return kExitRefused;
+    }
+    RemoveSyncLink(file);
+    QFile::remove(SyncStatePath(file));
+    return WriteOutput((CliText::Tr(CliText::kUnlinked).arg(file) + '\n').toStdString())
+               ? kExitDone
+               : kExitRefused;
+}
+
+// The list's table for the engine, and the way back through the list's own save.
+SyncedList ListOf(CQuondaDoc& doc) {
+    SyncedList list;
+    list.read = [&doc] {
+        std::vector<SyncTask> table;
+        table.reserve(static_cast<size_t>(doc.m_count));
+        for (int i = 0; i < doc.m_count; ++i) table.push_back(ReadSlot(doc, i));
+        return table;
+    };
+    list.written = [&doc] {
+        const QFileInfo info(doc.GetPathName());
+        return CTime(info.exists() ? info.lastModified().toSecsSinceEpoch() : 0);
+    };
+    list.apply = [&doc](const std::vector<SyncTask>& table) {
+        for (size_t i = 0; i < table.size(); ++i) WriteSlot(doc, static_cast<int>(i), table[i]);
+        doc.m_count = static_cast<int>(table.size());
+        doc.SetModifiedFlag();
+        return AutoSave(doc);
+    };
+    return list;
+}
+
+}  // namespace
+
+int RunSync(const CliRequest& request) {
+    EnsureApplication();
+    if (request.unlink) return Unlink(request.file);
+
+    const std::optional<SyncLink> existing = LoadSyncLink(request.file);
+    const bool linking = !request.url.isEmpty();
+    if (!linking && !existing) {
+        ReportMessage(CliText::Tr(CliText::kNotLinked).arg(request.file));
+        return kExitRefused;
+    }
+    SyncLink link = existing.value_or(SyncLink());
+    if (linking) {
+        link = SyncLink();
+        link.url = QUrl::fromUserInput(request.url);
+        link.user = request.user.isEmpty() ? link.url.userName() : request.user;
+        link.url.setUserInfo(QString());
+        if (!request.caFile.isEmpty()) link.caFile = QFileInfo(request.caFile).absoluteFilePath();
+    } else if (!request.user.isEmpty()) {
+        link.user = request.user;
+    }
+    if (!request.caFile.isEmpty() && !linking)
+        link.caFile = QFileInfo(request.caFile).absoluteFilePath();
+
+    DavSettings settings;
+    settings.user = link.user;
+    if (!link.caFile.isEmpty()) {
+        QString why;
+        if (!LoadCaFile(link.caFile, &settings.caCertificates, &why)) {
+            ReportMessage(CliText::Tr(CliText::kCaFile).arg(link.caFile, why));
+            return kExitRefused;
+        }
+    }
+    if (!link.pinnedSha256.isEmpty()) settings.pinnedSha256 << link.pinnedSha256;
+    const std::optional<QString> password = FindPassword(request, link);
+    if (!password) return kExitRefused;
+    settings.password = *password;
+
+    // The list first: a file that cannot be read is never linked or synced.
+    auto doc = std::make_unique<CQuondaDoc>();
+    if (!OpenList(*doc, request.file, linking)) return kExitRefused;
+
+    CalDavClient client(settings);
+    if (linking) {
+        const QString listName = QFileInfo(request.file).completeBaseName();
+        std::pair<DavError, QUrl> found = Await<std::pair<DavError, QUrl>>([&](auto done) {
+            FindOrMakeCollection(client, link.url, request.collection, listName,
+                                 [done](const DavError& e, const QUrl& u) {
+                                     done({e, u});
+                                 });
+        });
+        if (!found.first.ok()) {
+            ReportMessage(MessageOf(found.first, link.url));
+            return kExitRefused;
+        }
+        link.collection = found.second;
+        if (!SaveSyncLink(request.file, link)) {
+            ReportMessage(
+                CliText::Tr(CliText::kLinkNotSaved).arg(QDir::toNativeSeparators(request.file)));
+            return kExitRefused;
+        }
+    }
+
+    SyncEngine engine(ListOf(*doc), SyncStatePath(request.file), link.collection, settings);
+    const SyncReport report =
+        Await<SyncReport>([&](auto done) { engine.run([done](const SyncReport& r) { done(r); }); });
+    if (report.saveFailed) return kExitRefused;  // the save said why
+    if (!report.error.ok()) {
+        ReportMessage(MessageOf(report.error, link.collection));
+        return kExitRefused;
+    }
+    if (!report.stateError.isEmpty()) {
+        ReportMessage(CliText::Tr(CliText::kStateNotSaved).arg(report.stateError));
+        return kExitRefused;
+    }
+    if (report.leftForRoom > 0)
+        ReportMessage(CliText::Tr(CliText::kLeftForRoom).arg(report.leftForRoom));
+    const QString summary = CliText::Tr(CliText::kSynced)
+                                .arg(report.sent)
+                                .arg(report.received)
+                                .arg(report.keptExcluded);
+    return WriteOutput((summary + '\n').toStdString()) ? kExitDone : kExitRefused;
+}

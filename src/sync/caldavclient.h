@@ -1,0 +1,156 @@
+// CalDavClient: fetches and sends the bytes of a CalDAV task collection over one
+// QNetworkAccessManager, on the event loop (every call answers through its callback, never
+// waits), with the checks that keep a password and the tasks off untrusted connections.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "sync/davxml.h"
+
+struct DavError {
+    enum Kind {
+        None,
+        Network,             // refused, reset, unreachable, the server gone mid-answer
+        Timeout,             // no progress for the client's timeout
+        LoginRefused,        // 401: wrong user or password
+        CertificateRefused,  // certificateSha256 says which, so the user may choose to trust it
+        PlainHttpRefused,    // plain HTTP to another machine, or a password over plain HTTP
+        NotFound,
+        PreconditionFailed,  // 412: the item changed on the server since its ETag was read
+        SyncTokenInvalid,    // the server forgot the token: list the collection instead
+        Server,              // any other answer the server refused with
+        Protocol,            // an answer this client cannot read
+    };
+    Kind kind = None;
+    int httpStatus = 0;
+    QString message;  // details for a log or a tooltip; callers word the user's text by kind
+    QByteArray certificateSha256;  // hex, for CertificateRefused
+
+    bool ok() const { return kind == None; }
+};
+
+struct DavItem {
+    QString href;  // absolute path, percent-encoded
+    QByteArray etag;
+    QByteArray data;  // the iCalendar object; empty unless fetched
+};
+
+struct CollectionInfo {
+    QUrl url;
+    QString displayName;
+    bool holdsTasks = false;
+    bool offersSyncCollection = false;
+};
+
+struct DavSettings {
+    QString user;
+    QString password;  // kept in memory only; sent only over HTTPS or to this machine
+    QList<QSslCertificate> caCertificates;  // trusted beside the system's
+    QList<QByteArray> pinnedSha256;  // servers' own certificates the user chose to trust (hex)
+    bool allowPlainHttp = false;     // plain HTTP to another machine, without a password
+    int timeoutMs = 30000;
+    int multigetBatch = 100;
+};
+
+// Adds the certificates of a PEM file to `out`; false with the reason when there are none.
+bool LoadCaFile(const QString& path, QList<QSslCertificate>* out, QString* error);
+
+class CalDavClient : public QObject {
+public:
+    using DoneCallback = std::function<void(const DavError&)>;
+    using DiscoverCallback =
+        std::function<void(const DavError&, const QList<CollectionInfo>&, const QUrl& homeSet)>;
+    using UrlCallback = std::function<void(const DavError&, const QUrl&)>;
+    using SyncCallback =
+        std::function<void(const DavError&, const QList<DavItem>& changed,
+                           const QStringList& removed, const QByteArray& newToken)>;
+    using ItemsCallback = std::function<void(const DavError&, const QList<DavItem>&)>;
+    using EtagCallback = std::function<void(const DavError&, const QByteArray& newEtag)>;
+
+    explicit CalDavClient(DavSettings settings, QObject* parent = nullptr);
+
+    // A server, principal or collection URL -> the user's calendar collections and home set.
+    // Given a collection, it alone is listed.
+    void discover(const QUrl& url, DiscoverCallback done);
+    // A new collection for tasks under the home set, named displayName.
+    void makeCalendar(const QUrl& homeSet, const QString& displayName, UrlCallback done);
+    // What changed since token (empty: everything), with the token to ask from next time.
+    // Removed hrefs are those the server reports gone. A truncated answer is followed up.
+    void syncCollection(const QUrl& collection, const QByteArray& token, SyncCallback done);
+    // Every VTODO's href and ETag, for servers without sync-collection or after a lost token.
+    void listEtags(const QUrl& collection, ItemsCallback done);
+    // The items at these hrefs with their bodies, in batches sent together. An href the server
+    // no longer has is missing from the answer.
+    void multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done);
+    // Writes object over the item whose ETag is etag, or as a new item when etag is empty;
+    // never over a version this client has not seen (PreconditionFailed).
+    void put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,
+             EtagCallback done);
+    void remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallback done);
+
+    // The URL of an item of the collection, from its href.
+    static QUrl ItemUrl(const QUrl& collection, const QString& href);
+    static QByteArray Sha256Fingerprint(const QSslCertificate& certificate);
+    static bool IsLoopback(const QUrl& url);
+
+private:
+    struct Answer {
+        DavError error;
+        QByteArray body;
+        QByteArray etag;  // the ETag header
+        QUrl url;         // where the answer came from, after redirects
+    };
+    using AnswerCallback = std::function<void(const Answer&)>;
+    struct Request {
+        Request(QByteArray verb_, QUrl url_, QByteArray body_ = {}, QByteArray contentType_ = {})
+            : verb(std::move(verb_)),
+              url(std::move(url_)),
+              body(std::move(body_)),
+              contentType(std::move(contentType_)) {}
+        QByteArray verb;
+        QUrl url;
+        QByteArray body;
+        QByteArray contentType;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        bool followRedirects = false;  // only requests that read: a write is never repeated
+        int redirectsLeft = 5;
+    };
+
+    struct SyncProgress;
+    using MultistatusCallback =
+        std::function<void(const DavError&, const DavXml::Multistatus&, const QUrl& answeredUrl)>;
+
+    // Refuses what the security rules forbid, queues the rest.
+    void send(Request request, AnswerCallback done);
+    void sendWaiting();
+    void dispatch(Request request, AnswerCallback done);
+    void finish(QNetworkReply* reply, Request request, const AnswerCallback& done);
+    // Sends a PROPFIND or REPORT and reads its multistatus; an unreadable one is Protocol.
+    void askMultistatus(Request request, const QByteArray& depth, MultistatusCallback done);
+    void later(std::function<void()> call);
+    void probe(const QList<QUrl>& candidates, int index, DiscoverCallback done);
+    void findHomeThenList(const QUrl& principal, DiscoverCallback done);
+    void listHome(const QUrl& home, DiscoverCallback done);
+    void syncFrom(const QUrl& collection, const QByteArray& token,
+                  std::shared_ptr<SyncProgress> progress, SyncCallback done);
+
+    DavSettings m_settings;
+    QList<QByteArray> m_pins;  // lower-case hex without separators
+    QSslConfiguration m_tls;
+    QNetworkAccessManager m_network;
+    // As many as the manager keeps connections to one server.
+    static constexpr int kMaxInFlight = 6;
+    int m_inFlight = 0;
+    std::deque<std::pair<Request, AnswerCallback>> m_waiting;
+};

@@ -1,0 +1,72 @@
+// The heart of the sync: a pure function from the state of the last sync, the local table and
+// the server's items to the new table, the writes to send and the state to keep once they are
+// confirmed. No files, no network, no clock: the engine around it does those.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "sync/synctask.h"
+
+// One task as both sides held it after the last sync.
+struct SyncedItem {
+    QByteArray uid;
+    QString href;
+    QByteArray etag;
+    SyncTask task;
+    int slot = 0;              // where it stood in the table
+    qint64 sortOrder = 0;      // the server's manual order value
+    bool timeDerived = false;  // the server has no DUE: the item time was made up here
+    bool goneThere = false;    // deleted on the server and excluded here: never sent again
+};
+
+// One item as the server holds it now.
+struct RemoteItem {
+    QString href;
+    QByteArray etag;
+    QByteArray uid;
+    SyncTask task;
+    bool timeDerived = false;
+    std::optional<qint64> sortOrder;
+    std::optional<CTime> lastModified;
+};
+
+struct ServerWrite {
+    enum Kind { Create, Update };
+    Kind kind = Update;
+    QString href;  // empty for a task new here: the engine names it after the uid
+    QByteArray uid;
+    QByteArray etag;      // If-Match for an update; a create sends If-None-Match: *
+    unsigned fields = 0;  // what changed here (kSyncAll for a create)
+    SyncTask task;
+    qint64 sortOrder = 0;
+    size_t item = 0;  // the entry of MergeResult::items this write concerns
+    // What that entry becomes when the write fails, so that the next sync sees the change again;
+    // nothing: the entry is dropped (a create, found again by its content).
+    std::optional<SyncedItem> onFailure;
+};
+
+struct MergeInput {
+    std::vector<SyncedItem> base;    // the state of the last sync; empty when it was lost
+    std::vector<SyncTask> local;     // slots 0 .. count - 1
+    CTime localWritten;              // when the list file was last written
+    std::vector<RemoteItem> remote;  // every task item on the server
+    CTime now;
+    int capacity = 10000;  // slots the table can hold
+    std::function<QByteArray()> newUid;
+};
+
+struct MergeResult {
+    std::vector<SyncTask> table;  // the new local table
+    bool tableChanged = false;
+    std::vector<ServerWrite> writes;
+    std::vector<SyncedItem> items;  // the state to keep, once every write is confirmed
+    int received = 0;               // local tasks changed or added from the server
+    int keptExcluded = 0;           // versions that lost a conflict, kept as excluded tasks
+    int leftForRoom = 0;            // server tasks not taken: the table is full
+};
+
+MergeResult MergeSync(const MergeInput& input);

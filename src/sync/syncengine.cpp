@@ -1,0 +1,278 @@
+#include "sync/syncengine.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include "framework/fileexception.h"
+#include "sync/vtodo.h"
+
+namespace {
+
+// A 412 means someone changed the item between our read and our write: fetch and merge again,
+// a few times at most, never overwrite.
+constexpr int kMaxRounds = 3;
+
+RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
+    RemoteItem item;
+    item.href = href;
+    item.etag = etag;
+    item.uid = read.uid;
+    item.task = read.task;
+    item.timeDerived = !read.hasDue;
+    item.sortOrder = read.sortOrder;
+    if (read.hasLastModified) item.lastModified = read.lastModified;
+    return item;
+}
+
+}  // namespace
+
+SyncEngine::SyncEngine(SyncedList list, QString statePath, QUrl collection, DavSettings settings,
+                       QObject* parent)
+    : QObject(parent),
+      m_list(std::move(list)),
+      m_statePath(std::move(statePath)),
+      m_collection(std::move(collection)),
+      m_client(std::move(settings), this) {}
+
+void SyncEngine::run(std::function<void(const SyncReport&)> done) {
+    m_done = std::move(done);
+    m_report = SyncReport();
+    m_round = 0;
+    start();
+}
+
+void SyncEngine::start() {
+    QString unreadable;
+    std::optional<SyncState> state = LoadSyncState(m_statePath, &unreadable);
+    // A state of another collection (the list was linked anew) says nothing about this one.
+    if (state && state->collection == m_collection)
+        m_state = std::move(*state);
+    else
+        m_state = SyncState{m_collection, {}, {}, {}};
+    m_remote.clear();
+    // Until the server says otherwise, its items are what both sides agreed on last time.
+    for (const SyncedItem& base : m_state.items) {
+        if (base.goneThere) continue;
+        Known known;
+        known.etag = base.etag;
+        known.item.href = base.href;
+        known.item.etag = base.etag;
+        known.item.uid = base.uid;
+        known.item.task = base.task;
+        known.item.timeDerived = base.timeDerived;
+        known.item.sortOrder = base.sortOrder;
+        auto object = m_state.objects.find(base.href);
+        if (object != m_state.objects.end()) known.object = object->second;
+        m_remote[base.href] = std::move(known);
+    }
+    m_fetchedAny = false;
+    fetchChanges(m_state.syncToken, false);
+}
+
+void SyncEngine::fetchChanges(const QByteArray& token, bool tokenRetried) {
+    m_client.syncCollection(
+        m_collection, token,
+        [this, token, tokenRetried](const DavError& error, const QList<DavItem>& changed,
+                                    const QStringList& removed, const QByteArray& newToken) {
+            if (error.kind == DavError::SyncTokenInvalid && !tokenRetried) {
+                fetchChanges(QByteArray(), true);
+                return;
+            }
+            if (!error.ok() && token.isEmpty() &&
+                (error.kind == DavError::Server || error.kind == DavError::Protocol)) {
+                listAll();  // no sync-collection on this server
+                return;
+            }
+            if (!error.ok()) {
+                fail(error);
+                return;
+            }
+            QStringList wanted;
+            if (token.isEmpty()) {
+                // A listing from scratch names every item: what it leaves out is gone.
+                QSet<QString> listed;
+                for (const DavItem& item : changed) listed.insert(item.href);
+                for (auto it = m_remote.begin(); it != m_remote.end();)
+                    it = listed.contains(it->first) ? std::next(it) : m_remote.erase(it);
+            }
+            for (const QString& href : removed) m_remote.erase(href);
+            for (const DavItem& item : changed) {
+                auto known = m_remote.find(item.href);
+                if (known == m_remote.end() || known->second.etag != item.etag)
+                    wanted.append(item.href);
+            }
+            m_newToken = newToken;
+            fetchBodies(wanted);
+        });
+}
+
+void SyncEngine::listAll() {
+    m_client.listEtags(m_collection, [this](const DavError& error, const QList<DavItem>& items) {
+        if (!error.ok()) {
+            fail(error);
+            return;
+        }
+        QSet<QString> listed;
+        QStringList wanted;
+        for (const DavItem& item : items) {
+            listed.insert(item.href);
+            auto known = m_remote.find(item.href);
+            if (known == m_remote.end() || known->second.etag != item.etag)
+                wanted.append(item.href);
+        }
+        for (auto it = m_remote.begin(); it != m_remote.end();)
+            it = listed.contains(it->first) ? std::next(it) : m_remote.erase(it);
+        m_newToken.clear();
+        fetchBodies(wanted);
+    });
+}
+
+void SyncEngine::fetchBodies(const QStringList& hrefs) {
+    if (hrefs.isEmpty()) {
+        merge();
+        return;
+    }
+    m_fetchedAny = true;
+    m_client.multiget(
+        m_collection, hrefs, [this, hrefs](const DavError& error, const QList<DavItem>& items) {
+            if (!error.ok()) {
+                fail(error);
+                return;
+            }
+            // One gone meanwhile is missing from the answer: gone.
+            for (const QString& href : hrefs) m_remote.erase(href);
+            const CTime arrived = CTime::GetCurrentTime();
+            for (const DavItem& item : items) {
+                QString notATask;
+                const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+                if (!read) continue;  // an event or a note: not ours to show
+                Known known;
+                known.etag = item.etag;
+                known.item = ItemOf(item.href, item.etag, *read);
+                known.object = item.data;
+                m_remote[item.href] = std::move(known);
+            }
+            merge();
+        });
+}
+
+void SyncEngine::merge() {
+    MergeInput in;
+    in.base = m_state.items;
+    in.local = m_list.read();
+    in.localWritten = m_list.written();
+    in.remote.reserve(m_remote.size());
+    for (const auto& [href, known] : m_remote) in.remote.push_back(known.item);
+    in.now = CTime::GetCurrentTime();
+    in.newUid = [] { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); };
+    m_merge = MergeSync(in);
+    if (m_merge.tableChanged && !m_list.apply(m_merge.table)) {
+        // Nothing is sent and the state stays: the next sync starts from the same place.
+        m_report.saveFailed = true;
+        m_done(m_report);
+        return;
+    }
+    m_report.received += m_merge.received;
+    m_report.keptExcluded += m_merge.keptExcluded;
+    m_report.leftForRoom = m_merge.leftForRoom;
+    send();
+}
+
+void SyncEngine::send() {
+    m_writesLeft = m_merge.writes.size();
+    m_preconditionFailed = false;
+    if (m_writesLeft == 0) {
+        finish();
+        return;
+    }
+    const CTime now = CTime::GetCurrentTime();
+    const QString folder =
+        m_collection.path().endsWith('/') ? m_collection.path() : m_collection.path() + '/';
+    for (size_t i = 0; i < m_merge.writes.size(); ++i) {
+        ServerWrite& write = m_merge.writes[i];
+        QByteArray object;
+        if (write.kind == ServerWrite::Create && write.href.isEmpty()) {
+            write.href = folder + QString::fromLatin1(write.uid) + QStringLiteral(".ics");
+            m_merge.items[write.item].href = write.href;
+        }
+        // Never from scratch when the server's own copy is known: what Quonda does not map
+        // stays as the other clients wrote it.
+        QByteArray copy;
+        auto known = m_remote.find(write.href);
+        if (known != m_remote.end()) copy = known->second.object;
+        if (copy.isEmpty()) {
+            auto old = m_state.objects.find(write.href);
+            if (old != m_state.objects.end()) copy = old->second;
+        }
+        object = copy.isEmpty() ? NewVTodo(write.uid, write.task, write.sortOrder, now)
+                                : UpdateVTodo(copy, write.task,
+                                              write.kind == ServerWrite::Create ? unsigned(kSyncAll)
+                                                                                : write.fields,
+                                              write.sortOrder, now);
+        m_client.put(CalDavClient::ItemUrl(m_collection, write.href), object, write.etag,
+                     [this, i, object](const DavError& error, const QByteArray& etag) {
+                         sent(i, object, error, etag);
+                     });
+    }
+}
+
+void SyncEngine::sent(size_t index, const QByteArray& object, const DavError& error,
+                      const QByteArray& etag) {
+    const ServerWrite& write = m_merge.writes[index];
+    if (error.ok()) {
+        SyncedItem& item = m_merge.items[write.item];
+        item.etag = etag;
+        m_remote[write.href].object = object;
+        ++m_report.sent;
+    } else {
+        if (write.onFailure)
+            m_merge.items[write.item] = *write.onFailure;
+        else
+            m_merge.items[write.item].href.clear();
+        if (error.kind == DavError::PreconditionFailed)
+            m_preconditionFailed = true;
+        else if (m_report.error.ok())
+            m_report.error = error;
+    }
+    if (--m_writesLeft == 0) finish();
+}
+
+void SyncEngine::finish() {
+    const bool changedAnything = m_fetchedAny || !m_merge.writes.empty() || m_merge.tableChanged ||
+                                 m_newToken != m_state.syncToken;
+    if (changedAnything) {
+        SyncState next;
+        next.collection = m_collection;
+        next.syncToken = m_newToken;
+        for (const SyncedItem& item : m_merge.items) {
+            if (item.href.isEmpty()) continue;
+            next.items.push_back(item);
+            auto known = m_remote.find(item.href);
+            if (known != m_remote.end() && !known->second.object.isEmpty())
+                next.objects[item.href] = known->second.object;
+            else if (auto old = m_state.objects.find(item.href); old != m_state.objects.end())
+                next.objects[item.href] = old->second;
+        }
+        try {
+            SaveSyncState(m_statePath, next);
+        } catch (const CFileException& e) {
+            m_report.stateError = FileErrorMessage(e.m_cause, m_statePath);
+            m_done(m_report);
+            return;
+        }
+    }
+    if (m_preconditionFailed && m_report.error.ok() && ++m_round < kMaxRounds) {
+        start();
+        return;
+    }
+    if (m_preconditionFailed && m_report.error.ok()) {
+        m_report.error.kind = DavError::PreconditionFailed;
+        m_report.error.message = QStringLiteral("the server's items kept changing");
+    }
+    m_done(m_report);
+}
+
+void SyncEngine::fail(const DavError& error) {
+    m_report.error = error;
+    m_done(m_report);
+}

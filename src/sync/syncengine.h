@@ -1,0 +1,79 @@
+// SyncEngine: one sync of a list with its task collection, on the event loop. It fetches what
+// changed on the server, merges it with the table and the state of the last sync, hands the new
+// table to its owner to save, sends what changed here, and keeps the new state only for what the
+// server confirmed, so that a sync cut anywhere is finished by the next one.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "sync/caldavclient.h"
+#include "sync/syncstate.h"
+
+// How a sync ended, for the one line the companion prints and the caption of the window.
+struct SyncReport {
+    DavError error;           // None: synced
+    bool saveFailed = false;  // the table could not be saved; nothing was sent
+    QString stateError;       // the state could not be written (the next sync pairs by content)
+    int sent = 0;             // items written to the server
+    int received = 0;         // tasks here changed or added from the server
+    int keptExcluded = 0;     // versions that lost a conflict, kept as excluded tasks
+    int leftForRoom = 0;      // server tasks not taken: the table is full
+    bool ok() const { return error.ok() && !saveFailed && stateError.isEmpty(); }
+};
+
+// What the engine needs of the list: its table now, when its file was last written, and a way
+// to take a new table through the document's own save.
+struct SyncedList {
+    std::function<std::vector<SyncTask>()> read;
+    std::function<CTime()> written;
+    // Saves the new table; false when the save failed or was refused (reported by the save).
+    std::function<bool(const std::vector<SyncTask>&)> apply;
+};
+
+class SyncEngine : public QObject {
+public:
+    SyncEngine(SyncedList list, QString statePath, QUrl collection, DavSettings settings,
+               QObject* parent = nullptr);
+
+    void run(std::function<void(const SyncReport&)> done);
+
+private:
+    struct Known {
+        QByteArray etag;
+        RemoteItem item;
+        QByteArray object;
+    };
+
+    void start();
+    void fetchChanges(const QByteArray& token, bool tokenRetried);
+    void listAll();
+    void fetchBodies(const QStringList& hrefs);
+    void merge();
+    void send();
+    void sent(size_t index, const QByteArray& object, const DavError& error,
+              const QByteArray& etag);
+    void finish();
+    void fail(const DavError& error);
+
+    SyncedList m_list;
+    QString m_statePath;
+    QUrl m_collection;
+    CalDavClient m_client;
+    std::function<void(const SyncReport&)> m_done;
+
+    SyncState m_state;
+    std::map<QString, Known> m_remote;  // href -> the server's item as it is now
+    QByteArray m_newToken;
+    bool m_fetchedAny = false;
+    MergeResult m_merge;
+    size_t m_writesLeft = 0;
+    bool m_preconditionFailed = false;
+    int m_round = 0;
+    SyncReport m_report;
+};

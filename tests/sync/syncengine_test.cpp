@@ -1,0 +1,245 @@
+// The sync engine against a real Radicale: lists of tasks in memory standing for devices, the
+// server changed by a client of the test's own writing raw iCalendar.
+#include "sync/syncengine.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <utility>
+
+#include "store/quondadoc.h"
+#include "sync/caldav_fixture.h"
+
+namespace {
+
+constexpr int64_t kT0 = 1735603200;  // 2024-12-31 09:00 JST
+
+SyncTask Open(const char* text, int64_t time = kT0) {
+    SyncTask t;
+    t.text = text;
+    t.time = CTime(time);
+    return t;
+}
+
+// One device: a table, when it was last saved, and its sync state in a folder of its own.
+struct Device {
+    std::vector<SyncTask> table;
+    int64_t written = kT0;
+    int saves = 0;
+    QTemporaryDir folder;
+    std::function<void()> beforeSave;  // runs between the fetch and the writes
+
+    QString statePath() const { return folder.filePath("list.state"); }
+
+    SyncReport Sync(const QUrl& collection, const DavSettings& settings) {
+        SyncedList list;
+        list.read = [this] { return table; };
+        list.written = [this] { return CTime(written); };
+        list.apply = [this](const std::vector<SyncTask>& next) {
+            // Once: taken out first, so that it may run to its end.
+            if (auto hook = std::exchange(beforeSave, nullptr)) hook();
+            table = next;
+            ++saves;
+            written = CTime::GetCurrentTime().GetTime();
+            return true;
+        };
+        SyncEngine engine(list, statePath(), collection, settings);
+        std::optional<SyncReport> report;
+        engine.run([&](const SyncReport& r) { report = r; });
+        if (!QTest::qWaitFor([&] { return report.has_value(); }, 120000)) {
+            ADD_FAILURE() << "the sync never ended";
+            return SyncReport();
+        }
+        return *report;
+    }
+};
+
+std::vector<std::string> Texts(const std::vector<SyncTask>& table) {
+    std::vector<std::string> out;
+    for (const SyncTask& t : table) out.push_back(t.text);
+    return out;
+}
+
+// A PUT by curl, another client altogether, waited for without running this event loop.
+bool CurlPut(const QUrl& url, const QByteArray& body, const QByteArray& etag,
+             const DavSettings& login) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("body.ics"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size()) return false;
+    file.close();
+    // The password in a file of the test's own, not on a command line.
+    QFile netrc(dir.filePath("netrc"));
+    if (!netrc.open(QIODevice::WriteOnly)) return false;
+    netrc.write("machine " + url.host().toUtf8() + " login " + login.user.toUtf8() + " password " +
+                login.password.toUtf8() + "\n");
+    netrc.close();
+    QProcess curl;
+    curl.setStandardInputFile(QProcess::nullDevice());
+    curl.start("curl", {"--silent", "--fail", "--netrc-file", netrc.fileName(), "-X", "PUT", "-H",
+                        "If-Match: " + QString::fromLatin1(etag), "--data-binary",
+                        "@" + file.fileName(), url.toString()});
+    return curl.waitForFinished(30000) && curl.exitStatus() == QProcess::NormalExit &&
+           curl.exitCode() == 0;
+}
+
+class SyncEngineTest : public CalDavTest {
+protected:
+    void SetUp() override {
+        CalDavTest::SetUp();
+        collection = NewCollection(dav, server(), QStringLiteral("list"));
+    }
+
+    // Every item's body, by UID order of the listing.
+    QList<DavItem> ServerItems() {
+        const DavTestClient::Items listed = dav.listEtags(collection);
+        QStringList hrefs;
+        for (const DavItem& item : listed.items) hrefs.append(item.href);
+        return dav.multiget(collection, hrefs).items;
+    }
+
+    DavSettings settings = SettingsFor(server());
+    DavTestClient dav{SettingsFor(server())};
+    QUrl collection;
+};
+
+TEST_F(SyncEngineTest, ASecondDeviceGetsTheFirstOnesTasksInItsOrderAndNothingChangedWritesNothing) {
+    Device first, second;
+    first.table = {Open("\x94\x83\x82\xa2\x95\xa8"), Open("b"), Open("c")};  // 買い物
+    first.table[1].state = TASK_DONE;
+    first.table[1].doneTime = CTime(kT0 + 30);
+    SyncReport report = first.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 3);
+    EXPECT_EQ(ServerItems().size(), 3);
+
+    report = second.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.received, 3);
+    EXPECT_EQ(report.sent, 0);
+    EXPECT_EQ(Texts(second.table), Texts(first.table));
+    EXPECT_EQ(second.table[1].state, TASK_DONE);
+    EXPECT_EQ(second.table[1].doneTime, CTime(kT0 + 30));
+
+    // Nothing changed: nothing is sent, nothing saved, the state file not even rewritten.
+    const QDateTime stateWritten = QFileInfo(second.statePath()).lastModified();
+    const int saves = second.saves;
+    QTest::qWait(1100);
+    report = second.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent + report.received, 0);
+    EXPECT_EQ(second.saves, saves);
+    EXPECT_EQ(QFileInfo(second.statePath()).lastModified(), stateWritten);
+}
+
+TEST_F(SyncEngineTest, AnEditHereKeepsWhatQuondaDoesNotMapOnTheServer) {
+    const QByteArray foreign =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
+        "UID:foreign-1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:from the phone\r\n"
+        "DESCRIPTION:a long note\\, with a comma\r\nCATEGORIES:home,errands\r\n"
+        "X-OTHER-CLIENT;X-PARAM=1:kept\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+        "DESCRIPTION:wake\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "foreign-1.ics");
+    ASSERT_TRUE(dav.put(item, foreign).error.ok());
+
+    Device device;
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_EQ(Texts(device.table), std::vector<std::string>{"from the phone"});
+    device.table[0].text = "edited here";
+    device.written = CTime::GetCurrentTime().GetTime();
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 1);
+
+    const QList<DavItem> items = ServerItems();
+    ASSERT_EQ(items.size(), 1);
+    const QByteArray body = items[0].data;
+    EXPECT_TRUE(body.contains("SUMMARY:edited here\r\n")) << body.toStdString();
+    for (const char* kept :
+         {"DESCRIPTION:a long note\\, with a comma\r\n", "CATEGORIES:home,errands\r\n",
+          "X-OTHER-CLIENT;X-PARAM=1:kept\r\n",
+          "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:wake\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"})
+        EXPECT_TRUE(body.contains(kept)) << kept << " lost from\n" << body.toStdString();
+}
+
+TEST_F(SyncEngineTest, AnItemChangedBetweenTheFetchAndTheWriteIsMergedAgainNotOverwritten) {
+    Device device;
+    device.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+
+    // A change here to b's text, and meanwhile another client finishes b on the server.
+    device.table[1].text = "b, renamed here";
+    device.written = CTime::GetCurrentTime().GetTime();
+    const QList<DavItem> before = ServerItems();
+    QByteArray bItem, bEtag;
+    QString bHref, aHref;
+    for (const DavItem& item : before) {
+        if (item.data.contains("SUMMARY:b\r\n"))
+            bHref = item.href, bItem = item.data, bEtag = item.etag;
+        else
+            aHref = item.href;
+    }
+    ASSERT_FALSE(bHref.isEmpty());
+    // a changes on the server first, so this sync saves the table; during that save the
+    // other client writes b.
+    QByteArray aBody, aEtag;
+    for (const DavItem& item : before)
+        if (item.href == aHref) aBody = item.data, aEtag = item.etag;
+    aBody.replace("SUMMARY:a\r\n", "SUMMARY:a\\, from the phone\r\n");
+    ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, aHref), aBody, aEtag).error.ok());
+    device.beforeSave = [&] {
+        QByteArray finished = bItem;
+        finished.replace("STATUS:NEEDS-ACTION\r\n",
+                         "STATUS:COMPLETED\r\nCOMPLETED:20250101T000000Z\r\n");
+        // Another program, at once: the engine is inside its own answer and must not be
+        // re-entered by this test's event loop.
+        EXPECT_TRUE(CurlPut(CalDavClient::ItemUrl(collection, bHref), finished, bEtag, settings));
+    };
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+
+    // Both changes live, on the server and here; one item a task.
+    const QList<DavItem> after = ServerItems();
+    ASSERT_EQ(after.size(), 2);
+    QByteArray bNow;
+    for (const DavItem& item : after)
+        if (item.href == bHref) bNow = item.data;
+    EXPECT_TRUE(bNow.contains("SUMMARY:b\\, renamed here\r\n")) << bNow.toStdString();
+    EXPECT_TRUE(bNow.contains("STATUS:COMPLETED\r\n")) << bNow.toStdString();
+    EXPECT_EQ(Texts(device.table),
+              (std::vector<std::string>{"a, from the phone", "b, renamed here"}));
+    EXPECT_EQ(device.table[1].state, TASK_DONE);
+}
+
+TEST_F(SyncEngineTest, AServerThatIsGoneLeavesTheTableAndTheStateAlone) {
+    Device device;
+    device.table = {Open("a")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    device.table.push_back(Open("b"));
+    const int saves = device.saves;
+    const QDateTime stateWritten = QFileInfo(device.statePath()).lastModified();
+    ASSERT_TRUE(server().kill());
+    const SyncReport report = device.Sync(collection, settings);
+    EXPECT_EQ(report.error.kind, DavError::Network) << report.error;
+    EXPECT_EQ(device.saves, saves);
+    EXPECT_EQ(QFileInfo(device.statePath()).lastModified(), stateWritten);
+    ASSERT_TRUE(server().restart());
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    EXPECT_EQ(ServerItems().size(), 2);
+}
+
+TEST_F(SyncEngineTest, ALostStatePairsByContentWithoutDuplicates) {
+    Device device;
+    device.table = {Open("a"), Open("b"), Open("a")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_TRUE(QFile::remove(device.statePath()));
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent + report.received, 0);
+    EXPECT_EQ(device.table.size(), 3u);
+    EXPECT_EQ(ServerItems().size(), 3);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 # beside them the floor (a bare sync-collection REPORT with the current token, by curl) and
 # the same tasks uploaded one request at a time on one kept-alive connection.
 # Usage: bench/sync/run.sh [--tasks N] [--cli build/src/cli/quonda-cli]
+# RADICALE_WRAPPER=eatmydata runs the server without syncing each write to disk.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -34,7 +35,7 @@ filesystem_folder = $work/storage
 [logging]
 level = warning
 END
-radicale -C "$work/config" > "$work/radicale.log" 2>&1 &
+${RADICALE_WRAPPER:-} radicale -C "$work/config" > "$work/radicale.log" 2>&1 &
 radicale=$!
 for _ in $(seq 100); do
     curl -s -o /dev/null "http://127.0.0.1:$port/" && break

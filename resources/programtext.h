@@ -23,6 +23,15 @@ inline constexpr char kClockFormat[] =
 inline constexpr char kDateTimeRefused[] =
     QT_TRANSLATE_NOOP("ProgramText", "日付または時刻が正しくありません。");
 
+// What the item editor (and quonda-cli's add) says when it refuses a text: an empty one, and one
+// with characters that code page 932 cannot hold ("%1": each of them, as kOutsideCharacter
+// gives it: the character, then its code point in hexadecimal).
+inline constexpr char kItemTextEmpty[] =
+    QT_TRANSLATE_NOOP("ProgramText", "内容が空です。タスクの内容を入力してください。");
+inline constexpr char kItemTextNotInCodePage[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "次の文字は Shift_JIS (コードページ 932) で表せないため保存できません: %1");
+inline constexpr char kOutsideCharacter[] = QT_TRANSLATE_NOOP("ProgramText", "「%1」(U+%2)");
+
 // The sync with a task server. The caption's note after the list's name: the time of the last
 // sync (hour:minute), a failure, or a sync the program waits for before it closes.
 inline constexpr char kSyncedAt[] = QT_TRANSLATE_NOOP("ProgramText", "同期 %1");

@@ -45,7 +45,7 @@ inline constexpr StringSetting kFilterWords[6] = {
 inline constexpr StringListSetting kRecentFiles{"Recent File List", "File%1", 4};
 // The main window's frame, edges in screen pixels, right and bottom exclusive.
 inline constexpr IntSetting kWindowLeft{"Settings", "left", 0};
-inline constexpr IntSetting kWindowRight{"Settings", "right", 900};
+inline constexpr IntSetting kWindowRight{"Settings", "right", 950};
 inline constexpr IntSetting kWindowTop{"Settings", "top", 0};
 inline constexpr IntSetting kWindowBottom{"Settings", "bottom", 650};
 

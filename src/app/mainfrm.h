@@ -1,6 +1,6 @@
 // CMainFrame: the program's main window. Its client area is the board and its caption names the
-// document; it has no maximise box. It takes its place from the settings when it is created
-// and stores its restored place when it goes.
+// document; it has no maximise box. It takes its place from the settings when it is created,
+// kept inside the screen it is on, and stores its restored place when it goes.
 #pragma once
 
 #include <QRect>
@@ -35,6 +35,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The smallest size the window can take, its menu bar included.
+    QSize MinimumFrameSize();
+    // Where a window stored at stored opens: inside the available area of its screen, moved
+    // first and shrunk only where it is larger than the screen.
+    QRect PlaceOnScreen(const QRect& stored);
+
     CSettingsStore& m_settings;
     QString m_captionNote;
     std::function<void()> m_onTitle;

@@ -1,9 +1,11 @@
 #include "board/quondaview.h"
 
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <iterator>
 
@@ -28,6 +30,9 @@ namespace Settings = ProgramSettings;
 static_assert(std::size(Settings::kFilterWords) == FILTER_COUNT);
 
 constexpr int kRowHeight = 17;
+// The smallest client area in which the layout puts every control inside and none over another:
+// the right button group ends at cx - (cx - 30) / 2 + 460, and the lists keep five rows.
+constexpr QSize kLayoutMinimum(950, 75 + 5 * kRowHeight);
 constexpr int kClockTimer = 1;
 
 // Each filter's box and field, left to right.
@@ -35,6 +40,52 @@ constexpr std::pair<int, int> kFilterIds[FILTER_COUNT] = {
     {IDC_FILTER_CHECK1, IDC_FILTER_EDIT1}, {IDC_FILTER_CHECK2, IDC_FILTER_EDIT2},
     {IDC_FILTER_CHECK3, IDC_FILTER_EDIT3}, {IDC_FILTER_CHECK4, IDC_FILTER_EDIT4},
     {IDC_FILTER_CHECK5, IDC_FILTER_EDIT5}, {IDC_FILTER_CHECK6, IDC_FILTER_EDIT6},
+};
+
+// The board's own keys, none of them a key of the menu: each runs its button's command while the
+// button is enabled, and shows in the button's tooltip.
+struct BoardKey {
+    int button;
+    QKeySequence key;
+};
+const BoardKey kBoardKeys[] = {
+    {IDC_ADD, QKeySequence(Qt::Key_Insert)},
+    {IDC_EDIT_ITEM, QKeySequence(Qt::Key_F2)},
+    {IDC_UP, QKeySequence(Qt::CTRL | Qt::Key_Up)},
+    {IDC_DOWN, QKeySequence(Qt::CTRL | Qt::Key_Down)},
+    {IDC_RELEASE, QKeySequence(Qt::Key_Escape)},
+    {IDC_FINISH, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+    {IDC_RESTORE, QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+    {IDC_EXCLUDE, QKeySequence(Qt::Key_Delete)},
+    {IDC_EXCLUDED_LIST_BUTTON, QKeySequence(Qt::CTRL | Qt::Key_E)},
+};
+
+// Tab goes as the eye does: the two lists, each filter's box then its word from left to right,
+// then the buttons from left to right.
+constexpr int kTabOrder[] = {
+    IDC_OPEN_LIST,
+    IDC_DONE_LIST,
+    IDC_FILTER_CHECK1,
+    IDC_FILTER_EDIT1,
+    IDC_FILTER_CHECK2,
+    IDC_FILTER_EDIT2,
+    IDC_FILTER_CHECK3,
+    IDC_FILTER_EDIT3,
+    IDC_FILTER_CHECK4,
+    IDC_FILTER_EDIT4,
+    IDC_FILTER_CHECK5,
+    IDC_FILTER_EDIT5,
+    IDC_FILTER_CHECK6,
+    IDC_FILTER_EDIT6,
+    IDC_ADD,
+    IDC_EDIT_ITEM,
+    IDC_UP,
+    IDC_DOWN,
+    IDC_RELEASE,
+    IDC_FINISH,
+    IDC_RESTORE,
+    IDC_EXCLUDE,
+    IDC_EXCLUDED_LIST_BUTTON,
 };
 
 // Moves control to the rectangle and repaints it. A negative width or height, which a window
@@ -85,6 +136,25 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
         connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked, this,
                 handler);
     }
+    // Enter or a double click on a row: the command a user would look for first.
+    connect(openList, &CModelListBox::dblClk, this, &CQuondaView::OnEditItem);
+    connect(doneList, &CModelListBox::dblClk, this, &CQuondaView::OnRestore);
+    for (const BoardKey& key : kBoardKeys) {
+        auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(key.button));
+        auto* shortcut = new QShortcut(key.key, this);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            button->text(), key.key.toString(QKeySequence::NativeText)));
+    }
+    for (size_t i = 1; i < std::size(kTabOrder); ++i) {
+        setTabOrder(GetDlgItem(kTabOrder[i - 1]), GetDlgItem(kTabOrder[i]));
+    }
+    // A screen too small for even this (its window cannot be made larger than the screen)
+    // scrolls the board rather than piling its controls up.
+    SetMinimumFormSize(kLayoutMinimum);
+    setMinimumSize(MinimumClientSize());
     openList->SetRowBackground(QColorFromColorRef(m_openColor));
     doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
@@ -127,8 +197,7 @@ void CQuondaView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
     m_initialized = true;
-    const QSize client = GetClientSize();
-    LayoutControls(client.width(), client.height());
+    LayoutForClient(GetClientSize());
     RefreshLists();
     m_openList->SetItemHeight(kRowHeight);
     m_doneList->SetItemHeight(kRowHeight);
@@ -180,10 +249,19 @@ void CQuondaView::LayoutControls(int cx, int cy) {
     }
 }
 
+QSize CQuondaView::MinimumClientSize() const {
+    return GetDesignedSize().expandedTo(kLayoutMinimum);
+}
+
+void CQuondaView::LayoutForClient(const QSize& client) {
+    const QSize laidOut = client.expandedTo(kLayoutMinimum);
+    LayoutControls(laidOut.width(), laidOut.height());
+}
+
 void CQuondaView::OnSize(int cx, int cy) {
     CFormView::OnSize(cx, cy);
     if (m_initialized) {
-        LayoutControls(cx, cy);
+        LayoutForClient(QSize(cx, cy));
         SetTimer(kClockTimer, 100);
     }
 }
@@ -227,10 +305,12 @@ void CQuondaView::OnAdd() {
     dlg.m_showTime = initial.showTime;
     dlg.m_mark = initial.mark;
     dlg.m_text = initial.text;
-    if (dlg.DoModal() != IDOK) return;
-    AddItem(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark});
-    AutoSave();
-    RefreshLists();
+    if (dlg.DoModal() == IDOK) {
+        AddItem(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark});
+        AutoSave();
+        RefreshLists();
+    }
+    m_openList->setFocus();
 }
 
 void CQuondaView::OnFinish() {
@@ -239,6 +319,7 @@ void CQuondaView::OnFinish() {
     FinishItem(*GetDocument(), s, CTime::GetCurrentTime());
     AutoSave();
     RefreshLists();
+    m_openList->setFocus();
 }
 
 void CQuondaView::OnExclude() {
@@ -247,6 +328,7 @@ void CQuondaView::OnExclude() {
     ExcludeItem(*GetDocument(), s);
     AutoSave();
     RefreshLists();
+    m_doneList->setFocus();
 }
 
 void CQuondaView::OnEditItem() {
@@ -264,11 +346,14 @@ void CQuondaView::OnEditItem() {
     }
     RefreshLists();
     AutoSave();
+    m_openList->setFocus();
 }
 
 // Both move commands end the same way: the moved task selected, unless it reached the edge, with
-// its buttons enabled in the order the command gives.
+// its buttons enabled in the order the command gives, and the list keeps the keyboard so that
+// the move's key moves it on.
 void CQuondaView::FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons) {
+    m_openList->setFocus();
     if (move.reselect < 0) return;
     m_openList->SetCurSel(move.reselect);
     for (QPushButton* button : buttons) button->setEnabled(true);
@@ -302,10 +387,12 @@ void CQuondaView::OnRestore() {
     RestoreItem(*GetDocument(), s);
     AutoSave();
     RefreshLists();
+    m_doneList->setFocus();
 }
 
 void CQuondaView::OnRelease() {
     RefreshLists();
+    m_openList->setFocus();
 }
 
 void CQuondaView::OnExcludedList() {

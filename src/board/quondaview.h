@@ -47,6 +47,10 @@ public:
     void OnOpenColor();
     void OnDoneColor();
 
+    // The smallest client area that shows the whole form: every control inside, none over
+    // another, no scroll bar. Also the view's minimum size.
+    QSize MinimumClientSize() const;
+
     // The slot of the task behind each row of the open and the did list.
     const std::vector<int>& OpenRowSlots() const;
     const std::vector<int>& DoneRowSlots() const;
@@ -61,6 +65,9 @@ private:
     friend struct CQuondaViewTestAccess;
 
     void LayoutControls(int cx, int cy);
+    // Lays the controls out for a client area, or for the smallest one that holds them all when
+    // it is smaller (the form scrolls then).
+    void LayoutForClient(const QSize& client);
     void AutoSave();
 
     // Handlers of the buttons and lists.

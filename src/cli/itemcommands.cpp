@@ -9,8 +9,8 @@
 #include "cli/listfile.h"
 #include "cli/messages.h"
 #include "cli/report.h"
-#include "cli/textcheck.h"
 #include "dialogs/datetimetext.h"
+#include "dialogs/itemtext.h"
 #include "framework/codepage.h"
 #include "programtext.h"
 #include "store/quondadoc.h"
@@ -25,9 +25,9 @@ ChangeResult Refuse(const QString& text, const QString& arg = QString()) {
 }  // namespace
 
 int RunAdd(const CliRequest& request) {
-    const std::optional<CString> text = AnsiIfRepresentable(request.text);
-    if (!text) {
-        Refuse(CliText::Tr(CliText::kNotInCodePage), request.text);
+    const ItemTextReading text = ReadItemText(request.text);
+    if (!text.text) {
+        Refuse(text.refusal);
         return kExitRefused;
     }
     ItemValues values = NewItemValues(CTime::GetCurrentTime());
@@ -39,7 +39,7 @@ int RunAdd(const CliRequest& request) {
         }
         values.time = *time;
     }
-    values.text = *text;
+    values.text = *text.text;
     values.showTime = request.showTime ? 1 : 0;
     values.mark = request.mark ? 1 : 0;
     return ChangeList(request.file, true, [&](CQuondaDoc& doc) {

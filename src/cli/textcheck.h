@@ -1,5 +1,5 @@
-// Texts from the command line on their way into a list: only what code page 932 holds goes in,
-// so that nothing is ever stored as "?" without the user knowing.
+// Words from the command line on their way to a list's filters: only what code page 932 holds
+// goes in, through the same check and conversion as a task's text (dialogs/itemtext.h).
 #pragma once
 
 #include <QString>

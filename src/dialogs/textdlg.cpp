@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "dialogs/datetimetext.h"
+#include "dialogs/itemtext.h"
 #include "framework/codepage.h"
 #include "framework/messagebox.h"
 #include "programtext.h"
@@ -35,9 +36,15 @@ void CTextDlg::OnOK() {
         AfxMessageBox(ProgramText::Tr(ProgramText::kDateTimeRefused), MessageIcon::Stop);
         return;
     }
+    const ItemTextReading text = ReadItemText(m_textEdit->text());
+    if (!text.text) {
+        AfxMessageBox(text.refusal, MessageIcon::Stop);
+        m_textEdit->setFocus();
+        return;
+    }
     m_time = *time;
     m_showTime = m_showTimeCheck->isChecked() ? 1 : 0;
-    m_text = AnsiFromQString(m_textEdit->text());
+    m_text = *text.text;
     m_mark = m_markCheck->isChecked() ? 1 : 0;
     CDialog::OnOK();
 }

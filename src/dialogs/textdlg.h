@@ -22,8 +22,8 @@ public:
 protected:
     void DoDataExchange() override;
     bool OnInitDialog() override;
-    // Refuses a date-time text that gives no valid time: the dialog stays open and no member
-    // changes.
+    // Refuses a date-time text that gives no valid time, an empty text and one that code page
+    // 932 cannot hold: the dialog stays open, as typed, and no member changes.
     void OnOK() override;
 
 private:

@@ -1,8 +1,10 @@
 // The ANSI code page of the program, code page 932 (Shift_JIS), and its conversions to and
-// from Qt's UTF-16. Characters the code page cannot represent become its default character "?".
+// from Qt's UTF-16. Characters the code page cannot represent become its default character "?";
+// CharactersOutsideCodePage names them first, for whoever must not lose one.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,7 +35,15 @@ public:
 private:
     void* m_cd;
 };
+// A text from the user (a field, a command line): the characters Japanese input methods type
+// where code page 932 has the same character under another code point (U+301C WAVE DASH for
+// its U+FF5E, U+2212 for U+FF0D, ...) become its bytes for that character.
 CString AnsiFromQString(const QString& text);
+
+// The characters of text that AnsiFromQString cannot keep (an emoji, hangul, U+00A5 YEN SIGN,
+// which would read back as a backslash), each once, in the order they first appear; empty when
+// the text goes into code page 932 whole.
+QStringList CharactersOutsideCodePage(const QString& text);
 
 // Code page 932 to UTF-16; a byte sequence that is not valid code page 932 shows as U+FFFD.
 QString QStringFromAnsi(const CString& text);

@@ -25,7 +25,8 @@ CFormView::CFormView(int templateId, CDocument* document, QWidget* parent)
     if (form != nullptr) {
         setFont(TemplateFont(form->fontFace, form->fontPointSize));
         const DialogUnits units(font());
-        m_form->setMinimumSize(units.MapSize(form->cx, form->cy));
+        m_designedSize = units.MapSize(form->cx, form->cy);
+        m_form->setMinimumSize(m_designedSize);
         for (const ControlTemplate& control : form->controls) CreateControl(control, units, m_form);
     }
     setWidget(m_form);
@@ -56,7 +57,11 @@ QSize CFormView::GetClientSize() const {
 }
 
 QSize CFormView::GetDesignedSize() const {
-    return m_form->minimumSize();
+    return m_designedSize;
+}
+
+void CFormView::SetMinimumFormSize(const QSize& size) {
+    m_form->setMinimumSize(m_designedSize.expandedTo(size));
 }
 
 void CFormView::SetTimer(int id, int period) {

@@ -35,6 +35,9 @@ public:
     QSize GetClientSize() const;
     // The form's designed size in pixels: the scroll range.
     QSize GetDesignedSize() const;
+    // The form does not shrink below size either, for a view whose controls need more room
+    // than the designed size: below it the scroll bars take over.
+    void SetMinimumFormSize(const QSize& size);
 
     // Arms timer id to call OnTimer every period milliseconds; a timer already armed takes the
     // new period and starts counting again.
@@ -61,6 +64,7 @@ protected:
 private:
     CDocument* m_document;
     QWidget* m_form;
+    QSize m_designedSize;
     std::map<int, QTimer*> m_timers;
     bool m_bound = false;
 };

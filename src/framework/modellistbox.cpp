@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
@@ -37,11 +40,22 @@ public:
         const QWidget* widget = opt.widget;
         const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         const QString text = opt.text;
+        // The focus frame goes over the text, as the style draws it: its fill tints the text.
+        const QRect focusRect =
+            style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        const bool focus = opt.state & QStyle::State_HasFocus;
         opt.text.clear();
-        // Background, selection and focus frame, as for any row.
+        opt.state &= ~QStyle::State_HasFocus;
+        // Background and selection, as for any row.
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        if (text.isEmpty()) return;
+        if (!text.isEmpty()) DrawText(painter, opt, text, style, widget);
+        if (focus) DrawFocusFrame(painter, opt, focusRect, style, widget);
+    }
 
+private:
+    // The text on one line, laid out once, where and in the colour the style draws it.
+    static void DrawText(QPainter* painter, const QStyleOptionViewItem& opt, const QString& text,
+                         const QStyle* style, const QWidget* widget) {
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
                                    .adjusted(margin, 0, -margin, 0);
@@ -70,11 +84,26 @@ public:
         }
         painter->save();
         painter->setClipRect(opt.rect);
-        painter->setPen(opt.palette.color(
-            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                         : QPalette::Text));
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
         layout.draw(painter, QPointF(textRect.x(), placed.top()));
         painter->restore();
+    }
+
+    // The frame of the current row while the list has the focus, as the style draws it.
+    static void DrawFocusFrame(QPainter* painter, const QStyleOptionViewItem& opt,
+                               const QRect& rect, const QStyle* style, const QWidget* widget) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(opt);
+        frame.rect = rect;
+        frame.state |=
+            QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        frame.backgroundColor = opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
     }
 
 protected:
@@ -105,9 +134,9 @@ private:
     mutable Answer m_answers[QPalette::NColorGroups];
 
     static bool IsPlainTextRow(const QStyleOptionViewItem& opt) {
-        return !(opt.features & (QStyleOptionViewItem::WrapText |
-                                 QStyleOptionViewItem::HasCheckIndicator |
-                                 QStyleOptionViewItem::HasDecoration)) &&
+        return !(opt.features &
+                 (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                  QStyleOptionViewItem::HasDecoration)) &&
                opt.textElideMode == Qt::ElideNone && !(opt.state & QStyle::State_Editing) &&
                !opt.text.contains(QChar::LineSeparator);
     }
@@ -180,4 +209,22 @@ QItemSelectionModel::SelectionFlags CModelListBox::selectionCommand(const QModel
                                                                     const QEvent*) const {
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
     return QItemSelectionModel::ClearAndSelect;
+}
+
+void CModelListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    // The first click of the two has selected the row; the empty area below the rows chooses
+    // nothing.
+    if (indexAt(event->position().toPoint()).isValid() && GetCurSel() >= 0) emit dblClk();
+}
+
+void CModelListBox::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // With a modifier, Enter is some command's key, not this list's.
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (GetCurSel() >= 0) emit dblClk();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 // CModelListBox: a list box whose rows a model supplies, for lists rebuilt whole and long enough
 // that filling a widget row by row would show: single selection that the user cannot clear, rows
-// of one height, drawn clipped rather than shortened, on an optional row colour.
+// of one height, drawn clipped rather than shortened, on an optional row colour. A double click
+// on a row, or Enter on the selected one, reports the row as chosen.
 #pragma once
 
 #include <QColor>
@@ -31,10 +32,14 @@ public:
 signals:
     // The user changed the selection.
     void selChange();
+    // The user double-clicked a row, or pressed Enter on the selected row; the row is selected.
+    void dblClk();
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class RowDelegate;

@@ -106,6 +106,15 @@ TEST_F(CliCommands, EachCommandLeavesTheFileAsTheBoardsOwnCommandWould) {
         {"add, the editor's own form of the time",
          {"add", "x", "--time=2024/12/31 10: 0: 0"},
          [at](CQuondaDoc& d, CTime) { AddItem(d, Added("x", at)); }},
+        // As a Japanese input method types them; stored as the editor stores them.
+        {"add, the wave dash, minus sign and double vertical line",
+         {"add", "9〜10時 −5 ‖"},
+         [](CQuondaDoc& d, CTime now) {
+             AddItem(d, {"9\x81\x60"
+                         "10\x8E\x9E \x81\x7C"
+                         "5 \x81\x61",
+                         now, 0, 0});
+         }},
         {"add to a file that is not there",
          {"add", "最初の仕事"},
          [](CQuondaDoc& d, CTime now) { AddItem(d, Added("最初の仕事", now)); },
@@ -181,9 +190,14 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
               1,
               ProgramText::kDateTimeRefused},
              {"not in code page 932",
-              {"add", "FILE", "한국어 😀"},
+              {"add", "FILE", "한 😀"},
               1,
-              "コードページ 932) で表せない文字があります。"},
+              "コードページ 932) で表せないため保存できません: 「한」(U+D55C)「😀」(U+1F600)"},
+             {"yen sign, which would come back as a backslash",
+              {"add", "FILE", "¥100"},
+              1,
+              "「¥」(U+00A5)"},
+             {"empty text", {"add", "FILE", ""}, 1, "内容が空です。"},
              {"filter word not in code page 932",
               {"list", "FILE", "--filter", "😀"},
               1,
@@ -279,6 +293,39 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
                       file.bytes.isNull() ? 0 : 1);
         }
     }
+}
+
+// Rows of two digits, and the row just past the first nine, name the task of that row.
+TEST_F(CliCommands, RowsOfMoreThanOneDigitAreTaken) {
+    auto start = std::make_unique<CQuondaDoc>();
+    for (int i = 0; i < 100; ++i) AddTask(*start, NumberedTask(i, "task", TASK_OPEN));
+    const QByteArray before = TableToBytes(*start);
+    const QString path = PathOf("list.qndlst");
+    for (const int row : {9, 10, 19, 90}) {
+        SCOPED_TRACE(row);
+        WriteFileBytes(path, before);
+        const CliRun run = RunCliProcess({"finish", path, QString::number(row)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::unique_ptr<CQuondaDoc> after = LoadTable(FileBytes(path));
+        for (int s = 0; s < after->m_count; ++s) {
+            EXPECT_EQ(after->m_state[s], s == row - 1 ? TASK_DONE : TASK_OPEN) << "slot " << s;
+        }
+    }
+}
+
+// A link whose target is missing is not a missing list: add refuses it and makes no file, neither
+// at the link's target nor in the link's place.
+TEST_F(CliCommands, AddThroughADanglingLinkIsRefusedAndCreatesNothing) {
+    const QString link = PathOf("list.qndlst");
+    const QString target = PathOf("elsewhere.qndlst");
+    ASSERT_TRUE(QFile::link(target, link));
+    const CliRun run = RunCliProcess({"add", link, "t"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("quonda-cli: ")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              QStringList{"list.qndlst"});
 }
 
 // The rows as the board builds them, numbered and in UTF-8, whatever the locale.

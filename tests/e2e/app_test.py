@@ -166,7 +166,7 @@ def test_the_window_comes_back_where_it_was_under_a_window_manager():
     decoration of the window manager's frame."""
     if shutil.which("openbox") is None:
         raise e2e.E2EError("openbox is not installed (scripts/install-deps.sh)")
-    placed = window_frame(left=100, right=900, top=80, bottom=680)
+    placed = window_frame(left=100, right=1100, top=80, bottom=680)
     with Workspace(PROGRAM) as ws:
         ws.store(placed)
         manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,

@@ -4,6 +4,8 @@ keeps its colours, filter words and last file when its window is closed.
 
 board_test.py <program> [test name...]: runs the named tests, or all."""
 
+import os
+import subprocess
 import sys
 import time
 
@@ -148,9 +150,69 @@ def test_closing_the_window_stores_colours_filter_words_and_the_file():
             e2e.wait_for(lambda: e2e.text_of(field) == word, f"the word of filter {k}")
 
 
+def test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor():
+    tasks = [Task("一", local_epoch(2024, 1, 5)), Task("二", local_epoch(2024, 1, 6)),
+             Task("三", local_epoch(2024, 1, 7))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        board.click_row(board.todo, todo_row(tasks[2]))
+        up = board.button("上へ")
+        e2e.wait_for(lambda: e2e.is_enabled(up), "上へ to be enabled")
+        # The mouse on the button, then its key: the focus has come back to the list, so the
+        # key reaches the board and not the button that took the click.
+        e2e.click(up)
+        moved = [tasks[0], tasks[2], tasks[1]]
+        e2e.wait_for(lambda: read_task_file(board.data_path) == moved, "the first move saved")
+        e2e.key("ctrl+Up")
+        moved = [tasks[2], tasks[0], tasks[1]]
+        e2e.wait_for(lambda: read_task_file(board.data_path) == moved, "the second move saved")
+        board.wait_rows([todo_row(t) for t in moved], [])
+
+        # At the top the task is no longer selected; selected again, Enter edits it.
+        board.click_row(board.todo, todo_row(tasks[2]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("訂正")), "訂正 to be enabled")
+        e2e.key("Return")
+        editor = board.program.window("Text Editor")
+        text = e2e.find(editor, role="text", name="内容")
+        assert e2e.text_of(text) == "三", e2e.text_of(text)
+        e2e.key("Escape")
+        e2e.wait_for(lambda: not e2e.is_showing(editor), "the editor to close")
+        assert [t.text for t in read_task_file(board.data_path)] == ["三", "一", "二"]
+
+
+def test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked():
+    """A 1280 x 1024 screen at QT_SCALE_FACTOR=2 holds 640 x 512 of the program's pixels, less
+    than the whole form: the window fits the screen, and the board scrolls rather than piles
+    its buttons up."""
+    os.environ["QT_SCALE_FACTOR"] = "2"
+    tasks = [Task("牛乳を買う", local_epoch(2024, 1, 5))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(tasks[0])], [])
+        window = e2e.x_window_of(board.program, e2e.name_of(board.frame))
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
+                                  capture_output=True, text=True, check=True).stdout
+        place = dict(line.split("=") for line in geometry.split())
+        x, y, width, height = (int(place[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        assert 0 <= x and 0 <= y and x + width <= 1280 and y + height <= 1024, place
+
+        def click_scaled(acc):
+            # The accessibility bus gives the program's own pixels, twice as large on screen.
+            x, y, w, h = (2 * v for v in e2e.extents(acc))
+            e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", 1)
+
+        click_scaled(e2e.find(board.todo, name=todo_row(tasks[0])))
+        finish = board.button("終了")
+        e2e.wait_for(lambda: e2e.is_enabled(finish), "終了 to be enabled")
+        click_scaled(finish)
+        e2e.wait_for(lambda: read_task_file(board.data_path)[0].state == DONE, "the save")
+        board.wait_rows([], [did_row(read_task_file(board.data_path)[0])])
+
+
 TESTS = [test_finish_moves_the_selected_task_to_the_did_list_and_the_file,
          test_add_writes_the_task_typed_into_the_item_editor,
          test_ticked_filters_narrow_both_lists,
-         test_closing_the_window_stores_colours_filter_words_and_the_file]
+         test_closing_the_window_stores_colours_filter_words_and_the_file,
+         test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor,
+         test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked]
 
 e2e.run_tests(*TESTS, wanted=sys.argv[2:])

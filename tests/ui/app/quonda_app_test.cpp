@@ -37,45 +37,46 @@ QStringList Filter(const QStringList& log, const QString& prefix) {
 TEST_F(AppTest, StartsAndShutsDownReadingAndWritingTheSettingsInOrder) {
     const QString recent = WriteTaskFile(QStringLiteral("recent.qndlst"), "r");
     Store("Settings", "left", 10);
-    Store("Settings", "right", 710);
+    Store("Settings", "right", 1010);
     Store("Settings", "top", 20);
-    Store("Settings", "bottom", 520);
+    Store("Settings", "bottom", 720);
     Store("color", "todo", 0x123456);
     Store("filter", "f2", QStringLiteral("会議"));
     Store("Recent File List", "File1", recent);
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(app->log,
-              QStringList(
-                  {"read Recent File List/File1=" + recent, "read Recent File List/File2=",
-                   "read Recent File List/File3=", "read Recent File List/File4=", "register",
-                   "read data/last=", "read color/todo=1193046", "read color/did=16764108",
-                   "read filter/f1=", QStringLiteral("read filter/f2=会議"), "read filter/f3=",
-                   "read filter/f4=", "read filter/f5=", "read filter/f6=", "read Settings/left=10",
-                   "read Settings/right=710", "read Settings/top=20", "read Settings/bottom=520"}));
+    EXPECT_EQ(
+        app->log,
+        QStringList({"read Recent File List/File1=" + recent, "read Recent File List/File2=",
+                     "read Recent File List/File3=", "read Recent File List/File4=", "register",
+                     "read data/last=", "read color/todo=1193046", "read color/did=16764108",
+                     "read filter/f1=", QStringLiteral("read filter/f2=会議"),
+                     "read filter/f3=", "read filter/f4=", "read filter/f5=", "read filter/f6=",
+                     "read Settings/left=10", "read Settings/right=1010", "read Settings/top=20",
+                     "read Settings/bottom=720"}));
     EXPECT_TRUE(Frame()->isVisible());
     EXPECT_EQ(Frame()->pos(), QPoint(10, 20));
-    EXPECT_EQ(Frame()->size(), QSize(700, 500));
+    EXPECT_EQ(Frame()->size(), QSize(1000, 700));
     EXPECT_EQ(Caption(), QStringLiteral("Quonda - 無題"));
     EXPECT_TRUE(Frame()->acceptDrops());
     EXPECT_EQ(FindControl<QLineEdit>(View(), IDC_FILTER_EDIT2)->text(), QStringLiteral("会議"));
 
     Frame()->move(-30, 40);
-    Frame()->resize(640, 480);
+    Frame()->resize(960, 560);
     app->log.clear();
     CloseMainWindow();
     Exit();
     EXPECT_EQ(
         log,
-        QStringList({"write Settings/left=-30", "write Settings/right=610", "write Settings/top=40",
-                     "write Settings/bottom=520", "write data/last=", "write color/todo=1193046",
+        QStringList({"write Settings/left=-30", "write Settings/right=930", "write Settings/top=40",
+                     "write Settings/bottom=600", "write data/last=", "write color/todo=1193046",
                      "write color/did=16764108",
                      "write filter/f1=", QStringLiteral("write filter/f2=会議"),
                      "write filter/f3=", "write filter/f4=", "write filter/f5=", "write filter/f6=",
                      "write Recent File List/File1=" + recent, "delete Recent File List/File2",
                      "delete Recent File List/File3", "delete Recent File List/File4"}));
     EXPECT_EQ(Stored("Settings", "left").toInt(), -30);
-    EXPECT_EQ(Stored("Settings", "bottom").toInt(), 520);
+    EXPECT_EQ(Stored("Settings", "bottom").toInt(), 600);
 }
 
 // The real dialogs go into the process-wide seams at start-up; an application object that goes
@@ -115,10 +116,10 @@ TEST(AppObject, TheRealColourDialogShowsAndGivesColoursInTheKeptByteOrder) {
     EXPECT_EQ(colour, 0x563412u);
 }
 
-TEST_F(AppTest, FirstStartIsUntitled900By650AtTheCornerWithoutMaximiseBox) {
+TEST_F(AppTest, FirstStartIsUntitled950By650AtTheCornerWithoutMaximiseBox) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(Frame()->pos(), QPoint(0, 0));
-    EXPECT_EQ(Frame()->size(), QSize(900, 650));
+    EXPECT_EQ(Frame()->size(), QSize(950, 650));
     EXPECT_EQ(Caption(), QStringLiteral("Quonda - 無題"));
     const Qt::WindowFlags flags = Frame()->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
@@ -136,18 +137,18 @@ TEST_F(AppTest, FirstStartIsUntitled900By650AtTheCornerWithoutMaximiseBox) {
 TEST_F(AppTest, AWindowClosedWhileMinimisedComesBackWhereItWasRestored) {
     ASSERT_TRUE(Start());
     Frame()->move(50, 60);
-    Frame()->resize(800, 600);
+    Frame()->resize(1000, 600);
     Frame()->showMinimized();
     CloseMainWindow();
     Exit();
     ASSERT_TRUE(Start());
     EXPECT_EQ(Frame()->pos(), QPoint(50, 60));
-    EXPECT_EQ(Frame()->size(), QSize(800, 600));
+    EXPECT_EQ(Frame()->size(), QSize(1000, 600));
     EXPECT_FALSE(Frame()->isMinimized());
     CloseMainWindow();
     Exit();
     EXPECT_EQ(Stored("Settings", "left").toInt(), 50);
-    EXPECT_EQ(Stored("Settings", "right").toInt(), 850);
+    EXPECT_EQ(Stored("Settings", "right").toInt(), 1050);
     EXPECT_EQ(Stored("Settings", "top").toInt(), 60);
     EXPECT_EQ(Stored("Settings", "bottom").toInt(), 660);
 }
@@ -202,7 +203,7 @@ TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
         EXPECT_EQ(hooks.messages().mid(shown), QStringList({c.message}));
         EXPECT_EQ(
             Filter(log, "write ").mid(0, 5),
-            QStringList({"write Settings/left=0", "write Settings/right=900",
+            QStringList({"write Settings/left=0", "write Settings/right=950",
                          "write Settings/top=0", "write Settings/bottom=650", "write data/last="}));
         EXPECT_EQ(Stored("data", "last").toString(), QString());
         Store("data", "last", dir.filePath(QStringLiteral("last.qndlst")));

@@ -172,12 +172,14 @@ TEST_F(BoardCommandsTest, AddOpensTheEditorOnNowAndFillsTheNextSlot) {
     EXPECT_EQ(doc->m_count, 8);
     EXPECT_FALSE(FileWasWritten());
 
-    // An empty text is a task that is counted and saved but never listed.
+    // An empty text would be a task that no list shows: the editor refuses it and says why.
     AnswerEditors(QString(), true);
     Click(IDC_ADD);
-    EXPECT_EQ(doc->m_count, 9);
-    EXPECT_THAT(OpenMap(), ElementsAre(0, 2, 4, 7));
-    EXPECT_TRUE(FileHoldsTheTable());
+    EXPECT_EQ(doc->m_count, 8);
+    EXPECT_FALSE(FileWasWritten());
+    ASSERT_EQ(hooks.messageBoxes().size(), 1u);
+    EXPECT_EQ(hooks.messageBoxes()[0].text,
+              QStringLiteral("内容が空です。タスクの内容を入力してください。"));
 }
 
 TEST_F(BoardCommandsTest, AddFillsTheLastSlotAndThenOpensNoEditor) {

@@ -86,7 +86,8 @@ TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
     EXPECT_EQ(FindControl<QLabel>(view, IDC_CLOCK)->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(List(IDC_OPEN_LIST)->selectionMode(), QAbstractItemView::SingleSelection);
 
-    // Every control but the two texts is a tab stop, in the order of the form.
+    // Every control but the two texts is a tab stop, in the order of the layout: the lists,
+    // each filter's box then its word from left to right, the buttons from left to right.
     QStringList order;
     QWidget* first = List(IDC_OPEN_LIST);
     QWidget* w = first;
@@ -97,11 +98,11 @@ TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
         w = w->nextInFocusChain();
     } while (w != first);
     EXPECT_EQ(order.join(' '),
-              "IDC_OPEN_LIST IDC_DONE_LIST IDC_ADD IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_UP "
-              "IDC_DOWN IDC_RESTORE IDC_RELEASE IDC_EXCLUDED_LIST_BUTTON IDC_FILTER_EDIT1 "
-              "IDC_FILTER_CHECK1 IDC_FILTER_CHECK2 IDC_FILTER_EDIT2 IDC_FILTER_CHECK3 "
-              "IDC_FILTER_EDIT3 IDC_FILTER_CHECK4 IDC_FILTER_CHECK5 IDC_FILTER_CHECK6 "
-              "IDC_FILTER_EDIT4 IDC_FILTER_EDIT5 IDC_FILTER_EDIT6");
+              "IDC_OPEN_LIST IDC_DONE_LIST IDC_FILTER_CHECK1 IDC_FILTER_EDIT1 IDC_FILTER_CHECK2 "
+              "IDC_FILTER_EDIT2 IDC_FILTER_CHECK3 IDC_FILTER_EDIT3 IDC_FILTER_CHECK4 "
+              "IDC_FILTER_EDIT4 IDC_FILTER_CHECK5 IDC_FILTER_EDIT5 IDC_FILTER_CHECK6 "
+              "IDC_FILTER_EDIT6 IDC_ADD IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE IDC_FINISH "
+              "IDC_RESTORE IDC_EXCLUDE IDC_EXCLUDED_LIST_BUTTON");
 }
 
 // The item editor belongs to the board's main window, for both commands that open it.
@@ -123,11 +124,18 @@ TEST_F(BoardWindowTest, TheDesignedSizeIsTheScrollRange) {
     OpenBoard();
     const QSize designed = DialogUnits(view->font()).MapSize(453, 246);
     EXPECT_EQ(view->GetDesignedSize(), designed);
+    // The window is never made smaller than the whole form; a screen smaller still lets it.
+    EXPECT_EQ(view->minimumSize(), designed.expandedTo(QSize(950, 160)));
+    view->setMinimumSize(0, 0);
+    QApplication::processEvents();
     frame->resize(designed.width() / 2, designed.height() / 2);
     QApplication::processEvents();
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(view->widget()->size(), designed);
+    // The form keeps room for every control of the layout, which lays them out as for the
+    // smallest client area that holds them all.
+    EXPECT_EQ(view->widget()->size(), designed.expandedTo(QSize(950, 0)));
+    EXPECT_EQ(Geometry(IDC_EXCLUDED_LIST_BUTTON).right(), 949);
     frame->resize(designed.width() + 100, designed.height() + 100);
     QApplication::processEvents();
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
@@ -379,6 +387,7 @@ TEST_F(BoardWindowTest, AnUnreadableLastFileLeavesTheDocumentUntitled) {
         doc = std::make_unique<CQuondaDoc>();
         doc->SetTitle(QStringLiteral("無題"));
         hooks.OnModal([](CDialog& d) {
+            FindControl<QLineEdit>(&d, IDC_ITEM_TEXT)->setText(QStringLiteral("新しい"));
             FindControl<QPushButton>(&d, IDOK)->click();
             return d.result();
         });

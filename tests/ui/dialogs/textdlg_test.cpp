@@ -73,16 +73,66 @@ TEST_F(ItemEditor, OkTakesTheNewValues) {
     EXPECT_TRUE(hooks.messageBoxes().empty());
 }
 
-TEST_F(ItemEditor, EnterInEitherFieldConfirmsAnEmptyText) {
+TEST_F(ItemEditor, EnterInEitherFieldConfirms) {
     for (int field : {IDC_ITEM_TIME, IDC_ITEM_TEXT}) {
         AnswerNextModal([field](QWidget* w) {
-            FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->clear();
+            FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->setText(QStringLiteral("牛乳"));
             PressKey(FindControl<QLineEdit>(w, field), Qt::Key_Return);
         });
         EXPECT_EQ(dlg.DoModal(), IDOK) << field;
-        EXPECT_EQ(dlg.m_text, "");
+        EXPECT_EQ(dlg.m_text, "\x8B\x8D\x93\xFB");
         EXPECT_EQ(dlg.m_time.GetTime(), k20240105_090307);
     }
+}
+
+// A text the list could not show, or could not hold, is refused as a bad date is: the dialog
+// stays open with the text as typed, and says why.
+TEST_F(ItemEditor, RefusedTextKeepsItOpenAsTypedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"empty", QString(), QStringLiteral("内容が空です。タスクの内容を入力してください。")},
+        {"emoji", QStringLiteral("牛乳😀"),
+         QStringLiteral("次の文字は Shift_JIS (コードページ 932) で表せないため保存できません: "
+                        "「😀」(U+1F600)")},
+        {"yen sign and hangul", QStringLiteral("¥100 한"),
+         QStringLiteral("次の文字は Shift_JIS (コードページ 932) で表せないため保存できません: "
+                        "「¥」(U+00A5)「한」(U+D55C)")},
+    };
+    AnswerNextModal([this, &cases](QWidget* w) {
+        for (const Case& c : cases) {
+            Edit(w, "2023/2/30 12:00:00", c.text);
+            PressKey(FindControl<QLineEdit>(w, IDC_ITEM_TEXT), Qt::Key_Return);
+            EXPECT_TRUE(w->isVisible()) << c.name;
+            EXPECT_EQ(FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->text(), c.text) << c.name;
+            ExpectCallersValues();
+        }
+        FindControl<QPushButton>(w, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ExpectCallersValues();
+    ASSERT_EQ(hooks.messageBoxes().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(hooks.messageBoxes()[i].text, cases[i].message) << cases[i].name;
+        EXPECT_EQ(hooks.messageBoxes()[i].icon, MessageIcon::Stop);
+    }
+}
+
+TEST_F(ItemEditor, WaveDashAndOtherTypedVariantsAreStoredAsTheirCodePageBytes) {
+    AnswerNextModal([](QWidget* w) {
+        // U+301C, U+2212, U+2016, U+00A2, U+00A3, U+00AC as a Japanese input method types them.
+        FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->setText(QStringLiteral("9〜10時 −5 ‖ ¢£¬"));
+        FindControl<QPushButton>(w, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_text,
+              "9\x81\x60"
+              "10\x8E\x9E \x81\x7C"
+              "5 \x81\x61 \x81\x91\x81\x92\x81\xCA");
+    EXPECT_TRUE(hooks.messageBoxes().empty());
 }
 
 TEST_F(ItemEditor, RefusedDateTimeKeepsItOpenAndChangesNothing) {

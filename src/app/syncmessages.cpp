@@ -4,10 +4,7 @@
 #include "sync/caldavclient.h"
 
 QString ServerOf(const QUrl& url) {
-    return url
-        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                  QUrl::RemoveUserInfo)
-        .toString();
+    return CalDavClient::ServerOf(url);
 }
 
 QString SyncErrorText(const DavError& error, const QUrl& url) {

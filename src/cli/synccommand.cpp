@@ -45,15 +45,8 @@ Answer Await(const std::function<void(std::function<void(const Answer&)>)>& star
     return *answer;
 }
 
-QString ServerOf(const QUrl& url) {
-    return url
-        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                  QUrl::RemoveUserInfo)
-        .toString();
-}
-
 QString MessageOf(const DavError& error, const QUrl& url) {
-    const QString server = ServerOf(url);
+    const QString server = CalDavClient::ServerOf(url);
     switch (error.kind) {
         case DavError::Network:
             return CliText::Tr(CliText::kUnreachable).arg(server);

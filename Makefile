@@ -9,7 +9,7 @@ PREFIX       ?= /usr/local
 DEB_DIR      ?= build-deb
 DIST_DIR     ?= dist
 
-.PHONY: all deps build run test test-plain test-sanitize bench bench-startup fuzz format install deb clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-startup bench-sync fuzz format install deb clean
 
 all: build
 
@@ -41,6 +41,12 @@ bench: build
 # first window, on Xvfb; STARTUP_ARGS="--last-file FILE" starts the program on a task list.
 bench-startup: build
 	bench/startup/run.sh $(STARTUP_ARGS)
+
+# The sync against a local Radicale at SYNC_TASKS tasks (default 10,000), each figure a whole
+# quonda-cli process, beside a bare sync-collection REPORT and one-at-a-time uploads.
+SYNC_TASKS ?= 10000
+bench-sync: build
+	bench/sync/run.sh --tasks $(SYNC_TASKS) --cli $(BUILD_DIR)/src/cli/quonda-cli
 
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>, with the extra
 # libFuzzer flags of fuzz/<target>.flags if there is one.

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a calendar object from a server. Whatever is accepted is updated with
-// every field changed, as the sync writes a task back; the update must be accepted again, read
-// as the task that was written, and keep the UID.
+// every field changed, as the sync writes a task back; an update made must be accepted again,
+// read as the task that was written, and keep the UID.
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     task.showTime = task.showTime ? 0 : 1;
     task.doneTime = task.state == TASK_OPEN ? CTime() : CTime(task.time.GetTime() + 61);
     const QByteArray updated = UpdateVTodo(object, task, kSyncAll, read->sortOrder + 1, kNow);
+    // A damaged object may be refused an update, never given a wrong one.
+    if (updated.isEmpty()) return 0;
     const std::optional<RemoteTask> back = ReadVTodo(updated, kArrived, &error);
     if (!back || back->uid != read->uid) std::abort();
     if (!back->hasSortOrder || back->sortOrder != read->sortOrder + 1) std::abort();

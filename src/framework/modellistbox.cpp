@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
@@ -39,11 +40,22 @@ public:
         const QWidget* widget = opt.widget;
         const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         const QString text = opt.text;
+        // The focus frame goes over the text, as the style draws it: its fill tints the text.
+        const QRect focusRect =
+            style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        const bool focus = opt.state & QStyle::State_HasFocus;
         opt.text.clear();
-        // Background, selection and focus frame, as for any row.
+        opt.state &= ~QStyle::State_HasFocus;
+        // Background and selection, as for any row.
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        if (text.isEmpty()) return;
+        if (!text.isEmpty()) DrawText(painter, opt, text, style, widget);
+        if (focus) DrawFocusFrame(painter, opt, focusRect, style, widget);
+    }
 
+private:
+    // The text on one line, laid out once, where and in the colour the style draws it.
+    static void DrawText(QPainter* painter, const QStyleOptionViewItem& opt, const QString& text,
+                         const QStyle* style, const QWidget* widget) {
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
                                    .adjusted(margin, 0, -margin, 0);
@@ -77,6 +89,21 @@ public:
                                                      : QPalette::Text));
         layout.draw(painter, QPointF(textRect.x(), placed.top()));
         painter->restore();
+    }
+
+    // The frame of the current row while the list has the focus, as the style draws it.
+    static void DrawFocusFrame(QPainter* painter, const QStyleOptionViewItem& opt,
+                               const QRect& rect, const QStyle* style, const QWidget* widget) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(opt);
+        frame.rect = rect;
+        frame.state |=
+            QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        frame.backgroundColor = opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
     }
 
 protected:

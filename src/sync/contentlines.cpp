@@ -107,11 +107,20 @@ bool ContentLines::SelectMaster() {
             ++depth;
         } else if (name == "END") {
             --depth;
-        } else if (depth == 0) {
+        } else if (depth == 0 && !name.isEmpty()) {
             m_own.push_back(i);
         }
     }
     return true;
+}
+
+std::vector<QByteArray> ContentLines::OwnNames() const {
+    std::vector<QByteArray> names;
+    names.reserve(m_own.size());
+    for (const size_t i : m_own) {
+        if (!m_lines[i].dropped) names.push_back(m_lines[i].name);
+    }
+    return names;
 }
 
 void ContentLines::Set(const QByteArray& name, const QByteArray& line) {

@@ -16,6 +16,8 @@ public:
     // Which VTODO of the calendar SelectMaster chose, counting from 0, and how many it holds.
     size_t MasterIndex() const { return m_masterIndex; }
     size_t TodoCount() const { return m_todoCount; }
+    // The names of the master's own properties, in order.
+    std::vector<QByteArray> OwnNames() const;
 
     // Replaces the first of the master's own properties named `name` (upper case) by `line`,
     // a whole content line with its line end, and drops the others of that name; adds `line`

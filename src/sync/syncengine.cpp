@@ -209,6 +209,17 @@ void SyncEngine::send() {
                                               write.kind == ServerWrite::Create ? unsigned(kSyncAll)
                                                                                 : write.fields,
                                               write.sortOrder, now);
+        if (object.isEmpty()) {
+            // A copy that cannot be changed and still read as written: leave it as it is.
+            DavError unchangeable;
+            unchangeable.kind = DavError::Protocol;
+            unchangeable.message = QStringLiteral("the server's copy of %1 cannot be changed")
+                                       .arg(write.href);
+            QMetaObject::invokeMethod(
+                this, [this, i, unchangeable] { sent(i, QByteArray(), unchangeable, {}); },
+                Qt::QueuedConnection);
+            continue;
+        }
         m_client.put(CalDavClient::ItemUrl(m_collection, write.href), object, write.etag,
                      [this, i, object](const DavError& error, const QByteArray& etag) {
                          sent(i, object, error, etag);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 
 #include "framework/codepage.h"
@@ -144,6 +145,35 @@ icalcomponent* Master(icalcomponent* calendar, size_t* index, size_t* count) {
     return master;
 }
 
+// The properties an update sets or removes.
+bool IsMapped(const QByteArray& name) {
+    static const char* const kMapped[] = {"SUMMARY",  "STATUS",   "COMPLETED", "PERCENT-COMPLETE",
+                                          "DUE",      "PRIORITY", "DTSTAMP",   "LAST-MODIFIED",
+                                          kSortOrder, kExcluded,  kExactTime,  kExactCompleted};
+    for (const char* mapped : kMapped) {
+        if (name == mapped) return true;
+    }
+    return false;
+}
+
+// True when every property an update would change that libical found stands on a line the
+// line editor names alike: as many of each name at least (a line libical could not read, the
+// editor replaces or removes all the same). Otherwise libical would go on reading a line the
+// update never touched.
+bool SameProperties(icalcomponent* todo, const std::vector<QByteArray>& names) {
+    std::map<QByteArray, int> lines;
+    for (const QByteArray& name : names) {
+        if (IsMapped(name)) ++lines[name];
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_ANY_PROPERTY)) {
+        const char* text = icalproperty_get_property_name(p);
+        const QByteArray name = QByteArray(text ? text : "").toUpper();
+        if (IsMapped(name) && --lines[name] < 0) return false;
+    }
+    return true;
+}
+
 // What the update needs to know beyond the mapped fields.
 struct Reading {
     RemoteTask remote;
@@ -167,8 +197,10 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     if (!todo) return fail("The calendar holds no task (VTODO).");
     // Only a task whose lines can be found again is read: an update edits those lines.
     ContentLines lines(object);
-    if (!lines.SelectMaster() || lines.MasterIndex() != index || lines.TodoCount() != count)
-        return fail("The calendar's components are not nested as iCalendar nests them.");
+    if (!lines.SelectMaster() || lines.MasterIndex() != index || lines.TodoCount() != count ||
+        !SameProperties(todo, lines.OwnNames())) {
+        return fail("The task's lines cannot be told apart as iCalendar tells them apart.");
+    }
 
     Reading reading;
     RemoteTask& remote = reading.remote;
@@ -270,16 +302,29 @@ icalproperty* XProp(const char* name, const QByteArray& value) {
     return p;
 }
 
-// The SUMMARY of a text. A TEXT value has one kind of line break and no other control
+// A text as a SUMMARY holds it. A TEXT value has one kind of line break and no other control
 // characters: CR LF and a lone CR become the line break, the rest spaces.
-icalproperty* SummaryOf(const CString& text) {
+QString SummaryText(const CString& text) {
     QString utf16 = QStringFromAnsi(text);
     utf16.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     utf16.replace(QChar('\r'), QChar('\n'));
     for (QChar& c : utf16) {
         if ((c.unicode() < 0x20 && c != '\n' && c != '\t') || c.unicode() == 0x7F) c = ' ';
     }
-    return icalproperty_new_summary(utf16.toUtf8().constData());
+    return utf16;
+}
+
+// The text a task written with `text` reads back with.
+CString WrittenText(const CString& text) {
+    return AnsiFromQString(SummaryText(text));
+}
+
+icalproperty* SummaryOf(const CString& text) {
+    return icalproperty_new_summary(SummaryText(text).toUtf8().constData());
+}
+
+bool IsKnownState(int state) {
+    return state == TASK_OPEN || IsFinished(state);
 }
 
 // DUE: the moment when the task shows its time, else its local day; nothing for a time with
@@ -311,17 +356,45 @@ icalproperty* CompletionOf(const SyncTask& task) {
     return XProp(kExactCompleted, QByteArray::number(task.doneTime.GetTime()));
 }
 
+// libical's lines folded again: at some lengths it folds between the CR and the LF that end a
+// line. Unfolded, its lines hold no line break, so each is folded anew at 75 octets, never
+// inside a UTF-8 character.
+QByteArray Refolded(const char* text) {
+    const QByteArray unfolded = QByteArray(text).replace("\r\n ", "");
+    QByteArray out;
+    out.reserve(unfolded.size() + unfolded.size() / 64 * 3);
+    qsizetype start = 0;
+    while (start < unfolded.size()) {
+        qsizetype end = unfolded.indexOf("\r\n", start);
+        if (end < 0) end = unfolded.size();
+        qsizetype room = 75;
+        qsizetype pos = start;
+        while (end - pos > room) {
+            qsizetype cut = pos + room;
+            while (cut > pos && (static_cast<unsigned char>(unfolded[cut]) & 0xC0) == 0x80) --cut;
+            out.append(unfolded.constData() + pos, cut - pos);
+            out += "\r\n ";
+            pos = cut;
+            room = 74;
+        }
+        out.append(unfolded.constData() + pos, end - pos);
+        out += "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
 // The line of a property, folded, with CRLF; the property is freed.
 QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
     char* text = icalproperty_as_ical_string_r(p);
-    QByteArray line(text);
+    QByteArray line = Refolded(text);
     icalmemory_free_buffer(text);
     icalproperty_free(p);
     if (lineEnd != "\r\n") line.replace("\r\n", lineEnd);
     return line;
 }
 
-void AddTask(icalcomponent* calendar, const NewTask& item, CTime now, bool creation) {
+icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
     const SyncTask& task = item.task;
     icalcomponent* todo = icalcomponent_new_vtodo();
     icalcomponent_add_property(todo, icalproperty_new_uid(item.uid.constData()));
@@ -345,18 +418,29 @@ void AddTask(icalcomponent* calendar, const NewTask& item, CTime now, bool creat
     }
     if (task.mark) icalcomponent_add_property(todo, icalproperty_new_priority(1));
     icalcomponent_add_property(todo, XProp(kSortOrder, QByteArray::number(item.sortOrder)));
-    icalcomponent_add_component(calendar, todo);
+    return todo;
+}
+
+QByteArray Serialised(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    QByteArray out = Refolded(text);
+    icalmemory_free_buffer(text);
+    return out;
 }
 
 QByteArray CalendarOf(const std::vector<NewTask>& tasks, CTime now, bool creation) {
     const Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Quonda//Quonda//JA"));
-    for (const NewTask& task : tasks) AddTask(calendar.get(), task, now, creation);
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out(text);
-    icalmemory_free_buffer(text);
-    return out;
+    QByteArray out = Serialised(calendar.get());
+    const QByteArray end = "END:VCALENDAR\r\n";
+    out.chop(end.size());
+    // One VTODO at a time: libical takes longer per task the more a calendar holds.
+    for (const NewTask& task : tasks) {
+        const Component todo(TodoOf(task, now, creation));
+        out += Serialised(todo.get());
+    }
+    return out + end;
 }
 
 // Read as libical reads an integer: its leading digits, whatever follows.
@@ -449,7 +533,21 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsig
         lines.Set("LAST-MODIFIED", LineOf(icalproperty_new_lastmodified(UtcTime(now)), end));
         lines.Set("DTSTAMP", LineOf(icalproperty_new_dtstamp(UtcTime(now)), end));
     }
-    return lines.ToBytes();
+    // A damaged object can still hide a line from one reader or the other: what does not read
+    // back as written is not sent.
+    const QByteArray updated = lines.ToBytes();
+    const std::optional<Reading> back = Read(updated, now, nullptr);
+    if (!back || back->remote.uid != remote.uid) return QByteArray();
+    const SyncTask& got = back->remote.task;
+    const bool same =
+        (!(fields & kSyncText) || got.text == WrittenText(task.text)) &&
+        (!(fields & kSyncState) || got.state == task.state || !IsKnownState(task.state)) &&
+        (!(fields & kSyncMark) || (got.mark != 0) == (task.mark != 0)) &&
+        (!(fields & kSyncTime) ||
+         (got.time == task.time && (got.showTime != 0) == (task.showTime != 0))) &&
+        (!(fields & kSyncDoneTime) || !IsFinished(got.state) || got.doneTime == task.doneTime) &&
+        (!(fields & kSyncSortOrder) || back->remote.sortOrder == sortOrder);
+    return same ? updated : QByteArray();
 }
 
 QByteArray NewVTodo(const QByteArray& uid, const SyncTask& task, qint64 sortOrder, CTime now) {

@@ -32,7 +32,8 @@ std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QSt
 // The server's own copy with only the named fields set from `task`, LAST-MODIFIED and DTSTAMP
 // set to now; every other property, parameter, component (VALARM, VTIMEZONE, other VTODOs) and
 // the order of the lines kept byte for byte. A field whose properties already read as `task`
-// has is left as it is. A copy that ReadVTodo refuses comes back unchanged.
+// has is left as it is. A copy that ReadVTodo refuses comes back unchanged; an empty result
+// means the copy is too damaged to change so that it reads as `task`, and nothing is to be sent.
 QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsigned fields,
                        qint64 sortOrder, CTime now);
 

@@ -295,6 +295,39 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
     }
 }
 
+// Rows of two digits, and the row just past the first nine, name the task of that row.
+TEST_F(CliCommands, RowsOfMoreThanOneDigitAreTaken) {
+    auto start = std::make_unique<CQuondaDoc>();
+    for (int i = 0; i < 100; ++i) AddTask(*start, NumberedTask(i, "task", TASK_OPEN));
+    const QByteArray before = TableToBytes(*start);
+    const QString path = PathOf("list.qndlst");
+    for (const int row : {9, 10, 19, 90}) {
+        SCOPED_TRACE(row);
+        WriteFileBytes(path, before);
+        const CliRun run = RunCliProcess({"finish", path, QString::number(row)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::unique_ptr<CQuondaDoc> after = LoadTable(FileBytes(path));
+        for (int s = 0; s < after->m_count; ++s) {
+            EXPECT_EQ(after->m_state[s], s == row - 1 ? TASK_DONE : TASK_OPEN) << "slot " << s;
+        }
+    }
+}
+
+// A link whose target is missing is not a missing list: add refuses it and makes no file, neither
+// at the link's target nor in the link's place.
+TEST_F(CliCommands, AddThroughADanglingLinkIsRefusedAndCreatesNothing) {
+    const QString link = PathOf("list.qndlst");
+    const QString target = PathOf("elsewhere.qndlst");
+    ASSERT_TRUE(QFile::link(target, link));
+    const CliRun run = RunCliProcess({"add", link, "t"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("quonda-cli: ")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              QStringList{"list.qndlst"});
+}
+
 // The rows as the board builds them, numbered and in UTF-8, whatever the locale.
 TEST_F(CliCommands, ListPrintsTheBoardsRowsNumberedInUtf8) {
     const QString path = PathOf("list.qndlst");

@@ -30,11 +30,13 @@ expect() {  # expected offers, then the command line
     fi
 }
 
-expect "--help --version add down exclude export finish list restore up " quonda-cli ""
+expect "--help --version add down exclude export finish list restore sync up " quonda-cli ""
 expect "exclude export " quonda-cli ex
 expect "--done --filter --help " quonda-cli list list.qndlst --
 expect "--help --mark --show-time --time " quonda-cli add list.qndlst t --
 expect "csv ics json markdown todotxt " quonda-cli export list.qndlst --format ""
 expect "folder list.qndlst " quonda-cli finish ""
+expect "--ca-file --collection --help --password-file --unlink --url --user " quonda-cli sync list.qndlst --
+expect "" quonda-cli sync list.qndlst --url ""
 expect "" quonda-cli finish list.qndlst ""
 echo "completion offers what each place takes"

@@ -2,6 +2,9 @@
 // real save. QUONDA_FAIL_CALL names the call (write, fdatasync, fsync or close),
 // QUONDA_FAIL_AT which of its calls on files under the folder QUONDA_FAIL_UNDER fails (1 for
 // the first) and QUONDA_FAIL_ERRNO the error it fails with. Every other call goes through.
+// QUONDA_REPLACE_AFTER_RENAME names a file that another program puts in place of the target of
+// the first rename under that folder, right after it: the moment between a save's rename and
+// its look at the file it renamed.
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@ struct Plan {
     long at = 0;
     int error = EIO;
     long seen = 0;
+    const char* replacement = nullptr;
 };
 
 Plan& ThePlan() {
@@ -28,6 +32,7 @@ Plan& ThePlan() {
         p.under = std::getenv("QUONDA_FAIL_UNDER");
         if (const char* at = std::getenv("QUONDA_FAIL_AT")) p.at = std::atol(at);
         if (const char* error = std::getenv("QUONDA_FAIL_ERRNO")) p.error = std::atoi(error);
+        p.replacement = std::getenv("QUONDA_REPLACE_AFTER_RENAME");
         return p;
     }();
     return plan;
@@ -99,6 +104,23 @@ int close(int fd) {
     if (!fail) return rc;
     errno = ThePlan().error;
     return -1;
+}
+
+int rename(const char* from, const char* to) {
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    const int rc = next(from, to);
+    Plan& plan = ThePlan();
+    if (rc == 0 && plan.replacement != nullptr && plan.under != nullptr &&
+        std::strncmp(to, plan.under, std::strlen(plan.under)) == 0) {
+        const int saved = errno;
+        if (next(plan.replacement, to) != 0) {
+            std::perror("failing_calls: the replacement after the rename");
+            std::abort();
+        }
+        plan.replacement = nullptr;
+        errno = saved;
+    }
+    return rc;
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <memory>
 
@@ -86,6 +87,27 @@ TEST_F(DeferredIconsTest, TheButtonLooksAsTheStylesOwn) {
     ASSERT_FALSE(own.isNull());
     ASSERT_FALSE(own == without) << "the menu bar shows no extension icon to compare";
     EXPECT_TRUE(own == deferred) << "the extension button is drawn differently";
+}
+
+// On a screen of device pixel ratio 2 the button asks its icon for twice its size: the deferred
+// icon answers with the style's own image of that size, sharp, not a small one scaled up.
+TEST_F(DeferredIconsTest, AtDevicePixelRatio2TheIconIsTheStylesOwnSharpImage) {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    DeferredIconStyle deferred(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon own = fusion->standardIcon(which);
+        const QIcon ours = deferred.standardIcon(which);
+        for (const QSize size : {QSize(8, 8), QSize(16, 16)}) {
+            SCOPED_TRACE(size.width());
+            const QPixmap sharp = own.pixmap(size, 2.0);
+            ASSERT_GT(sharp.width(), size.width()) << "the style has no larger image";
+            const QPixmap drawn = ours.pixmap(size, 2.0);
+            EXPECT_EQ(drawn.size(), sharp.size());
+            EXPECT_EQ(drawn.devicePixelRatio(), sharp.devicePixelRatio());
+            EXPECT_TRUE(drawn.toImage() == sharp.toImage());
+        }
+    }
 }
 
 TEST_F(DeferredIconsTest, InstallingKeepsTheChosenStyle) {

@@ -207,6 +207,83 @@ TEST_F(DocumentFollowerTest, WaitsUntilItMayReload) {
     EXPECT_EQ(m_shown, std::vector<QByteArray>({theirs}));
 }
 
+// The edges of the patience, one look at a time: the settle timer is left out (its wait never
+// ends) and its handler called directly, so each call is one look at the file as it is.
+class FollowerPatience : public DocumentFollowerTest {
+protected:
+    void SetUp() override {
+        DocumentFollowerTest::SetUp();
+        m_follower->SetSettleInterval(24 * 60 * 60 * 1000);
+    }
+    // How many looks it takes until condition holds; more than kLooks when it never does.
+    int LooksUntil(const std::function<bool()>& condition) {
+        int looks = 0;
+        while (looks <= kLooks && !condition()) {
+            m_follower->Check();
+            ++looks;
+        }
+        return looks;
+    }
+    static constexpr int kLooks = 4 * CDocumentFollower::kPatience;
+};
+
+// An empty file is most likely one being written; one that stays empty is the list another
+// program emptied, and is taken once the patience has run out, not looked at forever.
+TEST_F(FollowerPatience, AFileEmptiedForGoodIsTakenAsAnEmptyListOnceThePatienceRunsOut) {
+    WriteInPlace(m_path, QByteArray(), 0, 0);
+    EXPECT_EQ(LooksUntil([this] { return !m_shown.empty(); }), CDocumentFollower::kPatience);
+    EXPECT_EQ(m_shown, std::vector<QByteArray>({DocumentBytes(*LinesOf({}))}));
+    EXPECT_TRUE(m_doc->m_lines.empty());
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+// A deleted file counts as gone after exactly the patience; a reload in between starts it
+// again, so a file missing for a moment before it came back does not shorten the next wait.
+TEST_F(FollowerPatience, ADeletedFileCountsAsGoneAfterExactlyThePatience) {
+    const QByteArray theirs = DocumentBytes(*LinesOf({"theirs"}));
+    for (const bool reloadedFirst : {false, true}) {
+        SCOPED_TRACE(reloadedFirst ? "after a reload" : "from the start");
+        if (reloadedFirst) {
+            ASSERT_TRUE(QFile::remove(m_path));
+            m_follower->Check();
+            m_follower->Check();
+            WriteInPlace(m_path, theirs, 0, theirs.size());
+            ASSERT_EQ(LooksUntil([this] { return !m_shown.empty(); }), 1);
+        }
+        ASSERT_TRUE(QFile::remove(m_path));
+        EXPECT_EQ(LooksUntil([this] { return m_doc->IsModified(); }), CDocumentFollower::kPatience);
+        EXPECT_EQ(m_shown.size(), reloadedFirst ? 1u : 0u);
+        // Made again by the document's own save, for the next round.
+        ASSERT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
+        m_follower->Check();
+    }
+}
+
+// A program that writes the file in small pieces, each soon after the last, for longer than the
+// patience would last: every piece puts the look off again, so the file is read once, whole,
+// and not given up as damaged halfway.
+TEST_F(DocumentFollowerTest, AFileWrittenInManyPiecesIsReadOnceWhole) {
+    constexpr int kSlowSettleMs = 100;
+    m_follower->SetSettleInterval(kSlowSettleMs);
+    CLinesDoc theirDoc;
+    for (int i = 0; i < 40; ++i) theirDoc.m_lines.push_back(FormatString("theirs-%02d", i));
+    const QByteArray theirs = DocumentBytes(theirDoc);
+    // Twice as long as the patience, a piece every tenth of the settle wait.
+    const int pieces = 2 * CDocumentFollower::kPatience * 10;
+    ASSERT_GE(theirs.size(), pieces);
+    Outside([this, theirs, pieces] {
+        for (int i = 0; i < pieces; ++i) {
+            WriteInPlace(m_path, theirs, theirs.size() * i / pieces,
+                         theirs.size() * (i + 1) / pieces);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSlowSettleMs / 10));
+        }
+    });
+    ASSERT_TRUE(WaitFor([this] { return !m_shown.empty() || m_doc->IsModified(); }));
+    Settle();
+    EXPECT_EQ(m_shown, std::vector<QByteArray>({theirs}));
+    EXPECT_FALSE(m_doc->IsModified()) << "given up as damaged";
+}
+
 // Save As moves the watch: the old file is another program's business from then on.
 TEST_F(DocumentFollowerTest, FollowsTheDocumentToItsNewPath) {
     const QString moved = m_dir.filePath(QStringLiteral("moved.qndlst"));

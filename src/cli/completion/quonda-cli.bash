@@ -3,7 +3,7 @@ _quonda_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list add finish restore exclude up down export"
+    local commands="list add finish restore exclude up down export sync"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -14,10 +14,10 @@ _quonda_cli() {
         --format)
             COMPREPLY=($(compgen -W "csv json markdown ics todotxt" -- "$cur"))
             return ;;
-        --output)
+        --output|--password-file|--ca-file)
             _filedir
             return ;;
-        --time|--filter)
+        --time|--filter|--url|--user|--collection)
             return ;;
     esac
 
@@ -27,6 +27,7 @@ _quonda_cli() {
             list) options+=" --done --filter" ;;
             add) options+=" --time --show-time --mark" ;;
             export) options+=" --format --output" ;;
+            sync) options+=" --url --user --collection --password-file --ca-file --unlink" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -36,7 +37,7 @@ _quonda_cli() {
     local i values=0
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --format|--output|--time|--filter) ((i++)) ;;
+            --format|--output|--time|--filter|--url|--user|--collection|--password-file|--ca-file) ((i++)) ;;
             --*) ;;
             *) ((values++)) ;;
         esac

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,6 +30,8 @@ namespace {
 
 const char kDiskFull[] = " へのアクセス中にディスクがいっぱいになりました。";
 const char kHardIO[] = " へのアクセス中にハードウェア I/O エラーが報告されました。";
+const char kChangedOutside[] =
+    " は、読み込んだ後にほかのプログラムによって変更されています。上書きしませんでした。";
 
 // The archive hands a file its bytes 64 KiB at a time: one write each.
 constexpr qint64 kWriteSize = 64 * 1024;
@@ -88,6 +91,36 @@ protected:
         ASSERT_EQ(hooks.messageBoxes().size(), 1u);
         EXPECT_EQ(hooks.messageBoxes()[0].icon, MessageIcon::Exclamation);
         EXPECT_TRUE(doc.IsModified());
+    }
+
+    struct ProbeRun {
+        int exitCode;
+        QString output;  // the messages the user would have read
+        QString errors;
+    };
+    // Saves doc to the file of the folder in a small program of its own, under the preload
+    // library set up by faults (QUONDA_FAIL_CALL and the like); with again, it saves to that
+    // file once more as the document's own.
+    ProbeRun RunSaveProbe(CQuondaDoc& doc, const std::map<const char*, QString>& faults,
+                          bool again = false) {
+        QTemporaryDir sourceDir;
+        const QString source = sourceDir.filePath(QStringLiteral("source.qndlst"));
+        EXPECT_TRUE(doc.OnSaveDocument(source));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+        // The sanitizer runtime would refuse to start behind a preloaded library.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+        env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), QFileInfo(m_folder).canonicalFilePath());
+        for (const auto& [name, value] : faults) env.insert(QString::fromLatin1(name), value);
+        QStringList arguments{source, m_path};
+        if (again) arguments << QStringLiteral("--again");
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(QUONDA_SAVE_PROBE), arguments);
+        EXPECT_TRUE(probe.waitForFinished(120000)) << qPrintable(probe.errorString());
+        return {probe.exitCode(), QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+                QString::fromUtf8(probe.readAllStandardError())};
     }
 
     QTemporaryDir m_dir;
@@ -152,34 +185,17 @@ TEST_P(FailingSystemCall, FailsTheSaveWithTheCause) {
     const InjectedFailure& c = GetParam();
     auto doc = c.table();
     const QByteArray newBytes = TableToBytes(*doc);
-    QTemporaryDir sourceDir;
-    const QString source = sourceDir.filePath(QStringLiteral("source.qndlst"));
-    ASSERT_TRUE(doc->OnSaveDocument(source));
     const int writes = static_cast<int>((newBytes.size() + kWriteSize - 1) / kWriteSize);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
-    // The sanitizer runtime would refuse to start behind a preloaded library.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-    env.insert(QStringLiteral("QUONDA_FAIL_CALL"), QString::fromLatin1(c.call));
-    env.insert(QStringLiteral("QUONDA_FAIL_AT"),
-               QString::number(c.fromLastWrite ? writes + c.at : c.at));
-    env.insert(QStringLiteral("QUONDA_FAIL_ERRNO"), QString::number(c.error));
-    env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), QFileInfo(m_folder).canonicalFilePath());
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(QUONDA_SAVE_PROBE), {source, m_path});
-    ASSERT_TRUE(probe.waitForFinished(120000)) << qPrintable(probe.errorString());
-    const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-    const QString errors = QString::fromUtf8(probe.readAllStandardError());
-
+    const ProbeRun run = RunSaveProbe(
+        *doc, {{"QUONDA_FAIL_CALL", QString::fromLatin1(c.call)},
+               {"QUONDA_FAIL_AT", QString::number(c.fromLastWrite ? writes + c.at : c.at)},
+               {"QUONDA_FAIL_ERRNO", QString::number(c.error)}});
     if (c.message == nullptr) {
-        EXPECT_EQ(probe.exitCode(), 0) << qPrintable(output + errors);
-        EXPECT_EQ(output, QString());
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output + run.errors);
+        EXPECT_EQ(run.output, QString());
     } else {
-        EXPECT_EQ(probe.exitCode(), 1) << qPrintable(output + errors);
-        EXPECT_EQ(output, m_path + QString::fromUtf8(c.message));
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.output + run.errors);
+        EXPECT_EQ(run.output, m_path + QString::fromUtf8(c.message));
     }
     EXPECT_EQ(FileBytes(m_path), c.replaced ? newBytes : m_oldBytes);
     EXPECT_EQ(FolderEntries(), QStringList(QStringLiteral("list.qndlst")));
@@ -196,10 +212,66 @@ INSTANTIATE_TEST_SUITE_P(
         InjectedFailure{"NoWriteAfterTheLast", LargeTable, "write", 1, true, EIO, nullptr, true},
         InjectedFailure{"Sync", SmallTable, "fdatasync", 1, false, EIO, kHardIO, false},
         InjectedFailure{"Close", SmallTable, "close", 1, false, EIO, kHardIO, false},
+        // File systems that cannot sync at all: the save is as safe as they allow, and done.
+        InjectedFailure{"SyncNotSupported", SmallTable, "fdatasync", 1, false, EINVAL, nullptr,
+                        true},
+        InjectedFailure{"FolderSyncNotSupported", SmallTable, "fsync", 1, false, EINVAL, nullptr,
+                        true},
         // The file is in place, but it may not stay there after a power loss: the save is
         // not reported done.
         InjectedFailure{"FolderSync", SmallTable, "fsync", 1, false, EIO, kHardIO, true}),
     [](const ::testing::TestParamInfo<InjectedFailure>& info) { return info.param.name; });
+
+// What a save records of the file it wrote decides whether the document's next save of its own
+// file asks about a change made outside: a folder sync that failed after the rename leaves this
+// save's file in place, which is no one else's change; a file another program put in place right
+// after the rename is.
+struct SaveThenOwnSave {
+    std::string name;
+    std::map<const char*, QString> faults;
+    bool theirsAfterTheRename;
+    QStringList messages;  // after the path
+    int exitCode;          // of the own save
+};
+void PrintTo(const SaveThenOwnSave& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnSaveAfterward : public SaveFailure,
+                         public ::testing::WithParamInterface<SaveThenOwnSave> {};
+
+TEST_P(OwnSaveAfterward, AsksOnlyAboutAnotherProgramsFile) {
+    const SaveThenOwnSave& c = GetParam();
+    auto doc = SmallTable();
+    const QByteArray theirs = TableToBytes(*Table(4, 10, 't'));
+    std::map<const char*, QString> faults = c.faults;
+    if (c.theirsAfterTheRename) {
+        const QString staged = QDir(m_folder).filePath(QStringLiteral("theirs.part"));
+        WriteFileBytes(staged, theirs);
+        faults["QUONDA_REPLACE_AFTER_RENAME"] = staged;
+    }
+    const ProbeRun run = RunSaveProbe(*doc, faults, true);
+    QStringList expected;
+    for (const QString& message : c.messages) expected << m_path + message;
+    EXPECT_EQ(run.output, expected.join(QLatin1Char('\n'))) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(FileBytes(m_path), c.theirsAfterTheRename ? theirs : TableToBytes(*doc));
+    EXPECT_EQ(FolderEntries(), QStringList(QStringLiteral("list.qndlst")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, OwnSaveAfterward,
+    ::testing::Values(
+        SaveThenOwnSave{"FolderSyncFailed",
+                        {{"QUONDA_FAIL_CALL", "fsync"},
+                         {"QUONDA_FAIL_AT", "1"},
+                         {"QUONDA_FAIL_ERRNO", QString::number(EIO)}},
+                        false,
+                        {QString::fromUtf8(kHardIO)},
+                        0},
+        SaveThenOwnSave{
+            "AnotherFileRightAfterTheRename", {}, true, {QString::fromUtf8(kChangedOutside)}, 1}),
+    [](const ::testing::TestParamInfo<SaveThenOwnSave>& info) { return info.param.name; });
 
 TEST_F(SaveFailure, AFullFileSystemRefusesTheSaveAndKeepsTheOldFile) {
     ScopedSmallDisk disk(QDir(m_dir.path()).filePath(QStringLiteral("small")));

@@ -127,4 +127,26 @@ TEST_F(SaveTarget, AWriteProtectedFileIsNotReplacedInAWritableFolder) {
     EXPECT_EQ(Entries(m_dir.path()), QStringList(QStringLiteral("protected.qndlst")));
 }
 
+// A folder the user may write but not read (a drop box) can be neither locked nor synced; the
+// file itself is synced, and the save goes through, the next one of its own file too.
+TEST_F(SaveTarget, AFolderThatMayBeWrittenButNotReadStillSaves) {
+    ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+    const QString folder = Path(QStringLiteral("dropbox"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("dropbox")));
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0333), 0);
+    const QString path = folder + QStringLiteral("/list.qndlst");
+    {
+        ScopedUnprivilegedUser user;
+        EXPECT_TRUE(m_doc->OnSaveDocument(path));
+        m_doc->SetPathName(path, false);
+        AddTask(*m_doc, {"again"});
+        EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
+    }
+    EXPECT_EQ(m_hooks.messages(), QStringList());
+    EXPECT_EQ(FileBytes(path), TableToBytes(*m_doc));
+    // Readable again, so that the folder can be cleared whoever runs the tests.
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    EXPECT_EQ(Entries(folder), QStringList(QStringLiteral("list.qndlst")));
+}
+
 }  // namespace

@@ -285,6 +285,59 @@ TEST_F(AppTest, AListChangedElsewhereIsAskedAboutBeforeItIsWrittenOver) {
     }
 }
 
+// 再読み込み takes the other program's version, and the board shows it at once, whatever raised
+// the question: a command that rebuilds its rows before it saves (訂正, 上へ), or File > Save,
+// which rebuilds nothing. The watcher is held back, as above.
+TEST_F(AppTest, ReloadAnsweredToTheChangedFileQuestionShowsTheOtherVersion) {
+    // Rows read their text from the table when drawn: only another number of rows, and a task
+    // in the other list, show whether the rows themselves were made again.
+    const auto theirTable = TableOf({"theirs-1", "theirs-2", "theirs-3"});
+    theirTable->m_state[1] = TASK_DONE;
+    theirTable->m_doneTime[1] = CTime(1735606800);
+    const QByteArray theirs = TableToBytes(*theirTable);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"訂正",
+         [this] {
+             ClickListRow(FindControl<CModelListBox>(View(), IDC_OPEN_LIST), 0);
+             hooks.OnModal([](CDialog& d) {
+                 FindControl<QLineEdit>(&d, IDC_ITEM_TEXT)->setText(QStringLiteral("訂正"));
+                 FindControl<QPushButton>(&d, IDOK)->click();
+                 return d.result();
+             });
+             FindControl<QPushButton>(View(), IDC_EDIT_ITEM)->click();
+             hooks.OnModal(nullptr);
+         }},
+        {"上へ",
+         [this] {
+             ClickListRow(FindControl<CModelListBox>(View(), IDC_OPEN_LIST), 1);
+             FindControl<QPushButton>(View(), IDC_UP)->click();
+         }},
+        {"File > Save", [this] { Menu()->Execute(ID_FILE_SAVE); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QStringLiteral("list.qndlst"));
+        WriteFileBytes(path, TableToBytes(*TableOf({"mine-1", "mine-2"})));
+        ASSERT_TRUE(Start({path}));
+        app->GetDocTemplate()->GetFollower()->SetSettleInterval(60 * 60 * 1000);
+        ReplaceByRename(path, theirs);
+        int asked = 0;
+        hooks.OnQuestion([&](const QString&, MessageButtons) {
+            ++asked;
+            return IDRELOAD;
+        });
+        command();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(TableToBytes(*Doc()), theirs);
+        EXPECT_THAT(Rows(IDC_OPEN_LIST), ElementsAre(QStringLiteral("  24/12/31      theirs-1"),
+                                                     QStringLiteral("  24/12/31      theirs-3")));
+        EXPECT_THAT(Rows(IDC_DONE_LIST), ElementsAre(QStringLiteral("24/12/31 theirs-2")));
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(FileBytes(path), theirs);
+        Exit();
+    }
+}
+
 // The open list follows a second program's version as soon as it is whole: the rows, with the
 // selection dropped and the buttons as after any rebuild; the caption and the recent files stay.
 // The next command then works on that version.

@@ -305,8 +305,8 @@ int CQuondaView::SlotToCopy() const {
     if (!m_initialized) return -1;
     const int open = SelectedOpenSlot();
     const int done = SelectedDoneSlot();
-    if (m_doneList->hasFocus() && done >= 0) return done;
-    return open >= 0 ? open : done;
+    if (done >= 0 && (m_doneSelectedLast || open < 0)) return done;
+    return open;
 }
 
 bool CQuondaView::CanCopy() const {
@@ -385,6 +385,7 @@ void CQuondaView::OnSelchangeOpenList() {
     const int r = m_openList->GetCurSel();
     const int n = m_openList->GetCount();
     if (r < 0) return;
+    m_doneSelectedLast = false;
     m_editButton->setEnabled(true);
     m_finishButton->setEnabled(true);
     const bool filtered = AnyFilterBoxTicked();
@@ -395,6 +396,7 @@ void CQuondaView::OnSelchangeOpenList() {
 
 void CQuondaView::OnSelchangeDoneList() {
     if (m_doneList->GetCurSel() < 0) return;
+    m_doneSelectedLast = true;
     m_excludeButton->setEnabled(true);
     m_restoreButton->setEnabled(true);
 }

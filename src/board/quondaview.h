@@ -53,7 +53,7 @@ public:
     void OnEditUndo();
     void OnEditRedo();
     // The Edit menu's copy and paste on the board. Copy puts the selected task on the clipboard
-    // (the focused list's, else the to-do list's) as its text and, whole, in the program's own
+    // (of the list where a row was selected last) as its text and, whole, in the program's own
     // type; paste adds the clipboard's tasks, or one open task per line of its text, as one step.
     void OnEditCopy();
     void OnEditPaste();
@@ -110,7 +110,7 @@ private:
     // The slot behind the selected row of a list, or -1 without a selection.
     int SelectedOpenSlot() const;
     int SelectedDoneSlot() const;
-    // The slot of the task that copy takes: the focused list's selection first.
+    // The slot of the task that copy takes: the row selected last.
     int SlotToCopy() const;
     void ApplyListColours();
     // Shows the colour dialog on colour; true when the user chose one.
@@ -128,6 +128,7 @@ private:
     RowListModel* m_openModel;
     RowListModel* m_doneModel;
     bool m_initialized = false;
+    bool m_doneSelectedLast = false;
     COLORREF m_openColor;
     COLORREF m_doneColor;
     // The words in force: an emptied field keeps its last word.

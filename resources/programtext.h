@@ -38,6 +38,9 @@ inline constexpr char kUndoItem[] = QT_TRANSLATE_NOOP("ProgramText", "元に戻�
 inline constexpr char kRedoItem[] = QT_TRANSLATE_NOOP("ProgramText", "やり直し(&R): %1\tCtrl+Y");
 inline constexpr char kPasteStep[] = QT_TRANSLATE_NOOP("ProgramText", "貼り付け");
 
+// The excluded-items list's context menu: the task of the row back among the finished ones.
+inline constexpr char kBringBackItem[] = QT_TRANSLATE_NOOP("ProgramText", "戻す(&R)");
+
 // A paste that went past the last slot of the table ("%1": the tasks added, "%2": those refused).
 inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
     "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");

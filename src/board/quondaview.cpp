@@ -507,7 +507,15 @@ void CQuondaView::OnRelease() {
 
 void CQuondaView::OnExcludedList() {
     CDispHistoryDlg dlg(this, *GetDocument());
+    bool broughtBack = false;
+    dlg.m_onBringBack = [this, &broughtBack](int slot) {
+        RecordStep(BringBackItemStep(*GetDocument(), slot), m_restoreButton->text());
+        AutoSave();
+        broughtBack = true;
+    };
     dlg.DoModal();
+    // The board's lists were left alone while the dialog was open.
+    if (broughtBack) RefreshLists();
 }
 
 void CQuondaView::OnOpenColor() {

@@ -8,6 +8,7 @@
 
 #include "board/boardhistory.h"
 #include "board_fixture.h"
+#include "framework/listbox.h"
 
 namespace board_test {
 namespace {
@@ -182,6 +183,27 @@ TEST_F(BoardUndoTest, AtLeastAHundredStepsAreKept) {
     EXPECT_EQ(view->History().Count(), BoardHistory::kStepLimit);
     for (int i = 0; i < BoardHistory::kStepLimit; ++i) view->OnEditUndo();
     EXPECT_EQ(FileBytes(path), opening);
+}
+
+TEST_F(BoardUndoTest, AnExcludedTaskBroughtBackIsFinishedAgainSavedAndOneStep) {
+    OpenFiledBoard();
+    const QByteArray before = FileBytes(path);
+    hooks.OnModal([](CDialog& d) {
+        auto* list = FindControl<CListBox>(&d, IDC_EXCLUDED_LIST);
+        EXPECT_EQ(list->GetCount(), 1);
+        emit list->itemDoubleClicked(list->item(0));
+        EXPECT_EQ(list->GetCount(), 0);
+        return IDCANCEL;
+    });
+    Click(IDC_EXCLUDED_LIST_BUTTON);
+    hooks.OnModal(nullptr);
+    EXPECT_EQ(TaskAt(*doc, 3), (TaskRecord{"D", TASK_DONE, 0, 0, k20240601_0000, k20240601_0000}));
+    EXPECT_TRUE(FileHoldsTheTable());
+    EXPECT_THAT(Rows(IDC_DONE_LIST), ::testing::SizeIs(2));
+    EXPECT_EQ(view->History().UndoCaption(), QStringLiteral("戻す"));
+    view->OnEditUndo();
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_THAT(Rows(IDC_DONE_LIST), ::testing::SizeIs(1));
 }
 
 }  // namespace

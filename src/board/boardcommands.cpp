@@ -131,7 +131,7 @@ PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks)
     std::vector<int> touched(static_cast<size_t>(added));
     for (int i = 0; i < added; ++i) touched[static_cast<size_t>(i)] = first + i;
     TableStep step = Recorded(doc, std::move(touched), -1, added > 0 ? first : -1, [&] {
-        for (int i = 0; i < added; ++i) WriteSlot(doc, first + i, tasks[static_cast<size_t>(i)]);
+        for (int i = 0; i < added; ++i) PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
         doc.m_count = first + added;
         doc.SetModifiedFlag();
     });

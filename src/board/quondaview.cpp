@@ -322,7 +322,7 @@ bool CQuondaView::CanPaste() const {
 void CQuondaView::OnEditCopy() {
     const int s = SlotToCopy();
     if (s < 0) return;
-    const SlotImage task = ReadSlot(*GetDocument(), s);
+    const SlotImage task = SlotImageOf(*GetDocument(), s);
     auto* mime = new QMimeData;
     mime->setText(QStringFromAnsi(task.text));
     mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));

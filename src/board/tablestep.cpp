@@ -9,12 +9,12 @@ bool SlotImage::operator==(const SlotImage& other) const {
            showTime == other.showTime && time == other.time && doneTime == other.doneTime;
 }
 
-SlotImage ReadSlot(const CQuondaDoc& doc, int slot) {
+SlotImage SlotImageOf(const CQuondaDoc& doc, int slot) {
     return {doc.m_text[slot],     doc.m_state[slot], doc.m_mark[slot],
             doc.m_showTime[slot], doc.m_time[slot],  doc.m_doneTime[slot]};
 }
 
-void WriteSlot(CQuondaDoc& doc, int slot, const SlotImage& image) {
+void PutSlotImage(CQuondaDoc& doc, int slot, const SlotImage& image) {
     doc.m_text[slot] = image.text;
     doc.m_state[slot] = image.state;
     doc.m_mark[slot] = image.mark;
@@ -26,12 +26,12 @@ void WriteSlot(CQuondaDoc& doc, int slot, const SlotImage& image) {
 TableStep::TableStep(const CQuondaDoc& doc, std::vector<int> touched)
     : m_slots(std::move(touched)), m_countBefore(doc.m_count), m_countAfter(doc.m_count) {
     m_before.reserve(m_slots.size());
-    for (const int slot : m_slots) m_before.push_back(ReadSlot(doc, slot));
+    for (const int slot : m_slots) m_before.push_back(SlotImageOf(doc, slot));
     m_after = m_before;
 }
 
 void TableStep::TakeAfter(const CQuondaDoc& doc) {
-    for (size_t i = 0; i < m_slots.size(); ++i) m_after[i] = ReadSlot(doc, m_slots[i]);
+    for (size_t i = 0; i < m_slots.size(); ++i) m_after[i] = SlotImageOf(doc, m_slots[i]);
     m_countAfter = doc.m_count;
 }
 
@@ -66,7 +66,7 @@ size_t TableStep::KeptBytes() const {
 
 void TableStep::Write(CQuondaDoc& doc, const std::vector<int>& touched,
                       const std::vector<SlotImage>& images, int count) {
-    for (size_t i = 0; i < touched.size(); ++i) WriteSlot(doc, touched[i], images[i]);
+    for (size_t i = 0; i < touched.size(); ++i) PutSlotImage(doc, touched[i], images[i]);
     doc.m_count = count;
     doc.SetModifiedFlag();
 }

@@ -23,8 +23,8 @@ struct SlotImage {
     bool operator==(const SlotImage& other) const;
 };
 
-SlotImage ReadSlot(const CQuondaDoc& doc, int slot);
-void WriteSlot(CQuondaDoc& doc, int slot, const SlotImage& image);
+SlotImage SlotImageOf(const CQuondaDoc& doc, int slot);
+void PutSlotImage(CQuondaDoc& doc, int slot, const SlotImage& image);
 
 class TableStep {
 public:

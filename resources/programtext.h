@@ -45,4 +45,60 @@ inline constexpr char kBringBackItem[] = QT_TRANSLATE_NOOP("ProgramText", "戻�
 inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
     "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");
 
+// The sync with a task server. The caption's note after the list's name: the time of the last
+// sync (hour:minute), a failure, or a sync the program waits for before it closes.
+inline constexpr char kSyncedAt[] = QT_TRANSLATE_NOOP("ProgramText", "同期 %1");
+inline constexpr char kSyncFailedNote[] = QT_TRANSLATE_NOOP("ProgramText", "同期できません");
+inline constexpr char kSyncingNote[] = QT_TRANSLATE_NOOP("ProgramText", "同期中…");
+
+// Why a sync or a question to the server failed; "%1" is the server, "%2" a detail.
+inline constexpr char kSyncUnreachable[] =
+    QT_TRANSLATE_NOOP("ProgramText", "サーバー %1 に接続できません。");
+inline constexpr char kSyncNoAnswer[] =
+    QT_TRANSLATE_NOOP("ProgramText", "サーバー %1 が応答しません。");
+inline constexpr char kSyncLoginRefused[] =
+    QT_TRANSLATE_NOOP("ProgramText",
+                      "サーバー %1 がログインを拒否しました。[ファイル] の [同期の設定] で"
+                      "ユーザー名とパスワードを確かめてください。");
+inline constexpr char kSyncCertificateRefused[] =
+    QT_TRANSLATE_NOOP("ProgramText", "サーバー %1 の証明書を確かめられません (SHA-256 %2)。");
+inline constexpr char kSyncPlainHttpRefused[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "%1 は暗号化されていない HTTP です。HTTP はこのコンピューターのサーバーにだけ使えます。");
+inline constexpr char kSyncNoCollection[] =
+    QT_TRANSLATE_NOOP("ProgramText", "%1 にタスクのコレクションが見つかりません。");
+inline constexpr char kSyncServerError[] =
+    QT_TRANSLATE_NOOP("ProgramText", "サーバー %1 がエラーを返しました: %2");
+inline constexpr char kSyncStillChanging[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "サーバー %1 のタスクが同期中に何度も変わりました。あとでもう一度同期します。");
+inline constexpr char kSyncStateNotSaved[] =
+    QT_TRANSLATE_NOOP("ProgramText", "同期の記録を保存できません: %1");
+inline constexpr char kSyncLeftForRoom[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "タスクが 10000 件に達したため、サーバーの %1 件を受け取れませんでした。");
+inline constexpr char kSyncCaFile[] =
+    QT_TRANSLATE_NOOP("ProgramText", "認証局のファイル %1 を使えません: %2");
+inline constexpr char kSyncPasswordNotStored[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "パスワードを保管できませんでした (%1)。このプログラムを閉じるまでは、このまま同期します。");
+
+// The sync settings dialog's line of results.
+inline constexpr char kSyncAsking[] = QT_TRANSLATE_NOOP("ProgramText", "問い合わせています…");
+inline constexpr char kSyncFound[] =
+    QT_TRANSLATE_NOOP("ProgramText", "タスクのコレクションが %1 件見つかりました。");
+inline constexpr char kSyncNoneFound[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "タスクのコレクションがありません。OK を押すと、新しい名前 (空ならファイル名) "
+    "で作ります。");
+inline constexpr char kSyncConnected[] = QT_TRANSLATE_NOOP("ProgramText", "接続できました。");
+inline constexpr char kSyncTrustOffer[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "サーバー %1 "
+    "の証明書を確かめられません。信頼するなら、指紋を確かめてから下の欄を選んでください。"
+    "\nSHA-256 %2");
+inline constexpr char kSyncUrlMissing[] =
+    QT_TRANSLATE_NOOP("ProgramText", "サーバーの URL を入れてください。");
+inline constexpr char kSyncLinkNotSaved[] =
+    QT_TRANSLATE_NOOP("ProgramText", "リンクを設定ファイル %1 に保存できません。");
+inline constexpr char kSyncPasswordKept[] = QT_TRANSLATE_NOOP("ProgramText", "(入力済み)");
+
 }  // namespace ProgramText

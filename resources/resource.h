@@ -14,6 +14,7 @@ constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_QUONDA_FORM = 101;
 constexpr int IDD_TEXT_EDITOR = 130;
 constexpr int IDD_EXCLUDED_ITEMS = 131;
+constexpr int IDD_SYNC_SETTINGS = 132;
 
 // Strings.
 constexpr int IDP_OLE_INIT_FAILED = 100;
@@ -54,6 +55,20 @@ constexpr int IDC_MARK = 1009;
 // Excluded-items dialog, template 131.
 constexpr int IDC_EXCLUDED_LIST = 1008;
 
+// Sync settings dialog, template 132.
+constexpr int IDC_SYNC_URL = 1000;
+constexpr int IDC_SYNC_USER = 1001;
+constexpr int IDC_SYNC_PASSWORD = 1002;
+constexpr int IDC_SYNC_FIND = 1003;
+constexpr int IDC_SYNC_COLLECTIONS = 1004;
+constexpr int IDC_SYNC_NEW_NAME = 1005;
+constexpr int IDC_SYNC_TRUST = 1006;
+constexpr int IDC_SYNC_STATUS = 1007;
+constexpr int IDC_SYNC_TEST = 1008;
+constexpr int IDC_SYNC_UNLINK = 1009;
+
 // The program's own commands of menu 128.
 constexpr int ID_OPEN_COLOR = 32777;
 constexpr int ID_DONE_COLOR = 32779;
+constexpr int ID_SYNC_SETTINGS = 32780;
+constexpr int ID_SYNC_NOW = 32781;

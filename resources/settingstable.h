@@ -49,6 +49,12 @@ inline constexpr IntSetting kWindowRight{"Settings", "right", 950};
 inline constexpr IntSetting kWindowTop{"Settings", "top", 0};
 inline constexpr IntSetting kWindowBottom{"Settings", "bottom", 650};
 
+// The sync of a linked list, in seconds: after a saved change, again and again while the list is
+// open, and the longest the program waits for a last sync when it closes.
+inline constexpr IntSetting kSyncAfterChange{"sync", "afterChange", 5};
+inline constexpr IntSetting kSyncEvery{"sync", "every", 300};
+inline constexpr IntSetting kSyncCloseWait{"sync", "closeWait", 5};
+
 int Read(CSettingsStore& settings, const IntSetting& setting);
 QString Read(CSettingsStore& settings, const StringSetting& setting);
 void Write(CSettingsStore& settings, const IntSetting& setting, int value);

@@ -3,18 +3,24 @@
 # quonda-cli's first sync, a sync with nothing changed, a sync with one change on each side;
 # beside them the floor (a bare sync-collection REPORT with the current token, by curl) and
 # the same tasks uploaded one request at a time on one kept-alive connection.
-# Usage: bench/sync/run.sh [--tasks N] [--cli build/src/cli/quonda-cli]
+# Usage: bench/sync/run.sh [--tasks N] [--cli build/src/cli/quonda-cli] [--seeded]
+# Radicale checks every new item's UID against all the others, so N items sent one by one cost
+# it N squared: with --seeded the server's storage is filled with the list's tasks before it
+# starts, and the first sync is one from a lost record (every task found again by its content),
+# measured beside the others; the one-at-a-time upload is left out.
 # RADICALE_WRAPPER=eatmydata runs the server without syncing each write to disk.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 tasks=10000
 cli="$root/build/src/cli/quonda-cli"
+seeded=no
 while [ $# -gt 0 ]; do
     case $1 in
         --tasks) tasks=$2; shift 2 ;;
         --cli) cli=$2; shift 2 ;;
-        *) echo "usage: $0 [--tasks N] [--cli PATH]" >&2; exit 2 ;;
+        --seeded) seeded=yes; shift ;;
+        *) echo "usage: $0 [--tasks N] [--cli PATH] [--seeded]" >&2; exit 2 ;;
     esac
 done
 
@@ -35,16 +41,6 @@ filesystem_folder = $work/storage
 [logging]
 level = warning
 END
-${RADICALE_WRAPPER:-} radicale -C "$work/config" > "$work/radicale.log" 2>&1 &
-radicale=$!
-for _ in $(seq 100); do
-    curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-    sleep 0.1
-done
-printf 'machine 127.0.0.1 login alice password %s\n' "$password" > "$work/netrc"
-export XDG_CONFIG_HOME="$work/config-home" XDG_DATA_HOME="$work/data-home" TZ=Asia/Tokyo
-export QUONDA_SYNC_PASSWORD="$password"
-
 # A list of N open tasks, every tenth finished, texts in Japanese.
 PYTHONPATH="$root/tests/e2e" python3 - "$work/list.qndlst" "$tasks" <<'END'
 import sys
@@ -57,6 +53,34 @@ tasks = [qf.Task(f"タスク {i} の内容", t0 + 60 * i, i % 3 == 0, i % 7 == 0
 qf.write_task_file(sys.argv[1], tasks)
 END
 
+if [ $seeded = yes ]; then
+    # The tasks as another device would have left them: one item each, in a collection "bench".
+    "$cli" export "$work/list.qndlst" --format ics --output "$work/all.ics"
+    python3 - "$work/all.ics" "$work/storage/collection-root/alice/bench" <<'END'
+import json, os, sys
+data = open(sys.argv[1], "rb").read().decode()
+head, _, rest = data.partition("BEGIN:VTODO")
+os.makedirs(sys.argv[2])
+with open(os.path.join(sys.argv[2], ".Radicale.props"), "w") as f:
+    json.dump({"tag": "VCALENDAR", "D:displayname": "bench",
+               "C:supported-calendar-component-set": "VTODO"}, f)
+for i, item in enumerate(("BEGIN:VTODO" + rest).split("BEGIN:VTODO")[1:]):
+    body = head + "BEGIN:VTODO" + item.replace("END:VCALENDAR", "").rstrip() + "\r\nEND:VCALENDAR\r\n"
+    with open(os.path.join(sys.argv[2], f"{i}.ics"), "w", newline="") as f:
+        f.write(body)
+END
+fi
+${RADICALE_WRAPPER:-} radicale -C "$work/config" > "$work/radicale.log" 2>&1 &
+radicale=$!
+for _ in $(seq 100); do
+    curl -s -o /dev/null "http://127.0.0.1:$port/" && break
+    sleep 0.1
+done
+printf 'machine 127.0.0.1 login alice password %s\n' "$password" > "$work/netrc"
+export XDG_CONFIG_HOME="$work/config-home" XDG_DATA_HOME="$work/data-home" TZ=Asia/Tokyo
+export QUONDA_SYNC_PASSWORD="$password"
+
+
 seconds() { date +%s.%N; }
 timed() {  # label, command...
     local label=$1; shift
@@ -68,6 +92,11 @@ timed() {  # label, command...
 }
 
 echo "== $tasks tasks, Radicale $(radicale --version) on 127.0.0.1:$port"
+if [ $seeded = yes ]; then
+    # Radicale reads the items it was given at its first look at the collection: not ours.
+    curl -s -o /dev/null --netrc-file "$work/netrc" -X PROPFIND -H 'Depth: 1' \
+        "http://127.0.0.1:$port/alice/bench/"
+fi
 timed "quonda-cli: first sync" "$cli" sync "$work/list.qndlst" \
     --url "http://127.0.0.1:$port/" --user alice --collection bench
 timed "quonda-cli: nothing changed" "$cli" sync "$work/list.qndlst"
@@ -93,6 +122,7 @@ curl -s -o /dev/null --fail --netrc-file "$work/netrc" -X PUT -T "$work/item.ics
     "http://127.0.0.1:$port$href"
 timed "quonda-cli: one change on each side" "$cli" sync "$work/list.qndlst"
 
+[ $seeded = yes ] && exit 0
 # The same tasks uploaded one request at a time, on one kept-alive connection.
 "$cli" export "$work/list.qndlst" --format ics --output "$work/all.ics"
 timed "one PUT at a time ($tasks items, python)" python3 - "$work/all.ics" "$port" "$password" <<'END'

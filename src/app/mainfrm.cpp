@@ -78,6 +78,19 @@ QRect CMainFrame::NormalRect() const {
     return QRect(normal.topLeft() - decoration, normal.size());
 }
 
+void CMainFrame::SetCaptionNote(const QString& note) {
+    if (note == m_captionNote) return;
+    m_captionNote = note;
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+    CFrameWnd::OnUpdateFrameTitle();
+    if (!m_captionNote.isEmpty())
+        setWindowTitle(windowTitle() + QStringLiteral(" (") + m_captionNote + QLatin1Char(')'));
+    if (m_onTitle) m_onTitle();
+}
+
 void CMainFrame::OnDestroy() {
     const QRect rect = NormalRect();
     Settings::Write(m_settings, Settings::kWindowLeft, rect.left());

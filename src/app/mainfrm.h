@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
+#include <functional>
 
 #include "framework/framewnd.h"
 
@@ -20,6 +22,13 @@ public:
     // or minimised, the place it returns to.
     QRect NormalRect() const;
 
+    // The caption names the list, then this note in parentheses (the last sync, say); empty
+    // shows none.
+    void SetCaptionNote(const QString& note);
+    // Called after each update of the caption: the document may be another one now.
+    void SetTitleHandler(std::function<void()> handler) { m_onTitle = std::move(handler); }
+    void OnUpdateFrameTitle() override;
+
 protected:
     bool PreCreateWindow(FrameCreateParams& params) override;
     int OnCreate(CCreateContext* context) override;
@@ -33,4 +42,6 @@ private:
     QRect PlaceOnScreen(const QRect& stored);
 
     CSettingsStore& m_settings;
+    QString m_captionNote;
+    std::function<void()> m_onTitle;
 };

@@ -16,6 +16,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/desktopregistration.h"
+#include "app/listsync.h"
 #include "app/mainfrm.h"
 #include "board/boardhistory.h"
 #include "board/quondaview.h"
@@ -204,10 +205,37 @@ bool CQuondaApp::InitInstance() {
     m_pMainWnd->show();
     m_pMainWnd->update();
     m_pMainWnd->DragAcceptFiles();
+    m_sync = std::make_unique<CListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
+    m_sync->Look();
     return true;
 }
 
+void CQuondaApp::OnCloseMainFrame() {
+    if (m_sync != nullptr && m_sync->IsClosing()) {
+        m_sync->CloseNow();
+        return;
+    }
+    // A list with unsaved work is asked about first; its tasks reach the server at the next
+    // sync, once they are in the file.
+    const CDocument* doc = GetDocument();
+    if (m_sync != nullptr && doc != nullptr && !doc->IsModified() &&
+        m_sync->SyncBeforeClose([this] { CloseAfterSync(); })) {
+        // Nothing more for the window to do but wait; it shows why in its caption.
+        if (GetMainWnd() != nullptr) GetMainWnd()->setEnabled(false);
+        return;
+    }
+    if (m_sync != nullptr) m_sync->Abandon();
+    CWinApp::OnCloseMainFrame();
+}
+
+void CQuondaApp::CloseAfterSync() {
+    CWinApp::OnCloseMainFrame();
+    // The user kept the window after all (a save the sync made failed, and its question).
+    if (GetMainWnd() != nullptr) GetMainWnd()->setEnabled(true);
+}
+
 int CQuondaApp::ExitInstance() {
+    m_sync.reset();
     const int code = CWinApp::ExitInstance();
     if (m_registration != nullptr) {
         m_registration->wait();

@@ -10,6 +10,7 @@
 
 struct FrameworkHookTable;
 class CDocument;
+class CListSync;
 class CSettingsStore;
 class QThread;
 class QTranslator;
@@ -28,14 +29,22 @@ public:
     // Makes the task-file type known to the desktop, in the background a second after start-up:
     // the window does not wait for it, and ExitInstance does.
     void RegisterShellFileTypes() override;
+    // Closing waits for a last sync of changes the server has not had, a few seconds at most;
+    // a second close does not wait.
+    void OnCloseMainFrame() override;
+
+    // The sync of the open list with its server; null before the main window is up.
+    CListSync* GetListSync() const { return m_sync.get(); }
 
 protected:
     void BindCommands(CFrameMenu& menu) override;
 
 private:
     void InstallFrameworkHooks();
+    void CloseAfterSync();
 
     std::unique_ptr<QThread> m_registration;
+    std::unique_ptr<CListSync> m_sync;
     // The seams as they were before the real dialogs went in; put back when the object goes,
     // so that nothing in the process calls into it afterwards.
     std::unique_ptr<FrameworkHookTable> m_hooksBefore;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <optional>
 
-#include "board/boardcommands.h"
 #include "cli/arguments.h"
 #include "cli/listfile.h"
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "store/quondadoc.h"
 #include "sync/caldavclient.h"
+#include "sync/documentlist.h"
 #include "sync/linking.h"
 #include "sync/passwordstore.h"
 #include "sync/syncengine.h"
@@ -45,15 +45,8 @@ Answer Await(const std::function<void(std::function<void(const Answer&)>)>& star
     return *answer;
 }
 
-QString ServerOf(const QUrl& url) {
-    return url
-        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                  QUrl::RemoveUserInfo)
-        .toString();
-}
-
 QString MessageOf(const DavError& error, const QUrl& url) {
-    const QString server = ServerOf(url);
+    const QString server = CalDavClient::ServerOf(url);
     switch (error.kind) {
         case DavError::Network:
             return CliText::Tr(CliText::kUnreachable).arg(server);
@@ -113,28 +106,6 @@ int Unlink(const QString& file) {
     return WriteOutput((CliText::Tr(CliText::kUnlinked).arg(file) + '\n').toStdString())
                ? kExitDone
                : kExitRefused;
-}
-
-// The list's table for the engine, and the way back through the list's own save.
-SyncedList ListOf(CQuondaDoc& doc) {
-    SyncedList list;
-    list.read = [&doc] {
-        std::vector<SyncTask> table;
-        table.reserve(static_cast<size_t>(doc.m_count));
-        for (int i = 0; i < doc.m_count; ++i) table.push_back(ReadSlot(doc, i));
-        return table;
-    };
-    list.written = [&doc] {
-        const QFileInfo info(doc.GetPathName());
-        return CTime(info.exists() ? info.lastModified().toSecsSinceEpoch() : 0);
-    };
-    list.apply = [&doc](const std::vector<SyncTask>& table) {
-        for (size_t i = 0; i < table.size(); ++i) WriteSlot(doc, static_cast<int>(i), table[i]);
-        doc.m_count = static_cast<int>(table.size());
-        doc.SetModifiedFlag();
-        return AutoSave(doc);
-    };
-    return list;
 }
 
 }  // namespace
@@ -201,7 +172,7 @@ int RunSync(const CliRequest& request) {
         }
     }
 
-    SyncEngine engine(ListOf(*doc), SyncStatePath(request.file), link.collection, settings);
+    SyncEngine engine(SyncedListOf(*doc), SyncStatePath(request.file), link.collection, settings);
     const SyncReport report =
         Await<SyncReport>([&](auto done) { engine.run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why

@@ -64,6 +64,7 @@ QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units,
             edit->setFrame(border);
             // Qt's default limit would cut a longer text that the program puts in.
             edit->setMaxLength(INT_MAX);
+            if (control.style & ControlStyle::Password) edit->setEchoMode(QLineEdit::Password);
             widget = edit;
             break;
         }

@@ -24,6 +24,7 @@ constexpr unsigned VScroll = 1u << 2;
 constexpr unsigned Sort = 1u << 3;
 constexpr unsigned CenterVertical = 1u << 4;  // a static text centred top to bottom
 constexpr unsigned ModelData = 1u << 5;       // a list box whose rows its owner's model gives
+constexpr unsigned Password = 1u << 6;        // an edit that shows a mark for each character
 }  // namespace ControlStyle
 
 struct ControlTemplate {

@@ -61,6 +61,7 @@ FileStamp CDocument::GetFileStamp() const {
 void CDocument::RecordStamp(const QString& path, const FileStamp& stamp) {
     m_stampPath = path;
     m_fileStamp = stamp;
+    if (m_onFileVersion) m_onFileVersion();
 }
 
 bool CDocument::ReadFile(const QString& path, QString& failure) {

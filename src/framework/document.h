@@ -62,6 +62,11 @@ public:
     void SetPathChangedHandler(std::function<void()> handler) {
         m_onPathChanged = std::move(handler);
     }
+    // Called whenever the document and its file hold a new version: after each save, open and
+    // read again, so that other copies of the list (a server's) can follow.
+    void SetFileVersionHandler(std::function<void()> handler) {
+        m_onFileVersion = std::move(handler);
+    }
     // The version of its file that the document last read or wrote; exists is false when it has
     // none (untitled, or a path whose file was not there).
     FileStamp GetFileStamp() const;
@@ -110,5 +115,6 @@ private:
     FileStamp m_fileStamp;
     std::function<SaveResult()> m_onOutsideChange;
     std::function<void()> m_onPathChanged;
+    std::function<void()> m_onFileVersion;
     std::function<void(const QString& path)> m_onAddToRecentFiles;
 };

@@ -75,8 +75,8 @@ public:
     void OnAppExit();
 
     // The main window is closing: unless the user keeps unsaved work, closes the document and
-    // its window and ends the event loop.
-    void OnCloseMainFrame();
+    // its window and ends the event loop. A program may finish work of its own first.
+    virtual void OnCloseMainFrame();
     bool SaveAllModified();
     void CloseAllDocuments();
 

@@ -576,3 +576,10 @@ void CalDavClient::remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallb
     if (!etag.isEmpty()) request.headers.append({QByteArrayLiteral("If-Match"), etag});
     send(std::move(request), [done](const Answer& answer) { done(answer.error); });
 }
+
+QString CalDavClient::ServerOf(const QUrl& url) {
+    return url
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                  QUrl::RemoveUserInfo)
+        .toString();
+}

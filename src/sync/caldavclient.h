@@ -103,6 +103,8 @@ public:
     static QUrl ItemUrl(const QUrl& collection, const QString& href);
     static QByteArray Sha256Fingerprint(const QSslCertificate& certificate);
     static bool IsLoopback(const QUrl& url);
+    // The server of a URL as a message names it: scheme, host and port, no path, no user.
+    static QString ServerOf(const QUrl& url);
 
 private:
     struct Answer {

@@ -1,5 +1,6 @@
 #include "sync/syncengine.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -129,7 +130,7 @@ void SyncEngine::listAll() {
 
 void SyncEngine::fetchBodies(const QStringList& hrefs) {
     if (hrefs.isEmpty()) {
-        merge();
+        mergeWhenFree();
         return;
     }
     m_fetchedAny = true;
@@ -152,8 +153,19 @@ void SyncEngine::fetchBodies(const QStringList& hrefs) {
                 known.object = item.data;
                 m_remote[item.href] = std::move(known);
             }
-            merge();
+            mergeWhenFree();
         });
+}
+
+void SyncEngine::mergeWhenFree() {
+    if (!m_list.whenFree) {
+        merge();
+        return;
+    }
+    // The engine may be gone by the time its owner lets it go on.
+    m_list.whenFree([engine = QPointer<SyncEngine>(this)] {
+        if (engine) engine->merge();
+    });
 }
 
 void SyncEngine::merge() {

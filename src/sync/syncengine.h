@@ -34,6 +34,9 @@ struct SyncedList {
     std::function<CTime()> written;
     // Saves the new table; false when the save failed or was refused (reported by the save).
     std::function<bool(const std::vector<SyncTask>&)> apply;
+    // Called before the table is read; the sync goes on once go is called. A window holds it
+    // while a dialog works on the tasks. Empty: at once.
+    std::function<void(std::function<void()> go)> whenFree;
 };
 
 class SyncEngine : public QObject {
@@ -54,6 +57,7 @@ private:
     void fetchChanges(const QByteArray& token, bool tokenRetried);
     void listAll();
     void fetchBodies(const QStringList& hrefs);
+    void mergeWhenFree();
     void merge();
     void send();
     void sent(size_t index, const QByteArray& object, const DavError& error,

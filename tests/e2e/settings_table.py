@@ -13,6 +13,10 @@ DONE_COLOUR = ("color", "did")
 FILTER_WORDS = [("filter", f"f{k}") for k in range(1, 7)]
 WINDOW_SECTION = "Settings"
 WINDOW_FRAME = [(WINDOW_SECTION, edge) for edge in ("left", "right", "top", "bottom")]
+# The sync of a linked list, in seconds.
+SYNC_AFTER_CHANGE = ("sync", "afterChange")
+SYNC_EVERY = ("sync", "every")
+SYNC_CLOSE_WAIT = ("sync", "closeWait")
 # The framework's recent-file list keeps its own keys: File1 is the newest.
 RECENT_FILES_SECTION = "Recent File List"
 

@@ -9,6 +9,7 @@
 #include "board/boardhistory.h"
 #include "board_fixture.h"
 #include "framework/listbox.h"
+#include "support/scoped_user.h"
 
 namespace board_test {
 namespace {
@@ -204,6 +205,30 @@ TEST_F(BoardUndoTest, AnExcludedTaskBroughtBackIsFinishedAgainSavedAndOneStep) {
     view->OnEditUndo();
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_THAT(Rows(IDC_DONE_LIST), ::testing::SizeIs(1));
+}
+
+TEST_F(BoardUndoTest, AStepWhoseSaveFailedIsKeptAndItsUndoReachesTheFileOnceItCan) {
+    OpenFiledBoard();
+    const QByteArray opening = FileBytes(path);
+    // A folder the user cannot write to: every save fails and is reported.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    {
+        ScopedUnprivilegedUser nobody;
+        ClickRow(IDC_OPEN_LIST, 0);
+        Click(IDC_FINISH);
+    }
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(hooks.messageBoxes().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FileBytes(path), opening);
+    ASSERT_TRUE(view->History().CanUndo());
+    view->OnEditUndo();
+    EXPECT_EQ(FileBytes(path), opening);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->m_state[0], TASK_OPEN);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The board at 10,000 tasks: a whole command (finish one task: table change, save to a real file,
 // rebuild into the real list views) against a save of the same bytes by hand plus building the
-// rows alone; a rebuild of the lists against building the rows alone; the board following its
+// rows alone; the undo and the redo of that command as whole steps too, and what 100 steps of
+// history keep; a rebuild of the lists against building the rows alone; the board following its
 // file after another program replaced it; and the memory of a program holding a full board
 // against one holding an empty board.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "board/boardcommands.h"
+#include "board/boardhistory.h"
 #include "board/listbuilder.h"
 #include "board/quondaview.h"
 #include "framework/documentfollower.h"
@@ -108,6 +110,63 @@ void BM_FinishCommand(benchmark::State& state) {
 
 void BM_FinishCommandLaidOutAndPainted(benchmark::State& state) {
     FinishCommand(state, true);
+}
+
+// The finish of the first to-do row put back (undo), or made again after that (redo), as a whole
+// step: the table, the save to the real file, the rebuilt lists and the selection. The command
+// itself (and for the redo its undo) runs untimed before each.
+void HistoryStep(benchmark::State& state, bool redo) {
+    Board board(MAX_TASKS, QStringLiteral("history.qndlst"));
+    CQuondaView* view = board.view;
+    auto* openList = qobject_cast<CModelListBox*>(view->GetDlgItem(IDC_OPEN_LIST));
+    for (auto _ : state) {
+        state.PauseTiming();
+        openList->SetCurSel(0);
+        CQuondaViewTestAccess::OnFinish(*view);
+        if (redo) view->OnEditUndo();
+        Board::Settle();
+        state.ResumeTiming();
+        if (redo) {
+            view->OnEditRedo();
+        } else {
+            view->OnEditUndo();
+        }
+        state.PauseTiming();
+        // Back to the open task for the next run.
+        if (redo) view->OnEditUndo();
+        state.ResumeTiming();
+    }
+    if (board.doc->IsModified()) state.SkipWithError("save failed");
+}
+
+void BM_UndoFinish(benchmark::State& state) {
+    HistoryStep(state, false);
+}
+
+void BM_RedoFinish(benchmark::State& state) {
+    HistoryStep(state, true);
+}
+
+// What the history keeps after 100 commands at 10,000 tasks (finish and restore in turn): the
+// steps with their texts, counted by the history itself.
+void BM_HistoryOf100Steps(benchmark::State& state) {
+    Board board(MAX_TASKS, QString());
+    CQuondaView* view = board.view;
+    auto* openList = qobject_cast<CModelListBox*>(view->GetDlgItem(IDC_OPEN_LIST));
+    auto* doneList = qobject_cast<CModelListBox*>(view->GetDlgItem(IDC_DONE_LIST));
+    for (auto _ : state) {
+        for (int i = 0; i < BoardHistory::kStepLimit; ++i) {
+            if (i % 2 == 0) {
+                openList->SetCurSel(0);
+                CQuondaViewTestAccess::OnFinish(*view);
+            } else {
+                doneList->SetCurSel(0);
+                CQuondaViewTestAccess::OnRestore(*view);
+            }
+        }
+    }
+    state.counters["steps"] = view->History().Count();
+    state.counters["kept_KB"] = static_cast<double>(view->History().KeptBytes()) / 1024.0;
 }
 
 // The same bytes written by hand (write, fsync, rename, folder sync), then the rows built alone.
@@ -234,6 +293,9 @@ int MeasureBoardMemory(int count) {
 
 BENCHMARK(BM_FinishCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FinishCommandLaidOutAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryOf100Steps)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveByHandPlusBuildListRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReloadAfterOutsideChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildListRows)->Unit(benchmark::kMicrosecond);

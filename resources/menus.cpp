@@ -24,6 +24,7 @@ const std::vector<MenuTemplate>& ProgramMenus() {
              {QT_TRANSLATE_NOOP("Menu", "編集(&E)"),
               {
                   {ID_EDIT_UNDO, QT_TRANSLATE_NOOP("Menu", "元に戻す\tCtrl+Z(&U)")},
+                  {ID_EDIT_REDO, QT_TRANSLATE_NOOP("Menu", "やり直し\tCtrl+Y(&R)")},
                   {0, nullptr},
                   {ID_EDIT_CUT, QT_TRANSLATE_NOOP("Menu", "切り取り\tCtrl+X(&T)")},
                   {ID_EDIT_COPY, QT_TRANSLATE_NOOP("Menu", "コピー\tCtrl+C(&C)")},
@@ -52,6 +53,8 @@ const std::vector<AcceleratorTableTemplate>& ProgramAccelerators() {
              {Qt::ControlModifier, Qt::Key_C, ID_EDIT_COPY},
              {Qt::ControlModifier, Qt::Key_V, ID_EDIT_PASTE},
              {Qt::AltModifier, Qt::Key_Backspace, ID_EDIT_UNDO},
+             {Qt::ControlModifier, Qt::Key_Y, ID_EDIT_REDO},
+             {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, ID_EDIT_REDO},
              {Qt::ShiftModifier, Qt::Key_Delete, ID_EDIT_CUT},
              {Qt::ControlModifier, Qt::Key_Insert, ID_EDIT_COPY},
              {Qt::ShiftModifier, Qt::Key_Insert, ID_EDIT_PASTE},

@@ -32,6 +32,19 @@ inline constexpr char kItemTextNotInCodePage[] = QT_TRANSLATE_NOOP(
     "ProgramText", "次の文字は Shift_JIS (コードページ 932) で表せないため保存できません: %1");
 inline constexpr char kOutsideCharacter[] = QT_TRANSLATE_NOOP("ProgramText", "「%1」(U+%2)");
 
+// The undo and redo items of the Edit menu while there is a step to undo or redo ("%1": what the
+// step did, the caption of its command), and the caption of a paste.
+inline constexpr char kUndoItem[] = QT_TRANSLATE_NOOP("ProgramText", "元に戻す(&U): %1\tCtrl+Z");
+inline constexpr char kRedoItem[] = QT_TRANSLATE_NOOP("ProgramText", "やり直し(&R): %1\tCtrl+Y");
+inline constexpr char kPasteStep[] = QT_TRANSLATE_NOOP("ProgramText", "貼り付け");
+
+// The excluded-items list's context menu: the task of the row back among the finished ones.
+inline constexpr char kBringBackItem[] = QT_TRANSLATE_NOOP("ProgramText", "戻す(&R)");
+
+// A paste that went past the last slot of the table ("%1": the tasks added, "%2": those refused).
+inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");
+
 // The sync with a task server. The caption's note after the list's name: the time of the last
 // sync (hour:minute), a failure, or a sync the program waits for before it closes.
 inline constexpr char kSyncedAt[] = QT_TRANSLATE_NOOP("ProgramText", "同期 %1");

@@ -235,8 +235,10 @@ void CListSync::Run(const QString& password) {
         const bool saved = save(table);
         m_applying = false;
         if (m_frame) {
+            // Another table now, as after a read from the file: the board's undo steps no
+            // longer fit it.
             if (auto* board = qobject_cast<CQuondaView*>(m_frame->GetActiveView()))
-                board->RefreshLists();
+                board->OnUpdate();
         }
         return saved;
     };

@@ -11,8 +11,10 @@ CQuondaApp theApp;
 
 int main(int argc, char** argv) {
     if (const auto answer = InfoOptionAnswer(argc, argv, DesktopFolders::FromEnvironment())) {
-        std::fputs(answer->c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        FILE* stream = answer->isError ? stderr : stdout;
+        std::fputs(answer->text.c_str(), stream);
+        if (std::fflush(stream) != 0) return 1;
+        return answer->isError ? 2 : 0;
     }
     // Before anything writes a file: past a file-size limit a write must fail, not end the
     // program with the user's work in it.

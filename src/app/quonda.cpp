@@ -18,6 +18,7 @@
 #include "app/desktopregistration.h"
 #include "app/listsync.h"
 #include "app/mainfrm.h"
+#include "board/boardhistory.h"
 #include "board/quondaview.h"
 #include "framework/colorref.h"
 #include "framework/doctemplatelogic.h"
@@ -27,6 +28,7 @@
 #include "framework/menu.h"
 #include "framework/messagebox.h"
 #include "framework/profile.h"
+#include "programtext.h"
 #include "resource.h"
 #include "settingstable.h"
 #include "store/quondadoc.h"
@@ -47,6 +49,24 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
             return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
+}
+
+// Undo or redo: runs on the board, enabled while its history has a step that way, and says
+// which one ("元に戻す(U): 終了"); the template's text when there is none.
+template <typename ViewOf>
+void BindHistoryCommand(CFrameMenu& menu, int id, const char* itemFormat, ViewOf view,
+                        void (CQuondaView::*run)(), bool (BoardHistory::*can)() const,
+                        QString (BoardHistory::*caption)() const) {
+    menu.OnCommand(id, [view, run] {
+        if (CQuondaView* board = view()) (board->*run)();
+    });
+    menu.OnUpdateCommand(id, [view, itemFormat, can, caption](CCmdUI& ui) {
+        const CQuondaView* board = view();
+        ui.enabled = board != nullptr && (board->History().*can)();
+        if (ui.enabled) {
+            ui.text = ProgramText::Tr(itemFormat).arg((board->History().*caption)());
+        }
+    });
 }
 
 }  // namespace
@@ -252,6 +272,24 @@ void CQuondaApp::BindCommands(CFrameMenu& menu) {
     menu.OnCommand(ID_DONE_COLOR, [view] {
         if (CQuondaView* board = view()) board->OnDoneColor();
     });
+    // Copy and paste of tasks on the board; in a text field their keys are the field's own.
+    const std::pair<int, std::pair<void (CQuondaView::*)(), bool (CQuondaView::*)() const>>
+        clipboard[] = {{ID_EDIT_COPY, {&CQuondaView::OnEditCopy, &CQuondaView::CanCopy}},
+                       {ID_EDIT_PASTE, {&CQuondaView::OnEditPaste, &CQuondaView::CanPaste}}};
+    for (const auto& [id, command] : clipboard) {
+        const auto [run, can] = command;
+        menu.OnCommand(id, [view, run = run] {
+            if (CQuondaView* board = view()) (board->*run)();
+        });
+        menu.OnUpdateCommand(id, [view, can = can](CCmdUI& ui) {
+            const CQuondaView* board = view();
+            ui.enabled = board != nullptr && (board->*can)();
+        });
+    }
+    BindHistoryCommand(menu, ID_EDIT_UNDO, ProgramText::kUndoItem, view, &CQuondaView::OnEditUndo,
+                       &BoardHistory::CanUndo, &BoardHistory::UndoCaption);
+    BindHistoryCommand(menu, ID_EDIT_REDO, ProgramText::kRedoItem, view, &CQuondaView::OnEditRedo,
+                       &BoardHistory::CanRedo, &BoardHistory::RedoCaption);
 }
 
 void CQuondaApp::OnAppAbout() {

@@ -1,5 +1,6 @@
 #include "board/boardcommands.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/document.h"
@@ -64,6 +65,77 @@ void SwapTasks(CQuondaDoc& doc, int a, int b) {
     std::swap(doc.m_mark[a], doc.m_mark[b]);
     std::swap(doc.m_showTime[a], doc.m_showTime[b]);
     doc.SetModifiedFlag();
+}
+
+namespace {
+
+// Runs change on the touched and keeps it as a step focused on focus.
+template <typename Change>
+TableStep Recorded(CQuondaDoc& doc, std::vector<int> touched, int focusBefore, int focusAfter,
+                   Change change) {
+    TableStep step(doc, std::move(touched));
+    change();
+    step.TakeAfter(doc);
+    step.SetFocus(focusBefore, focusAfter);
+    return step;
+}
+
+}  // namespace
+
+TableStep AddItemStep(CQuondaDoc& doc, const ItemValues& values) {
+    const int slot = doc.m_count;
+    return Recorded(doc, {slot}, -1, slot, [&] { AddItem(doc, values); });
+}
+
+TableStep FinishItemStep(CQuondaDoc& doc, int slot, CTime now) {
+    return Recorded(doc, {slot}, slot, slot, [&] { FinishItem(doc, slot, now); });
+}
+
+TableStep ExcludeItemStep(CQuondaDoc& doc, int slot) {
+    return Recorded(doc, {slot}, slot, slot, [&] { ExcludeItem(doc, slot); });
+}
+
+TableStep RestoreItemStep(CQuondaDoc& doc, int slot) {
+    return Recorded(doc, {slot}, slot, slot, [&] { RestoreItem(doc, slot); });
+}
+
+TableStep MoveTaskStep(CQuondaDoc& doc, int from, int to) {
+    return Recorded(doc, {from, to}, from, to, [&] { SwapTasks(doc, from, to); });
+}
+
+TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, ItemValues& current) {
+    TableStep step(doc, {slot});
+    step.SetFocus(slot, slot);
+    current = BeginEditItem(doc, slot, now);
+    return step;
+}
+
+void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemValues>& values) {
+    const int slot = step.Slots().front();
+    if (values) EndEditItem(doc, slot, *values);
+    step.TakeAfter(doc);
+}
+
+void BringBackItem(CQuondaDoc& doc, int slot) {
+    doc.m_state[slot] = TASK_DONE;
+    doc.SetModifiedFlag();
+}
+
+TableStep BringBackItemStep(CQuondaDoc& doc, int slot) {
+    return Recorded(doc, {slot}, slot, slot, [&] { BringBackItem(doc, slot); });
+}
+
+PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks) {
+    const int first = doc.m_count;
+    const int added = std::min(static_cast<int>(tasks.size()), MAX_TASKS - first);
+    std::vector<int> touched(static_cast<size_t>(added));
+    for (int i = 0; i < added; ++i) touched[static_cast<size_t>(i)] = first + i;
+    TableStep step = Recorded(doc, std::move(touched), -1, added > 0 ? first : -1, [&] {
+        for (int i = 0; i < added; ++i) PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
+        doc.m_count = first + added;
+        doc.SetModifiedFlag();
+    });
+    return {std::move(step), added};
 }
 
 int SlotOfRow(const int* rowSlots, int rowCount, int row) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "board/tablestep.h"
 #include "framework/cstring.h"
 #include "framework/ctime.h"
 
@@ -38,6 +40,29 @@ void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values);
 // Exchanges the text, item time, state, mark and show-time flag of two slots; each keeps its
 // own finish time.
 void SwapTasks(CQuondaDoc& doc, int a, int b);
+
+// The commands again, each returning the step that puts it back (for the board's undo history);
+// the step's focus is the task the command acted on, where it stands before and after.
+TableStep AddItemStep(CQuondaDoc& doc, const ItemValues& values);
+TableStep FinishItemStep(CQuondaDoc& doc, int slot, CTime now);
+TableStep ExcludeItemStep(CQuondaDoc& doc, int slot);
+TableStep RestoreItemStep(CQuondaDoc& doc, int slot);
+// The task at from exchanged with the one at to: it ends at to.
+TableStep MoveTaskStep(CQuondaDoc& doc, int from, int to);
+// An edit in its two parts: begin before the editor opens, end after it closed (values only when
+// the user confirmed).
+TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, ItemValues& current);
+void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemValues>& values);
+// An excluded task back among the finished ones, its finish time kept.
+void BringBackItem(CQuondaDoc& doc, int slot);
+TableStep BringBackItemStep(CQuondaDoc& doc, int slot);
+
+// Adds tasks after the last one as they are given, as many as there is room for.
+struct PasteResult {
+    TableStep step;
+    int added;
+};
+PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks);
 
 // The slot behind row of a list of rowCount rows, or -1 when the row is not one of them.
 int SlotOfRow(const int* rowSlots, int rowCount, int row);

@@ -1,16 +1,21 @@
 #include "board/quondaview.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
 #include <iterator>
 
 #include "board/boardcommands.h"
+#include "board/boardhistory.h"
 #include "board/rowlistmodel.h"
+#include "board/taskclipboard.h"
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
@@ -100,6 +105,7 @@ void MoveControl(QWidget* control, int x, int y, int cx, int cy) {
 CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget* parent)
     : CFormView(IDD_QUONDA_FORM, document, parent),
       m_settings(settings),
+      m_history(new BoardHistory(this)),
       m_openModel(new RowListModel(this)),
       m_doneModel(new RowListModel(this)) {
     m_openColor = static_cast<COLORREF>(Settings::Read(m_settings, Settings::kOpenColour));
@@ -195,6 +201,8 @@ void CQuondaView::DoDataExchange() {
 
 void CQuondaView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
+    // New or Open: another table, whose history starts here.
+    m_history->Clear();
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
     m_initialized = true;
     LayoutForClient(GetClientSize());
@@ -208,6 +216,8 @@ void CQuondaView::OnInitialUpdate() {
 }
 
 void CQuondaView::OnUpdate() {
+    // The table was read again from its file: no step fits it any more.
+    m_history->Clear();
     RefreshLists();
 }
 
@@ -278,10 +288,104 @@ void CQuondaView::AutoSave() {
     ::AutoSave(*GetDocument());
 }
 
+void CQuondaView::RecordStep(TableStep step, const QString& caption) {
+    m_history->Push(*GetDocument(), std::move(step), caption);
+}
+
+void CQuondaView::OnEditUndo() {
+    if (const std::optional<int> slot = m_history->Undo()) AfterHistoryStep(*slot);
+}
+
+void CQuondaView::OnEditRedo() {
+    if (const std::optional<int> slot = m_history->Redo()) AfterHistoryStep(*slot);
+}
+
+int CQuondaView::SlotToCopy() const {
+    // Before the first initial update the lists are not bound yet.
+    if (!m_initialized) return -1;
+    const int open = SelectedOpenSlot();
+    const int done = SelectedDoneSlot();
+    if (done >= 0 && (m_doneSelectedLast || open < 0)) return done;
+    return open;
+}
+
+bool CQuondaView::CanCopy() const {
+    return SlotToCopy() >= 0;
+}
+
+bool CQuondaView::CanPaste() const {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime != nullptr && (mime->hasFormat(QString::fromLatin1(kTasksMimeType)) ||
+                               !mime->text().trimmed().isEmpty());
+}
+
+void CQuondaView::OnEditCopy() {
+    const int s = SlotToCopy();
+    if (s < 0) return;
+    const SlotImage task = SlotImageOf(*GetDocument(), s);
+    auto* mime = new QMimeData;
+    mime->setText(QStringFromAnsi(task.text));
+    mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void CQuondaView::OnEditPaste() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (mime == nullptr) return;
+    std::optional<std::vector<SlotImage>> tasks;
+    if (mime->hasFormat(QString::fromLatin1(kTasksMimeType))) {
+        tasks = TasksFromClipboard(mime->data(QString::fromLatin1(kTasksMimeType)));
+    }
+    // Our own type damaged or missing: what the text says.
+    if (!tasks) {
+        TextPaste paste = TasksFromText(mime->text(), CTime::GetCurrentTime());
+        if (!paste.refusal.isEmpty()) {
+            AfxMessageBox(paste.refusal, MessageIcon::Stop);
+            return;
+        }
+        tasks = std::move(paste.tasks);
+    }
+    if (tasks->empty()) return;
+    PasteResult result = PasteTasksStep(*GetDocument(), *tasks);
+    const int focus = result.step.FocusAfter();
+    RecordStep(std::move(result.step), ProgramText::Tr(ProgramText::kPasteStep));
+    if (result.added > 0) AutoSave();
+    RefreshLists();
+    SelectSlot(focus);
+    const int refused = static_cast<int>(tasks->size()) - result.added;
+    if (refused > 0) {
+        AfxMessageBox(ProgramText::Tr(ProgramText::kPasteTableFull).arg(result.added).arg(refused),
+                      MessageIcon::Exclamation);
+    }
+}
+
+void CQuondaView::AfterHistoryStep(int slot) {
+    AutoSave();
+    RefreshLists();
+    SelectSlot(slot);
+}
+
+void CQuondaView::SelectSlot(int slot) {
+    const auto open = std::find(OpenRowSlots().begin(), OpenRowSlots().end(), slot);
+    if (open != OpenRowSlots().end()) {
+        m_openList->setFocus();
+        m_openList->SetCurSel(static_cast<int>(open - OpenRowSlots().begin()));
+        OnSelchangeOpenList();
+        return;
+    }
+    const auto done = std::find(DoneRowSlots().begin(), DoneRowSlots().end(), slot);
+    if (done != DoneRowSlots().end()) {
+        m_doneList->setFocus();
+        m_doneList->SetCurSel(static_cast<int>(done - DoneRowSlots().begin()));
+        OnSelchangeDoneList();
+    }
+}
+
 void CQuondaView::OnSelchangeOpenList() {
     const int r = m_openList->GetCurSel();
     const int n = m_openList->GetCount();
     if (r < 0) return;
+    m_doneSelectedLast = false;
     m_editButton->setEnabled(true);
     m_finishButton->setEnabled(true);
     const bool filtered = AnyFilterBoxTicked();
@@ -292,6 +396,7 @@ void CQuondaView::OnSelchangeOpenList() {
 
 void CQuondaView::OnSelchangeDoneList() {
     if (m_doneList->GetCurSel() < 0) return;
+    m_doneSelectedLast = true;
     m_excludeButton->setEnabled(true);
     m_restoreButton->setEnabled(true);
 }
@@ -306,7 +411,8 @@ void CQuondaView::OnAdd() {
     dlg.m_mark = initial.mark;
     dlg.m_text = initial.text;
     if (dlg.DoModal() == IDOK) {
-        AddItem(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark});
+        RecordStep(AddItemStep(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark}),
+                   m_addButton->text());
         AutoSave();
         RefreshLists();
     }
@@ -316,7 +422,7 @@ void CQuondaView::OnAdd() {
 void CQuondaView::OnFinish() {
     const int s = SelectedOpenSlot();
     if (s < 0) return;
-    FinishItem(*GetDocument(), s, CTime::GetCurrentTime());
+    RecordStep(FinishItemStep(*GetDocument(), s, CTime::GetCurrentTime()), m_finishButton->text());
     AutoSave();
     RefreshLists();
     m_openList->setFocus();
@@ -325,7 +431,7 @@ void CQuondaView::OnFinish() {
 void CQuondaView::OnExclude() {
     const int s = SelectedDoneSlot();
     if (s < 0) return;
-    ExcludeItem(*GetDocument(), s);
+    RecordStep(ExcludeItemStep(*GetDocument(), s), m_excludeButton->text());
     AutoSave();
     RefreshLists();
     m_doneList->setFocus();
@@ -335,15 +441,19 @@ void CQuondaView::OnEditItem() {
     const int s = SelectedOpenSlot();
     if (s < 0) return;
     CQuondaDoc* doc = GetDocument();
-    const ItemValues current = BeginEditItem(*doc, s, CTime::GetCurrentTime());
+    ItemValues current;
+    TableStep step = BeginEditItemStep(*doc, s, CTime::GetCurrentTime(), current);
     CTextDlg dlg(window());
     dlg.m_text = current.text;
     dlg.m_time = current.time;
     dlg.m_showTime = current.showTime;
     dlg.m_mark = current.mark;
+    std::optional<ItemValues> confirmed;
     if (dlg.DoModal() == IDOK) {
-        EndEditItem(*doc, s, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark});
+        confirmed = ItemValues{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark};
     }
+    EndEditItemStep(*doc, step, confirmed);
+    RecordStep(std::move(step), m_editButton->text());
     RefreshLists();
     AutoSave();
     m_openList->setFocus();
@@ -364,7 +474,7 @@ void CQuondaView::OnUp() {
     const std::optional<ItemMove> move =
         PlanMoveUp(OpenRowSlots().data(), m_openList->GetCount(), r);
     if (!move) return;
-    SwapTasks(*GetDocument(), move->a, move->b);
+    RecordStep(MoveTaskStep(*GetDocument(), move->b, move->a), m_upButton->text());
     RefreshLists();
     AutoSave();
     FinishMove(*move, {m_upButton, m_downButton, m_releaseButton, m_editButton, m_finishButton});
@@ -375,7 +485,7 @@ void CQuondaView::OnDown() {
     const std::optional<ItemMove> move =
         PlanMoveDown(OpenRowSlots().data(), m_openList->GetCount(), r);
     if (!move) return;
-    SwapTasks(*GetDocument(), move->a, move->b);
+    RecordStep(MoveTaskStep(*GetDocument(), move->a, move->b), m_downButton->text());
     RefreshLists();
     AutoSave();
     FinishMove(*move, {m_downButton, m_upButton, m_releaseButton, m_editButton, m_finishButton});
@@ -384,7 +494,7 @@ void CQuondaView::OnDown() {
 void CQuondaView::OnRestore() {
     const int s = SelectedDoneSlot();
     if (s < 0) return;
-    RestoreItem(*GetDocument(), s);
+    RecordStep(RestoreItemStep(*GetDocument(), s), m_restoreButton->text());
     AutoSave();
     RefreshLists();
     m_doneList->setFocus();
@@ -397,7 +507,15 @@ void CQuondaView::OnRelease() {
 
 void CQuondaView::OnExcludedList() {
     CDispHistoryDlg dlg(this, *GetDocument());
+    bool broughtBack = false;
+    dlg.m_onBringBack = [this, &broughtBack](int slot) {
+        RecordStep(BringBackItemStep(*GetDocument(), slot), m_restoreButton->text());
+        AutoSave();
+        broughtBack = true;
+    };
     dlg.DoModal();
+    // The board's lists were left alone while the dialog was open.
+    if (broughtBack) RefreshLists();
 }
 
 void CQuondaView::OnOpenColor() {

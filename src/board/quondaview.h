@@ -16,6 +16,7 @@
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
 
+class BoardHistory;
 class CModelListBox;
 class CSettingsStore;
 class QCheckBox;
@@ -47,6 +48,21 @@ public:
     void OnOpenColor();
     void OnDoneColor();
 
+    // The Edit menu's undo and redo: the last change of the table put back or made again, saved
+    // as any command is, with the lists rebuilt and the task it concerns selected.
+    void OnEditUndo();
+    void OnEditRedo();
+    // The Edit menu's copy and paste on the board. Copy puts the selected task on the clipboard
+    // (of the list where a row was selected last) as its text and, whole, in the program's own
+    // type; paste adds the clipboard's tasks, or one open task per line of its text, as one step.
+    void OnEditCopy();
+    void OnEditPaste();
+    bool CanCopy() const;
+    bool CanPaste() const;
+
+    // The history of the changes made on this board since the table was last read.
+    const BoardHistory& History() const { return *m_history; }
+
     // The smallest client area that shows the whole form: every control inside, none over
     // another, no scroll bar. Also the view's minimum size.
     QSize MinimumClientSize() const;
@@ -69,6 +85,13 @@ private:
     // it is smaller (the form scrolls then).
     void LayoutForClient(const QSize& client);
     void AutoSave();
+    // Keeps a step the table has just gone through; made before the save, which may read the
+    // table again and so start the history afresh.
+    void RecordStep(TableStep step, const QString& caption);
+    // After an undo or redo that concerned slot: save, rebuild, select it.
+    void AfterHistoryStep(int slot);
+    // Selects the row of slot in whichever list shows it, and gives that list the keyboard.
+    void SelectSlot(int slot);
 
     // Handlers of the buttons and lists.
     void OnSelchangeOpenList();
@@ -87,6 +110,8 @@ private:
     // The slot behind the selected row of a list, or -1 without a selection.
     int SelectedOpenSlot() const;
     int SelectedDoneSlot() const;
+    // The slot of the task that copy takes: the row selected last.
+    int SlotToCopy() const;
     void ApplyListColours();
     // Shows the colour dialog on colour; true when the user chose one.
     bool ChooseListColour(COLORREF& colour);
@@ -99,9 +124,11 @@ private:
     };
 
     CSettingsStore& m_settings;
+    BoardHistory* m_history;
     RowListModel* m_openModel;
     RowListModel* m_doneModel;
     bool m_initialized = false;
+    bool m_doneSelectedLast = false;
     COLORREF m_openColor;
     COLORREF m_doneColor;
     // The words in force: an emptied field keeps its last word.

@@ -1,11 +1,25 @@
 #include "dialogs/disphistorydlg.h"
 
+#include <QAction>
+
 #include "dialogs/excludedrows.h"
 #include "framework/listbox.h"
+#include "programtext.h"
 #include "resource.h"
 
 CDispHistoryDlg::CDispHistoryDlg(QWidget* pView, const CQuondaDoc& document)
-    : CDialog(IDD_EXCLUDED_ITEMS, pView), m_pView(pView), m_document(document) {}
+    : CDialog(IDD_EXCLUDED_ITEMS, pView), m_pView(pView), m_document(document) {
+    auto* list = qobject_cast<CListBox*>(GetDlgItem(IDC_EXCLUDED_LIST));
+    connect(list, &QListWidget::itemDoubleClicked, this,
+            [this, list](QListWidgetItem* item) { OnBringBack(list->row(item)); });
+    // The right button selects the row it is pressed on, then shows the list's actions.
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* bringBack = new QAction(ProgramText::Tr(ProgramText::kBringBackItem), list);
+    bringBack->setObjectName(QStringLiteral("bringBack"));
+    list->addAction(bringBack);
+    connect(bringBack, &QAction::triggered, this,
+            [this, list] { OnBringBack(list->currentRow()); });
+}
 
 void CDispHistoryDlg::DoDataExchange() {
     CDialog::DoDataExchange();
@@ -15,6 +29,17 @@ void CDispHistoryDlg::DoDataExchange() {
 bool CDispHistoryDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_excludedList->ResetContent();
-    for (const CString& row : BuildExcludedRows(m_document)) m_excludedList->AddString(row);
+    const std::vector<CString> rows = BuildExcludedRows(m_document);
+    const std::vector<int> rowSlots = ExcludedRowSlots(m_document);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        m_excludedList->SetItemData(m_excludedList->AddString(rows[i]), rowSlots[i]);
+    }
     return true;
+}
+
+void CDispHistoryDlg::OnBringBack(int row) {
+    if (!m_onBringBack || row < 0 || row >= m_excludedList->GetCount()) return;
+    const int slot = m_excludedList->GetItemData(row);
+    m_excludedList->DeleteString(row);
+    m_onBringBack(slot);
 }

@@ -3,10 +3,26 @@
 #include "board/rowprefix.h"
 #include "store/quondadoc.h"
 
+namespace {
+
+bool IsListed(const CQuondaDoc& doc, int s) {
+    return doc.m_state[s] == TASK_EXCLUDED && !doc.m_text[s].empty();
+}
+
+}  // namespace
+
+std::vector<int> ExcludedRowSlots(const CQuondaDoc& doc) {
+    std::vector<int> listed;
+    for (int s = 0; s < doc.m_count; ++s) {
+        if (IsListed(doc, s)) listed.push_back(s);
+    }
+    return listed;
+}
+
 std::vector<CString> BuildExcludedRows(const CQuondaDoc& doc) {
     std::vector<CString> rows;
     for (int s = 0; s < doc.m_count; ++s) {
-        if (doc.m_state[s] != TASK_EXCLUDED || doc.m_text[s].empty()) continue;
+        if (!IsListed(doc, s)) continue;
         const LocalTimeFields t = doc.m_time[s].GetLocalFields();
         CString row;
         row.reserve(kRowDateWidth + kRowHourMinuteWidth + 1 + doc.m_text[s].size());

@@ -12,3 +12,5 @@ class CQuondaDoc;
 // its time, "%2d/%2d/%2d" and seven spaces (15 bytes) when not, then the whole text. The year is
 // taken modulo 100; no star and no separator form.
 std::vector<CString> BuildExcludedRows(const CQuondaDoc& doc);
+// The slot of each of those rows, in the same order.
+std::vector<int> ExcludedRowSlots(const CQuondaDoc& doc);

@@ -8,6 +8,7 @@ namespace {
 
 // The bytes are kept beside the shown text: converting back could change them.
 constexpr int kBytesRole = Qt::UserRole;
+constexpr int kDataRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -48,4 +49,17 @@ CString CListBox::GetText(int index) const {
     if (row == nullptr) return CString();
     const QByteArray bytes = row->data(kBytesRole).toByteArray();
     return CString(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void CListBox::SetItemData(int index, int data) {
+    if (QListWidgetItem* row = item(index)) row->setData(kDataRole, data);
+}
+
+int CListBox::GetItemData(int index) const {
+    const QListWidgetItem* row = item(index);
+    return row != nullptr ? row->data(kDataRole).toInt() : 0;
+}
+
+void CListBox::DeleteString(int index) {
+    delete takeItem(index);
 }

@@ -18,6 +18,10 @@ public:
     int GetCount() const;
     // The row's bytes as they were added.
     CString GetText(int index) const;
+    // A number kept with a row (0 until set), which travels with it wherever sorting puts it.
+    void SetItemData(int index, int data);
+    int GetItemData(int index) const;
+    void DeleteString(int index);
 
 private:
     bool m_sorted;

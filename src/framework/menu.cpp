@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "framework/frameworkids.h"
 #include "framework/recentfilelist.h"
@@ -74,6 +77,7 @@ QAction* CFrameMenu::AddCommand(QMenu* popup, int id, const QString& text, QActi
     popup->insertAction(before, action);
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     m_actions.push_back(action);
+    m_templateTexts[action] = text;
     return action;
 }
 
@@ -82,6 +86,15 @@ void CFrameMenu::OnCommand(int id, Handler handler) {
         m_handlers[id] = std::move(handler);
     } else {
         m_handlers.erase(id);
+    }
+    UpdateCommandUI();
+}
+
+void CFrameMenu::OnUpdateCommand(int id, UpdateHandler update) {
+    if (update) {
+        m_updates[id] = std::move(update);
+    } else {
+        m_updates.erase(id);
     }
     UpdateCommandUI();
 }
@@ -96,6 +109,11 @@ bool CFrameMenu::Execute(int id) {
 
 bool CFrameMenu::IsEnabled(int id) const {
     if (m_handlers.count(id) == 0) return false;
+    if (const auto update = m_updates.find(id); update != m_updates.end()) {
+        CCmdUI ui;
+        update->second(ui);
+        if (!ui.enabled) return false;
+    }
     if (id < ID_FILE_MRU_FILE1 || id >= ID_FILE_MRU_FILE1 + kRecentCommands) return true;
     const int recentCount = m_recentFiles != nullptr ? m_recentFiles->GetSize() : 0;
     return id - ID_FILE_MRU_FILE1 < recentCount;
@@ -108,7 +126,15 @@ void CFrameMenu::SetRecentFileList(const CRecentFileList* list) {
 
 void CFrameMenu::UpdateCommandUI() {
     UpdateRecentFiles();
-    for (QAction* action : m_actions) action->setEnabled(IsEnabled(action->data().toInt()));
+    for (QAction* action : m_actions) {
+        const int id = action->data().toInt();
+        action->setEnabled(IsEnabled(id));
+        const auto update = m_updates.find(id);
+        if (update == m_updates.end()) continue;
+        CCmdUI ui;
+        update->second(ui);
+        action->setText(ui.text.isEmpty() ? m_templateTexts[action] : ui.text);
+    }
 }
 
 void CFrameMenu::UpdateRecentFiles() {
@@ -147,6 +173,37 @@ int CFrameMenu::CommandForKey(const QKeyEvent& event) const {
     return 0;
 }
 
+bool CFrameMenu::RunInTextField(QWidget* widget, int command) {
+    const char* slot = nullptr;
+    switch (command) {
+        case ID_EDIT_UNDO:
+            slot = "undo";
+            break;
+        case ID_EDIT_REDO:
+            slot = "redo";
+            break;
+        case ID_EDIT_CUT:
+            slot = "cut";
+            break;
+        case ID_EDIT_COPY:
+            slot = "copy";
+            break;
+        case ID_EDIT_PASTE:
+            slot = "paste";
+            break;
+        default:
+            return false;
+    }
+    // Each of these has the five as slots of its own.
+    if (qobject_cast<QLineEdit*>(widget) == nullptr &&
+        qobject_cast<QTextEdit*>(widget) == nullptr &&
+        qobject_cast<QPlainTextEdit*>(widget) == nullptr) {
+        return false;
+    }
+    QMetaObject::invokeMethod(widget, slot);
+    return true;
+}
+
 bool CFrameMenu::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
@@ -157,6 +214,6 @@ bool CFrameMenu::eventFilter(QObject* watched, QEvent* event) {
     // Claiming the override keeps Qt's shortcuts out of the way, so the key press itself comes
     // here; neither reaches the control.
     event->accept();
-    if (type == QEvent::KeyPress) Execute(command);
+    if (type == QEvent::KeyPress && !RunInTextField(widget, command)) Execute(command);
     return true;
 }

@@ -1,7 +1,8 @@
 // Menus and accelerator tables as the resource tables give them, and CFrameMenu, the menu bar
 // of a main window built from them: every command known by its number, handlers bound by number,
 // commands without one shown disabled, and the keys of the accelerator table translated before
-// any control of the window sees them.
+// any control of the window sees them, except that a text field keeps its editing keys: undo,
+// redo, cut, copy and paste run the field's own commands there.
 #pragma once
 
 #include <QObject>
@@ -52,10 +53,17 @@ const AcceleratorTableTemplate* FindAcceleratorTable(int id);
 
 // The command that stands for the recent-file list: entry i (from 0) is command
 // ID_FILE_MRU_FILE1 + i; while the list is empty its place shows the template's item disabled.
+// What a command's item shows, asked for whenever the menu opens or UpdateCommandUI runs.
+struct CCmdUI {
+    bool enabled = true;
+    QString text;  // empty: the template's text
+};
+
 class CFrameMenu : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void()>;
+    using UpdateHandler = std::function<void(CCmdUI&)>;
 
     // Builds menu resourceId as frame's menu bar and translates the keys of accelerator table
     // resourceId while the focus is anywhere in frame. Owned by frame.
@@ -65,7 +73,10 @@ public:
     // menu item or its key only while it has a handler; otherwise it is shown disabled and its
     // key does nothing.
     void OnCommand(int id, Handler handler);
-    // Runs the handler of command id; false when it has none.
+    // Binds command id to update, which may disable a command that has a handler and give its
+    // item another text; an empty one unbinds it.
+    void OnUpdateCommand(int id, UpdateHandler update);
+    // Runs the handler of command id; false when it has none or it is disabled.
     bool Execute(int id);
     bool IsEnabled(int id) const;
 
@@ -86,10 +97,15 @@ private:
     QAction* AddCommand(QMenu* popup, int id, const QString& text, QAction* before);
     void UpdateRecentFiles();
     int CommandForKey(const QKeyEvent& event) const;
+    // Runs an editing command as the text field widget's own; false when widget is no text
+    // field or command no editing command.
+    static bool RunInTextField(QWidget* widget, int command);
 
     QMainWindow& m_frame;
     std::vector<AcceleratorTemplate> m_accelerators;
     std::map<int, Handler> m_handlers;
+    std::map<int, UpdateHandler> m_updates;
+    std::map<QAction*, QString> m_templateTexts;
     std::vector<QAction*> m_actions;
     const CRecentFileList* m_recentFiles = nullptr;
     QMenu* m_recentMenu = nullptr;

@@ -39,7 +39,9 @@ def tasks():
     for i, raw in enumerate(RAW_TEXTS):
         # Hours apart across a year, so that both sides of a daylight-saving change occur.
         t = 1704413227 + i * 15 * 86400 + i * 3601
-        done = t + 86400 + 61 if i % 3 else 0
+        # Every other open task was finished once and restored: it keeps a finish time that
+        # no export may show.
+        done = t + 86400 + 61 if i % 3 or i % 2 else 0
         out.append((raw, i % 3, 1 if i % 4 == 1 else 0, i % 2, t, done))
     return out
 
@@ -75,8 +77,8 @@ def check_csv(path, table):
     check(rows[0] == ["state", "text", "time", "done_time", "show_time", "mark"], rows[0])
     check(len(rows) == len(table) + 1, len(rows))
     for row, (text, state, mark, show, t, done) in zip(rows[1:], table):
-        check(row == [STATES[state], text.decode("cp932"), local_iso(t), local_iso(done),
-                      str(show), str(mark)], row)
+        check(row == [STATES[state], text.decode("cp932"), local_iso(t),
+                      local_iso(done) if state else "", str(show), str(mark)], row)
         check(datetime.datetime.fromisoformat(row[2]).timestamp() == t, row[2])
     # RFC 4180: every record ends with CRLF, line breaks inside a field included as they were.
     check(raw.endswith(b"\r\n"), "last record")
@@ -87,7 +89,7 @@ def check_json(path, table):
     check(len(items) == len(table), len(items))
     for item, (text, state, mark, show, t, done) in zip(items, table):
         check(item == {"state": STATES[state], "text": text.decode("cp932"),
-                       "time": local_iso(t), "done_time": local_iso(done),
+                       "time": local_iso(t), "done_time": local_iso(done) if state else None,
                        "show_time": bool(show), "mark": bool(mark)}, item)
 
 

@@ -208,11 +208,51 @@ def test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked()
         board.wait_rows([], [did_row(read_task_file(board.data_path)[0])])
 
 
+def test_ctrl_z_takes_a_finish_back_and_the_excluded_list_brings_a_task_back():
+    tasks = [Task("牛乳を買う", local_epoch(2024, 1, 5)), Task("散歩", local_epoch(2024, 1, 6)),
+             Task("洗濯", local_epoch(2024, 3, 2), state=DONE, done_time=local_epoch(2024, 12, 31))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks[:2]], [did_row(tasks[2])])
+        with open(board.data_path, "rb") as f:
+            opening = f.read()
+        board.click_row(board.todo, todo_row(tasks[0]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "終了 to be enabled")
+        e2e.click(board.button("終了"))
+        e2e.wait_for(lambda: read_task_file(board.data_path)[0].state == DONE, "the finish saved")
+
+        e2e.key("ctrl+z")
+
+        def file_bytes():
+            with open(board.data_path, "rb") as f:
+                return f.read()
+        e2e.wait_for(lambda: file_bytes() == opening, "the file as before the finish")
+        board.wait_rows([todo_row(t) for t in tasks[:2]], [did_row(tasks[2])])
+
+        # Excluded by mistake, then brought back from the excluded list by a double click.
+        board.click_row(board.did, did_row(tasks[2]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("排除")), "排除 to be enabled")
+        e2e.click(board.button("排除"))
+        e2e.wait_for(lambda: read_task_file(board.data_path)[2].state == EXCLUDED, "the exclude")
+        board.wait_rows([todo_row(t) for t in tasks[:2]], [])
+        e2e.click(board.button("排除リスト"))
+        dialog = board.program.window("Dialog")
+        row = e2e.find(dialog, predicate=lambda a: e2e.role_name(a) == "list item"
+                       and e2e.name_of(a).endswith("洗濯"))
+        x, y, w, h = e2e.extents(row)
+        e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", "--repeat", 2,
+                    "--delay", 80, 1)
+        e2e.wait_for(lambda: read_task_file(board.data_path) == tasks, "the task brought back")
+        e2e.key("Escape")
+        e2e.wait_for(lambda: not e2e.is_showing(dialog), "the excluded list to close")
+        board.wait_rows([todo_row(t) for t in tasks[:2]], [did_row(tasks[2])])
+
+
 TESTS = [test_finish_moves_the_selected_task_to_the_did_list_and_the_file,
          test_add_writes_the_task_typed_into_the_item_editor,
          test_ticked_filters_narrow_both_lists,
          test_closing_the_window_stores_colours_filter_words_and_the_file,
          test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor,
-         test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked]
+         test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked,
+         test_ctrl_z_takes_a_finish_back_and_the_excluded_list_brings_a_task_back]
 
 e2e.run_tests(*TESTS, wanted=sys.argv[2:])

@@ -1,6 +1,6 @@
 """The end-to-end driver on a window of known contents: windows by caption, buttons, list rows,
-enabled states, menus opened and clicked, message boxes, and keys typed on the real display,
-which the program's key filter keeps from the text field."""
+enabled states, menus opened and clicked, message boxes, and editing keys typed on the real
+display, which the program's key filter leaves to the text field."""
 
 import sys
 
@@ -30,17 +30,19 @@ def test_driver_reads_and_operates_a_window():
         e2e.press(e2e.button(alert, "OK"))
         e2e.wait_for(lambda: not e2e.find_all(program.app(), role="alert"), "the alert to close")
 
-        # Edit commands are disabled; their keys do nothing in the field.
+        # Edit commands without a handler are disabled; in the field their keys edit the text.
         edit_menu = program.menu("編集(E)")
         assert not e2e.is_enabled(program.menu_item(edit_menu, "貼り付け"))
         e2e.key("Escape")
         field = e2e.find(window, role="text", name="入力欄")
         e2e.click(field)
-        # A copy that worked would be pasted twice; a cut that worked would empty the field.
-        e2e.key("ctrl+a", "ctrl+c", "End", "ctrl+v", "shift+Insert", "ctrl+a", "ctrl+x",
-                "shift+Delete", "End")
+        e2e.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
+        e2e.wait_for(lambda: e2e.text_of(field) == "secretsecret", "the pasted copy")
+        e2e.key("ctrl+a", "ctrl+x")
+        e2e.wait_for(lambda: e2e.text_of(field) == "", "the cut")
+        e2e.key("shift+Insert")
         e2e.type_text("!")
-        e2e.wait_for(lambda: e2e.text_of(field) == "secret!", "the typed text")
+        e2e.wait_for(lambda: e2e.text_of(field) == "secretsecret!", "the typed text")
 
         # Help > About opens the modal About box; its OK closes it.
         e2e.click(program.menu_item(program.menu("ヘルプ(H)"), "バージョン情報 Quonda(A)..."))

@@ -33,6 +33,8 @@ const AcceleratorTemplate kEditKeys[] = {
     {Qt::ShiftModifier, Qt::Key_Insert, ID_EDIT_PASTE},
     {Qt::ControlModifier, Qt::Key_Z, ID_EDIT_UNDO},
     {Qt::AltModifier, Qt::Key_Backspace, ID_EDIT_UNDO},
+    {Qt::ControlModifier, Qt::Key_Y, ID_EDIT_REDO},
+    {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, ID_EDIT_REDO},
     {Qt::NoModifier, Qt::Key_F6, ID_NEXT_PANE},
     {Qt::ShiftModifier, Qt::Key_F6, ID_PREV_PANE},
 };
@@ -191,42 +193,98 @@ struct EditWindow {
     CFrameMenu* menu = nullptr;
 };
 
-TEST_F(FrameMenu, EditKeysDoNothingAnywhereInTheWindowAndFileKeysReachTheirHandlers) {
-    // Without the menu the field copies; the check below would see it.
-    {
-        EditWindow plain(false);
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::keyClick(plain.edit, Qt::Key_C, Qt::ControlModifier);
-        ASSERT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("secret"));
-    }
-
+TEST_F(FrameMenu, EditKeysEditATextFieldAndRunTheirCommandsElsewhere) {
     EditWindow window(true);
     QStringList ran;
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE}) {
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT,
+                   ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE}) {
         window.menu->OnCommand(id, [&ran, id] { ran << QString::number(id); });
     }
-    // Their commands have no handler, so each key is swallowed.
-    for (const AcceleratorTemplate& key : kEditKeys) {
+    // In the field, "secret" selected and "pasted" on the clipboard; an undo after typing "a"
+    // over the selection, a redo after that undo.
+    struct Case {
+        const char* name;
+        AcceleratorTemplate key;
+        const char* before;  // typed first, then, for a redo, undone
+        bool undoFirst;
+        const char* text;
+        const char* clipboard;
+    };
+    const Case cases[] = {
+        {"copy", kEditKeys[0], "", false, "secret", "secret"},
+        {"copy, Ctrl+Insert", kEditKeys[1], "", false, "secret", "secret"},
+        {"cut", kEditKeys[2], "", false, "", "secret"},
+        {"cut, Shift+Delete", kEditKeys[3], "", false, "", "secret"},
+        {"paste", kEditKeys[4], "", false, "pasted", "pasted"},
+        {"paste, Shift+Insert", kEditKeys[5], "", false, "pasted", "pasted"},
+        {"undo", kEditKeys[6], "a", false, "secret", "pasted"},
+        {"undo, Alt+Backspace", kEditKeys[7], "a", false, "secret", "pasted"},
+        {"redo", kEditKeys[8], "a", true, "a", "pasted"},
+        {"redo, Ctrl+Shift+Z", kEditKeys[9], "a", true, "a", "pasted"},
+        // No field has panes: the frame's command.
+        {"next pane", kEditKeys[10], "", false, "secret", "pasted"},
+    };
+    for (const Case& c : cases) {
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
         window.edit->setText(QStringLiteral("secret"));
         window.edit->selectAll();
-        QTest::keyClick(window.edit, key.key, key.modifiers);
-        // A key sent to the window itself, with no control in between.
+        QTest::keyClicks(window.edit, QString::fromUtf8(c.before));
+        if (c.undoFirst) window.edit->undo();
+        QTest::keyClick(window.edit, c.key.key, c.key.modifiers);
+        EXPECT_EQ(window.edit->text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(c.clipboard)) << c.name;
+    }
+    EXPECT_EQ(ran, QStringList({QString::number(ID_NEXT_PANE)}));
+
+    // Outside a text field the keys run their commands.
+    ran.clear();
+    for (const AcceleratorTemplate& key : kEditKeys) {
         QTest::keyClick(&window.frame, key.key, key.modifiers);
-        EXPECT_EQ(window.edit->text(), QStringLiteral("secret")) << key.key;
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pasted")) << key.key;
     }
     QTest::keyClick(window.edit, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(window.edit, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&window.frame, Qt::Key_S, Qt::ControlModifier);
     // Exactly these modifiers: Ctrl+Shift+N is another key.
     QTest::keyClick(window.edit, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(ran, QStringList({"57600", "57601", "57603"}));
+    QStringList expected;
+    for (const AcceleratorTemplate& key : kEditKeys) expected << QString::number(key.command);
+    expected << "57600"
+             << "57601"
+             << "57603";
+    EXPECT_EQ(ran, expected);
 
     // Typing goes on as before.
     window.edit->clear();
     QTest::keyClicks(window.edit, QStringLiteral("ok"));
     EXPECT_EQ(window.edit->text(), QStringLiteral("ok"));
+}
+
+TEST_F(FrameMenu, AnUpdateHandlerDisablesACommandAndNamesIt) {
+    EditWindow window(true);
+    int undone = 0;
+    bool canUndo = false;
+    window.menu->OnCommand(ID_EDIT_UNDO, [&undone] { ++undone; });
+    window.menu->OnUpdateCommand(ID_EDIT_UNDO, [&canUndo](CCmdUI& ui) {
+        ui.enabled = canUndo;
+        if (canUndo) ui.text = QStringLiteral("&Undo Finish\tCtrl+Z");
+    });
+    QAction* item = window.menu->GetAction(ID_EDIT_UNDO);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->text(), QStringLiteral("&Undo\tCtrl+Z"));
+    QTest::keyClick(&window.frame, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(window.menu->Execute(ID_EDIT_UNDO));
+    EXPECT_EQ(undone, 0);
+
+    canUndo = true;
+    window.menu->UpdateCommandUI();
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text(), QStringLiteral("&Undo Finish\tCtrl+Z"));
+    QTest::keyClick(&window.frame, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, 1);
+
+    canUndo = false;
+    window.menu->UpdateCommandUI();
+    EXPECT_EQ(item->text(), QStringLiteral("&Undo\tCtrl+Z"));
 }
 
 TEST_F(FrameMenu, KeysOfOtherWindowsAreLeftAlone) {

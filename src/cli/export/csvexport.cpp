@@ -30,7 +30,7 @@ std::string ExportCsv(const std::vector<ExportTask>& tasks) {
         out += ',';
         out += IsoLocalDateTime(task.time);
         out += ',';
-        out += IsoLocalDateTime(task.doneTime);
+        if (IsFinished(task.state)) out += IsoLocalDateTime(task.doneTime);
         out += task.showTime ? ",1" : ",0";
         out += task.mark ? ",1" : ",0";
         out += "\r\n";

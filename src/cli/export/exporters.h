@@ -9,7 +9,8 @@
 
 enum class ExportFormat { Csv, Json, Markdown, Ics, TodoTxt };
 
-// RFC 4180 in UTF-8 with a byte order mark and a header row.
+// RFC 4180 in UTF-8 with a byte order mark and a header row. An unfinished task's done_time is
+// empty in CSV and null in JSON.
 std::string ExportCsv(const std::vector<ExportTask>& tasks);
 // An array of objects with the keys state, text, time, done_time, show_time and mark.
 std::string ExportJson(const std::vector<ExportTask>& tasks);

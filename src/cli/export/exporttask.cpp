@@ -35,6 +35,10 @@ std::string StateName(int state) {
     }
 }
 
+bool IsFinished(int state) {
+    return state == TASK_DONE || state == TASK_EXCLUDED;
+}
+
 std::optional<LocalStamp> LocalStampOf(CTime time) {
     const int64_t seconds = time.GetTime();
     if (seconds < 0 || seconds > CTime::kLastShownTime) return std::nullopt;

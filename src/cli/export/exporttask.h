@@ -27,6 +27,10 @@ std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc);
 // "open", "done", "excluded", or the stored number for any other state.
 std::string StateName(int state);
 
+// Done or excluded: only such a task has a finish time to show. An open task may still hold
+// one from before it was restored.
+bool IsFinished(int state);
+
 // A time's local calendar fields and its offset from UTC in seconds; nothing for a time that
 // does not break down (before the epoch or after 3001-01-01 07:59:59 UTC).
 struct LocalStamp {

@@ -22,7 +22,8 @@ std::string ExportJson(const std::vector<ExportTask>& tasks) {
             {"state", QString::fromStdString(StateName(task.state))},
             {"text", QString::fromUtf8(task.text.data(), static_cast<qsizetype>(task.text.size()))},
             {"time", TimeValue(task.time)},
-            {"done_time", TimeValue(task.doneTime)},
+            {"done_time",
+             IsFinished(task.state) ? TimeValue(task.doneTime) : QJsonValue(QJsonValue::Null)},
             {"show_time", task.showTime},
             {"mark", task.mark},
         });

@@ -34,7 +34,7 @@ std::string ShownTime(CTime time, bool withTime) {
 std::string ExportMarkdown(const std::vector<ExportTask>& tasks) {
     std::string out;
     for (const ExportTask& task : tasks) {
-        const bool finished = task.state == TASK_DONE || task.state == TASK_EXCLUDED;
+        const bool finished = IsFinished(task.state);
         out += finished ? "- [x] " : "- [ ] ";
         if (task.mark) out += "★ ";
         const bool struck = task.state == TASK_EXCLUDED;

@@ -25,7 +25,7 @@ void AppendWord(std::string& out, const std::string& word) {
 std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
     std::string out;
     for (const ExportTask& task : tasks) {
-        const bool finished = task.state == TASK_DONE || task.state == TASK_EXCLUDED;
+        const bool finished = IsFinished(task.state);
         const std::string date = IsoLocalDate(task.time);
         if (finished) {
             out += "x ";

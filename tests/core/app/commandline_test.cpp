@@ -1,4 +1,5 @@
-// --help and --version answer, and leave every other command line to the program.
+// --help, --version and unknown options answer, and leave every other command line to the
+// program.
 #include "app/commandline.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,16 @@ DesktopFolders Folders() {
     return folders;
 }
 
-std::optional<std::string> Answer(std::vector<const char*> arguments) {
+std::optional<CommandLineAnswer> FullAnswer(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "quonda");
     return InfoOptionAnswer(static_cast<int>(arguments.size()), arguments.data(), Folders());
+}
+
+std::optional<std::string> Answer(std::vector<const char*> arguments) {
+    const auto answer = FullAnswer(std::move(arguments));
+    if (!answer) return std::nullopt;
+    EXPECT_FALSE(answer->isError) << answer->text;
+    return answer->text;
 }
 
 TEST(InfoOptionTest, HelpNamesTheFileArgumentAndTheFoldersInUse) {
@@ -28,6 +36,11 @@ TEST(InfoOptionTest, HelpNamesTheFileArgumentAndTheFoldersInUse) {
                   std::string::npos);
         EXPECT_NE(answer->find("/home/u/.local/share/applications/quonda.desktop"),
                   std::string::npos);
+        // A FILE given wins over the last list.
+        EXPECT_NE(answer->find("FILE, a task list (.qndlst), is opened at start. Without it the "
+                               "list open when the\nprogram last closed is opened again"),
+                  std::string::npos)
+            << *answer;
     }
 }
 
@@ -44,17 +57,48 @@ TEST(InfoOptionTest, HelpWinsOverVersionInAnyOrder) {
     }
 }
 
-TEST(InfoOptionTest, OtherCommandLinesStartTheProgram) {
-    for (const auto& arguments :
-         std::vector<std::vector<const char*>>{{},
-                                               {"list.qndlst"},
-                                               {"-x"},
-                                               {"--helpme"},
-                                               {"--", "--help"},
-                                               {"--", "--version"},
-                                               {"-style", "fusion", "list.qndlst"}}) {
-        EXPECT_EQ(Answer(arguments), std::nullopt) << arguments.size();
+TEST(InfoOptionTest, FilesAndQtsOwnOptionsStartTheProgram) {
+    for (const auto& arguments : std::vector<std::vector<const char*>>{
+             {},
+             {"list.qndlst"},
+             {"-"},
+             {"--", "--help"},
+             {"--", "--version"},
+             {"--", "-x"},
+             {"-style", "fusion", "list.qndlst"},
+             // The value of a Qt option is no option, whatever it looks like.
+             {"-qwindowtitle", "-x"},
+             {"--style=fusion", "-reverse", "--platform", "offscreen", "-widgetcount"},
+         }) {
+        const auto answer = FullAnswer(arguments);
+        EXPECT_EQ(answer.has_value(), false) << (answer ? answer->text : "") << arguments.size();
     }
+}
+
+TEST(InfoOptionTest, AnUnknownOptionIsAnErrorNamingIt) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> arguments;
+        const char* named;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"short", {"-x"}, "-x"},
+             {"long", {"--helpme", "list.qndlst"}, "--helpme"},
+             {"after a file", {"list.qndlst", "--bogus"}, "--bogus"},
+             {"the first of two", {"-a", "-b"}, "-a"},
+             {"wins over --version", {"--version", "-x"}, "-x"},
+             {"a Qt flag given a value", {"-reverse=1"}, "-reverse=1"},
+             {"a Qt option's name lengthened", {"-styles", "x"}, "-styles"},
+         }) {
+        const auto answer = FullAnswer(c.arguments);
+        ASSERT_TRUE(answer.has_value()) << c.name;
+        EXPECT_TRUE(answer->isError) << c.name;
+        EXPECT_EQ(answer->text, std::string("quonda: unknown option '") + c.named +
+                                    "'\nTry 'quonda --help' for more information.\n")
+            << c.name;
+    }
+    // Help still answers, so that the user can read what is known.
+    EXPECT_EQ(Answer({"-x", "--help"})->rfind("Usage:", 0), 0u);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <optional>
 
+#include "board/boardhistory.h"
 #include "framework/codepage.h"
 #include "framework/doctemplate.h"
 #include "support/scoped_user.h"
@@ -436,36 +438,68 @@ TEST_F(AppTest, DroppedFilesOpenOneAfterAnother) {
     EXPECT_EQ(RecentFiles(), QStringList({b, a}));
 }
 
-TEST_F(AppTest, EditCommandsAreDisabledAndTheirKeysDoNothingInAFilterField) {
+TEST_F(AppTest, UndoAndRedoItemsFollowTheHistoryAndTheirKeysReachTheBoard) {
     ASSERT_TRUE(Start());
-    Menu()->UpdateCommandUI();
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
-        EXPECT_FALSE(Menu()->GetAction(id)->isEnabled()) << id;
-    }
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT,
-                   ID_OPEN_COLOR, ID_DONE_COLOR, ID_APP_ABOUT}) {
-        EXPECT_TRUE(Menu()->GetAction(id)->isEnabled()) << id;
-    }
-    QApplication::clipboard()->setText(QStringLiteral("clip"));
-    auto* field = FindControl<QLineEdit>(View(), IDC_FILTER_EDIT3);
-    field->setText(QStringLiteral("word"));
-    field->selectAll();
-    const std::pair<Qt::KeyboardModifiers, int> keys[] = {
-        {Qt::ControlModifier, Qt::Key_C},      {Qt::ControlModifier, Qt::Key_X},
-        {Qt::ControlModifier, Qt::Key_V},      {Qt::ControlModifier, Qt::Key_Z},
-        {Qt::ShiftModifier, Qt::Key_Delete},   {Qt::ShiftModifier, Qt::Key_Insert},
-        {Qt::ControlModifier, Qt::Key_Insert}, {Qt::AltModifier, Qt::Key_Backspace},
-        {Qt::NoModifier, Qt::Key_F6},
+    QAction* undo = Menu()->GetAction(ID_EDIT_UNDO);
+    QAction* redo = Menu()->GetAction(ID_EDIT_REDO);
+    const auto items = [&] {
+        Menu()->UpdateCommandUI();
+        return QStringList({(undo->isEnabled() ? "on " : "off ") + undo->text(),
+                            (redo->isEnabled() ? "on " : "off ") + redo->text()});
     };
-    for (const auto& [modifiers, key] : keys) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(field, &press);
-    }
+    EXPECT_EQ(items(), QStringList({QStringLiteral("off 元に戻す\tCtrl+Z(&U)"),
+                                    QStringLiteral("off やり直し\tCtrl+Y(&R)")}));
+    // Redo stands right after undo.
+    const QList<QAction*> edit = qobject_cast<QWidget*>(undo->parent())->actions();
+    EXPECT_EQ(edit.indexOf(redo), edit.indexOf(undo) + 1);
+
+    AddTaskThroughTheBoard(QStringLiteral("x"));
+    EXPECT_EQ(items(), QStringList({QStringLiteral("on 元に戻す(&U): 追加\tCtrl+Z"),
+                                    QStringLiteral("off やり直し\tCtrl+Y(&R)")}));
+    auto* list = FindControl<QWidget>(View(), IDC_OPEN_LIST);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->m_count, 0);
+    EXPECT_EQ(items(), QStringList({QStringLiteral("off 元に戻す\tCtrl+Z(&U)"),
+                                    QStringLiteral("on やり直し(&R): 追加\tCtrl+Y")}));
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->m_count, 1);
+    QTest::keyClick(list, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Doc()->m_count, 0);
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Doc()->m_count, 1);
+    ASSERT_EQ(Rows(IDC_OPEN_LIST).size(), 1);
+    EXPECT_TRUE(Rows(IDC_OPEN_LIST)[0].endsWith(QStringLiteral("x")));
+}
+
+TEST_F(AppTest, EditKeysInAFilterFieldEditTheFieldAndRunNoBoardCommand) {
+    ASSERT_TRUE(Start());
+    AddTaskThroughTheBoard(QStringLiteral("x"));
+    auto* field = FindControl<QLineEdit>(View(), IDC_FILTER_EDIT3);
+    field->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QTest::keyClicks(field, QStringLiteral("word"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("word"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("wordword"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QStringLiteral("word"));
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("clip"));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("word"));
+    // The board's task and its history are as they were.
+    EXPECT_EQ(Doc()->m_count, 1);
+    EXPECT_TRUE(View()->History().CanUndo());
+    EXPECT_FALSE(View()->History().CanRedo());
 
     // The File keys do run.
-    AddTaskThroughTheBoard(QStringLiteral("x"));
     Doc()->SetModifiedFlag(false);
     QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
     QApplication::sendEvent(field, &ctrlN);

@@ -19,6 +19,7 @@ struct CQuondaViewTestAccess {
         view.OnRestore();
     }
     static void OnFinish(CQuondaView& view) { view.OnFinish(); }
+    static void OnRestore(CQuondaView& view) { view.OnRestore(); }
     static void OnUp(CQuondaView& view) { view.OnUp(); }
     static void OnDown(CQuondaView& view) { view.OnDown(); }
     static COLORREF OpenColor(const CQuondaView& view) { return view.m_openColor; }

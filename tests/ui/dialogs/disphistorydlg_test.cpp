@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 
@@ -85,6 +88,64 @@ TEST_F(ExcludedItemsDialog, ShowsItsRowsAsTextUnderItsCaption) {
         w->close();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// Double-clicks row of a plain list as a user does: a click, then the second press.
+void DoubleClickRow(CListBox* list, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+}
+
+// Chooses the context menu's 戻す on row, as the right button selects the row first.
+void BringBackByContextMenu(CListBox* list, int row) {
+    list->setCurrentRow(row);
+    const QList<QAction*> menu = list->actions();
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu[0]->text(), QStringLiteral("戻す(&R)"));
+    EXPECT_EQ(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+    menu[0]->trigger();
+}
+
+TEST_F(ExcludedItemsDialog, ADoubleClickOrTheContextMenuHandsTheRowsTaskBackAndDropsTheRow) {
+    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
+    AddTask(*doc, {"open", TASK_OPEN, 0, 0, k20240105_0000});
+    AddTask(*doc, {"February", TASK_EXCLUDED, 0, 0, k20240201_0800});
+    AddTask(*doc, {"January", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    CDispHistoryDlg dlg(&view, *doc);
+    std::vector<int> broughtBack;
+    dlg.m_onBringBack = [&broughtBack](int slot) { broughtBack.push_back(slot); };
+    std::vector<CString> left;
+    AnswerNextModal([&](QWidget* w) {
+        auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
+        // Sorted: January (slot 3), February (slot 2), March (slot 0).
+        DoubleClickRow(list, 1);
+        BringBackByContextMenu(list, 1);
+        for (int i = 0; i < list->GetCount(); ++i) left.push_back(list->GetText(i));
+        PressKey(list, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(broughtBack, (std::vector<int>{2, 0}));
+    EXPECT_THAT(left, ElementsAre("24/ 1/ 5       January"));
+}
+
+TEST_F(ExcludedItemsDialog, WithoutAHandlerTheListOnlyShows) {
+    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
+    CDispHistoryDlg dlg(&view, *doc);
+    int rows = -1;
+    AnswerNextModal([&](QWidget* w) {
+        auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
+        DoubleClickRow(list, 0);
+        rows = list->GetCount();
+        PressKey(list, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(rows, 1);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(ProgramMenu, Menu128HasItsNumbersAndTexts) {
                                     QStringLiteral("57665 アプリケーションの終了(&X)"),
                                     QStringLiteral("[編集(&E)]"),
                                     QStringLiteral("57643 元に戻す\tCtrl+Z(&U)"),
+                                    QStringLiteral("57644 やり直し\tCtrl+Y(&R)"),
                                     "-",
                                     QStringLiteral("57635 切り取り\tCtrl+X(&T)"),
                                     QStringLiteral("57634 コピー\tCtrl+C(&C)"),

@@ -25,6 +25,8 @@ while [ $# -gt 0 ]; do
 done
 
 work=$(mktemp -d)
+# One zone for every step: a date-only task's day is a local day.
+export XDG_CONFIG_HOME="$work/config-home" XDG_DATA_HOME="$work/data-home" TZ=Asia/Tokyo
 trap 'kill $radicale 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 password=bench-$$
@@ -77,7 +79,6 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 printf 'machine 127.0.0.1 login alice password %s\n' "$password" > "$work/netrc"
-export XDG_CONFIG_HOME="$work/config-home" XDG_DATA_HOME="$work/data-home" TZ=Asia/Tokyo
 export QUONDA_SYNC_PASSWORD="$password"
 
 

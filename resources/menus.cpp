@@ -31,6 +31,10 @@ const std::vector<MenuTemplate>& ProgramMenus() {
                   {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("Menu", "貼り付け\tCtrl+V(&P)")},
                   {ID_OPEN_COLOR, QT_TRANSLATE_NOOP("Menu", "TODO色")},
                   {ID_DONE_COLOR, QT_TRANSLATE_NOOP("Menu", "DID色")},
+                  {0, nullptr},
+                  {ID_REMINDERS, QT_TRANSLATE_NOOP("Menu", "リマインダー(&M)")},
+                  {ID_REMINDER_TIME, QT_TRANSLATE_NOOP("Menu", "リマインダーの時刻(&I)...")},
+                  {ID_AUTOSTART, QT_TRANSLATE_NOOP("Menu", "ログイン時に起動(&L)")},
               }},
              {QT_TRANSLATE_NOOP("Menu", "ヘルプ(&H)"),
               {

@@ -45,6 +45,20 @@ inline constexpr char kBringBackItem[] = QT_TRANSLATE_NOOP("ProgramText", "戻�
 inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
     "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");
 
+// Reminders on the desktop. A task's notification shows its text over its date ("%1") or
+// its date and time ("%1 %2"); many at once show as one, how many ("%1") and the first texts
+// with how many more ("%1"). The buttons a notification offers, and what 編集 > リマインダーの時刻
+// says of a time it cannot read.
+inline constexpr char kReminderDate[] = QT_TRANSLATE_NOOP("ProgramText", "期限 %1");
+inline constexpr char kReminderDateTime[] = QT_TRANSLATE_NOOP("ProgramText", "期限 %1 %2");
+inline constexpr char kReminderGroupSummary[] =
+    QT_TRANSLATE_NOOP("ProgramText", "期限の来たタスクが %1 件あります");
+inline constexpr char kReminderGroupMore[] = QT_TRANSLATE_NOOP("ProgramText", "ほか %1 件");
+inline constexpr char kReminderOpen[] = QT_TRANSLATE_NOOP("ProgramText", "開く");
+inline constexpr char kReminderFinish[] = QT_TRANSLATE_NOOP("ProgramText", "終了");
+inline constexpr char kReminderSnooze[] = QT_TRANSLATE_NOOP("ProgramText", "10分後");
+inline constexpr char kReminderTimeRefused[] =
+    QT_TRANSLATE_NOOP("ProgramText", "時刻は 9:00 や 18:30 のように、時:分 で入力してください。");
 // The sync with a task server. The caption's note after the list's name: the time of the last
 // sync (hour:minute), a failure, or a sync the program waits for before it closes.
 inline constexpr char kSyncedAt[] = QT_TRANSLATE_NOOP("ProgramText", "同期 %1");

@@ -15,6 +15,7 @@ constexpr int IDD_QUONDA_FORM = 101;
 constexpr int IDD_TEXT_EDITOR = 130;
 constexpr int IDD_EXCLUDED_ITEMS = 131;
 constexpr int IDD_SYNC_SETTINGS = 132;
+constexpr int IDD_REMINDER_TIME = 133;
 
 // Strings.
 constexpr int IDP_OLE_INIT_FAILED = 100;
@@ -67,8 +68,14 @@ constexpr int IDC_SYNC_STATUS = 1007;
 constexpr int IDC_SYNC_TEST = 1008;
 constexpr int IDC_SYNC_UNLINK = 1009;
 
+// Reminder time dialog, template 133.
+constexpr int IDC_REMINDER_TIME = 1000;
+
 // The program's own commands of menu 128.
 constexpr int ID_OPEN_COLOR = 32777;
 constexpr int ID_DONE_COLOR = 32779;
 constexpr int ID_SYNC_SETTINGS = 32780;
 constexpr int ID_SYNC_NOW = 32781;
+constexpr int ID_REMINDERS = 32782;
+constexpr int ID_REMINDER_TIME = 32783;
+constexpr int ID_AUTOSTART = 32784;

@@ -55,6 +55,11 @@ inline constexpr IntSetting kSyncAfterChange{"sync", "afterChange", 5};
 inline constexpr IntSetting kSyncEvery{"sync", "every", 300};
 inline constexpr IntSetting kSyncCloseWait{"sync", "closeWait", 5};
 
+// Reminders of tasks that come due: on (1) or off (0), and when on its day a task that shows
+// only its date is told, in minutes after midnight (09:00).
+inline constexpr IntSetting kRemindersOn{"remind", "on", 1};
+inline constexpr IntSetting kRemindDateOnlyMinute{"remind", "time", 540};
+
 int Read(CSettingsStore& settings, const IntSetting& setting);
 QString Read(CSettingsStore& settings, const StringSetting& setting);
 void Write(CSettingsStore& settings, const IntSetting& setting, int value);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDBusConnection>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -16,6 +17,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/desktopregistration.h"
+#include "app/listreminders.h"
 #include "app/listsync.h"
 #include "app/mainfrm.h"
 #include "board/boardhistory.h"
@@ -36,6 +38,9 @@
 namespace {
 
 constexpr int kRegistrationDelayMs = 1000;
+// The notification service is asked for once the window is up, so that a slow session bus
+// does not hold back the first paint.
+constexpr int kRemindersStartDelayMs = 300;
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
@@ -207,6 +212,13 @@ bool CQuondaApp::InitInstance() {
     m_pMainWnd->DragAcceptFiles();
     m_sync = std::make_unique<CListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
     m_sync->Look();
+    m_reminders =
+        std::make_unique<CListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
+                                         [] { return QDBusConnection::sessionBus(); });
+    QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
+        reminders->Start();
+        reminders->Replan();
+    });
     return true;
 }
 
@@ -236,6 +248,7 @@ void CQuondaApp::CloseAfterSync() {
 
 int CQuondaApp::ExitInstance() {
     m_sync.reset();
+    m_reminders.reset();
     const int code = CWinApp::ExitInstance();
     if (m_registration != nullptr) {
         m_registration->wait();

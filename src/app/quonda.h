@@ -10,6 +10,7 @@
 
 struct FrameworkHookTable;
 class CDocument;
+class CListReminders;
 class CListSync;
 class CSettingsStore;
 class QThread;
@@ -35,6 +36,8 @@ public:
 
     // The sync of the open list with its server; null before the main window is up.
     CListSync* GetListSync() const { return m_sync.get(); }
+    // The reminders of the open list; null before the main window is up.
+    CListReminders* GetListReminders() const { return m_reminders.get(); }
 
 protected:
     void BindCommands(CFrameMenu& menu) override;
@@ -45,6 +48,7 @@ private:
 
     std::unique_ptr<QThread> m_registration;
     std::unique_ptr<CListSync> m_sync;
+    std::unique_ptr<CListReminders> m_reminders;
     // The seams as they were before the real dialogs went in; put back when the object goes,
     // so that nothing in the process calls into it afterwards.
     std::unique_ptr<FrameworkHookTable> m_hooksBefore;

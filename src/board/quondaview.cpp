@@ -236,6 +236,7 @@ void CQuondaView::RefreshLists() {
                                 m_excludeButton, m_restoreButton, m_releaseButton}) {
         button->setEnabled(false);
     }
+    emit ListsRebuilt();
 }
 
 void CQuondaView::LayoutControls(int cx, int cy) {
@@ -422,10 +423,15 @@ void CQuondaView::OnAdd() {
 void CQuondaView::OnFinish() {
     const int s = SelectedOpenSlot();
     if (s < 0) return;
-    RecordStep(FinishItemStep(*GetDocument(), s, CTime::GetCurrentTime()), m_finishButton->text());
+    FinishTask(s);
+    m_openList->setFocus();
+}
+
+void CQuondaView::FinishTask(int slot) {
+    RecordStep(FinishItemStep(*GetDocument(), slot, CTime::GetCurrentTime()),
+               m_finishButton->text());
     AutoSave();
     RefreshLists();
-    m_openList->setFocus();
 }
 
 void CQuondaView::OnExclude() {

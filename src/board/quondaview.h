@@ -71,6 +71,18 @@ public:
     const std::vector<int>& OpenRowSlots() const;
     const std::vector<int>& DoneRowSlots() const;
 
+    // Finishes the open task in slot as the finish button does: one step of the history, saved
+    // and shown at once.
+    void FinishTask(int slot);
+    // Selects the row of slot in whichever list shows it, and gives that list the keyboard;
+    // nothing when the filters hide it.
+    void ShowTask(int slot) { SelectSlot(slot); }
+
+signals:
+    // Both lists were built anew from the table: after every command, every read of the file
+    // and every change of the filters.
+    void ListsRebuilt();
+
 protected:
     void DoDataExchange() override;
     void OnSize(int cx, int cy) override;
@@ -90,7 +102,6 @@ private:
     void RecordStep(TableStep step, const QString& caption);
     // After an undo or redo that concerned slot: save, rebuild, select it.
     void AfterHistoryStep(int slot);
-    // Selects the row of slot in whichever list shows it, and gives that list the keyboard.
     void SelectSlot(int slot);
 
     // Handlers of the buttons and lists.

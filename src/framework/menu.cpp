@@ -134,6 +134,10 @@ void CFrameMenu::UpdateCommandUI() {
         CCmdUI ui;
         update->second(ui);
         action->setText(ui.text.isEmpty() ? m_templateTexts[action] : ui.text);
+        if (ui.checked) {
+            action->setCheckable(true);
+            action->setChecked(*ui.checked);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <Qt>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CRecentFileList;
@@ -57,6 +58,8 @@ const AcceleratorTableTemplate* FindAcceleratorTable(int id);
 struct CCmdUI {
     bool enabled = true;
     QString text;  // empty: the template's text
+    // Set: the item is one that is ticked or not, and this is its tick.
+    std::optional<bool> checked;
 };
 
 class CFrameMenu : public QObject {

@@ -1,0 +1,133 @@
+#include "remind/reminderplan.h"
+
+#include <algorithm>
+
+#include "dialogs/datetimetext.h"
+#include "framework/localtimecache.h"
+#include "store/quondadoc.h"
+
+namespace {
+
+bool Breaks(int64_t time) {
+    return time >= 0 && time <= CTime::kLastShownTime;
+}
+
+}  // namespace
+
+bool operator==(const ReminderKey& a, const ReminderKey& b) {
+    return a.itemTime == b.itemTime && a.text == b.text;
+}
+
+ReminderMemory FreshReminderMemory(int64_t now) {
+    ReminderMemory memory;
+    memory.remindedUpTo = now;
+    if (!Breaks(now)) return memory;
+    const LocalTimeFields today = CTime(now).GetLocalFields();
+    // One second before today began, so that a reminder due at midnight is still told.
+    if (const auto midnight = MakeLocalTime(today.year, today.month, today.day, 0, 0, 0)) {
+        memory.remindedUpTo = std::min(now, midnight->GetTime() - 1);
+    }
+    return memory;
+}
+
+std::optional<int64_t> ReminderClock::DueAt(const CQuondaDoc& doc, int slot) {
+    if (doc.m_state[slot] != TASK_OPEN) return std::nullopt;
+    const int64_t time = doc.m_time[slot].GetTime();
+    if (!Breaks(time)) return std::nullopt;
+    if (doc.m_showTime[slot] != 0) return time;
+    const LocalTimeFields day = m_cache.Get(CTime(time));
+    const int key = day.year * 10000 + day.month * 100 + day.day;
+    if (key == m_dayKey) return m_dayMoment;
+    auto known = std::lower_bound(m_days.begin(), m_days.end(), key,
+                                  [](const auto& entry, int k) { return entry.first < k; });
+    if (known == m_days.end() || known->first != key) {
+        const int minute = std::clamp(m_settings.dateOnlyMinute, 0, 24 * 60 - 1);
+        const auto moment =
+            MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
+        known = m_days.insert(
+            known, {key, moment ? std::optional<int64_t>(moment->GetTime()) : std::nullopt});
+    }
+    m_dayKey = key;
+    m_dayMoment = known->second;
+    return m_dayMoment;
+}
+
+int FindReminderTask(const CQuondaDoc& doc, const ReminderKey& key) {
+    for (int s = 0; s < doc.m_count; ++s) {
+        if (doc.m_state[s] == TASK_OPEN && doc.m_time[s].GetTime() == key.itemTime &&
+            doc.m_text[s] == key.text) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+ReminderKey ReminderKeyOf(const CQuondaDoc& doc, int slot) {
+    return ReminderKey{doc.m_text[slot], doc.m_time[slot].GetTime()};
+}
+
+ReminderPlan PlanReminders(const CQuondaDoc& doc, const ReminderSettings& settings,
+                           const ReminderMemory& memory, int64_t now) {
+    ReminderPlan plan;
+    ReminderClock clock(settings);
+    const auto later = [&plan](int64_t at) {
+        if (!plan.next || at < *plan.next) plan.next = at;
+    };
+    for (int s = 0; s < doc.m_count; ++s) {
+        const std::optional<int64_t> at = clock.DueAt(doc, s);
+        if (!at) continue;
+        if (*at > now) {
+            later(*at);
+        } else if (*at > memory.remindedUpTo) {
+            plan.due.push_back({s, *at, false});
+        }
+    }
+    for (const Snooze& snooze : memory.snoozes) {
+        const int s = FindReminderTask(doc, snooze.task);
+        if (s < 0) continue;
+        if (snooze.at > now) {
+            later(snooze.at);
+            continue;
+        }
+        const bool already = std::any_of(plan.due.begin(), plan.due.end(),
+                                         [s](const DueReminder& due) { return due.slot == s; });
+        if (!already) plan.due.push_back({s, snooze.at, true});
+    }
+    std::stable_sort(plan.due.begin(), plan.due.end(),
+                     [](const DueReminder& a, const DueReminder& b) {
+                         return a.at != b.at ? a.at < b.at : a.slot < b.slot;
+                     });
+    return plan;
+}
+
+ReminderMemory MemoryAfterShowing(const CQuondaDoc& doc, const ReminderMemory& memory,
+                                  int64_t now) {
+    ReminderMemory after;
+    after.remindedUpTo = std::max(memory.remindedUpTo, now);
+    for (const Snooze& snooze : memory.snoozes) {
+        if (snooze.at > now && FindReminderTask(doc, snooze.task) >= 0) {
+            after.snoozes.push_back(snooze);
+        }
+    }
+    return after;
+}
+
+std::optional<int> ReadTimeOfDay(const QString& text) {
+    const QString t = text.trimmed();
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    if (colon < 1 || colon > 2 || t.size() != colon + 3) return std::nullopt;
+    int hour = 0, minute = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (i == colon) continue;
+        const QChar c = t[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        int& field = i < colon ? hour : minute;
+        field = field * 10 + (c.unicode() - '0');
+    }
+    if (hour > 23 || minute > 59) return std::nullopt;
+    return hour * 60 + minute;
+}
+
+QString TimeOfDayText(int minute) {
+    return QStringLiteral("%1:%2").arg(minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,94 @@
+// When the open tasks of a table come due, which of them are due at a given moment and when the
+// next one comes: the reminders' planning, window-free and with the clock handed in, so that it
+// is tested with tables and clocks instead of waiting.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "framework/cstring.h"
+#include "framework/localtimecache.h"
+
+class CQuondaDoc;
+
+struct ReminderSettings {
+    // When on its day a task that shows only its date comes due: minutes after local midnight.
+    int dateOnlyMinute = 9 * 60;
+};
+
+// A task as a reminder knows it: by its text and its item time, which stay put when the task
+// moves in the table. Another item time is another reminder.
+struct ReminderKey {
+    CString text;
+    int64_t itemTime = 0;
+};
+bool operator==(const ReminderKey& a, const ReminderKey& b);
+
+// A reminder put off by the user, due again at `at`.
+struct Snooze {
+    ReminderKey task;
+    int64_t at = 0;
+};
+
+// What the reminders of a list remember between runs.
+struct ReminderMemory {
+    // Every reminder that came due at or before this moment has been shown (or was due while
+    // the list was not being watched and has been shown since).
+    int64_t remindedUpTo = 0;
+    std::vector<Snooze> snoozes;
+};
+
+// The memory of a list never watched before: what came due earlier today is still told, what
+// came due on earlier days is not.
+ReminderMemory FreshReminderMemory(int64_t now);
+
+// Computes when tasks come due. Breaking a day down and back through the time zone is the costly
+// part, so each day's reminder moment is kept for the planner's life: make one per pass.
+class ReminderClock {
+public:
+    explicit ReminderClock(const ReminderSettings& settings) : m_settings(settings) {}
+    // When the task in slot comes due; nothing for a task that is not open or whose item time
+    // cannot be broken down (nor, for a date-only task, its day's moment made).
+    std::optional<int64_t> DueAt(const CQuondaDoc& doc, int slot);
+
+private:
+    ReminderSettings m_settings;
+    LocalTimeCache m_cache;
+    // The last day looked up and its moment: tasks of one day tend to stand together.
+    int m_dayKey = -1;
+    std::optional<int64_t> m_dayMoment;
+    std::vector<std::pair<int, std::optional<int64_t>>> m_days;  // sorted by day key
+};
+
+struct DueReminder {
+    int slot = 0;
+    int64_t at = 0;        // when it came due
+    bool snoozed = false;  // due again after 10分後
+};
+
+struct ReminderPlan {
+    // Due by now and not yet shown, earliest first (list order among equals).
+    std::vector<DueReminder> due;
+    // The first moment after now at which another reminder comes due.
+    std::optional<int64_t> next;
+};
+
+ReminderPlan PlanReminders(const CQuondaDoc& doc, const ReminderSettings& settings,
+                           const ReminderMemory& memory, int64_t now);
+
+// The memory once the reminders due at now have been shown: everything up to now told, the
+// snoozes that came due dropped, and those whose task is gone (finished, excluded, its time
+// or text changed) dropped too.
+ReminderMemory MemoryAfterShowing(const CQuondaDoc& doc, const ReminderMemory& memory, int64_t now);
+
+// The open task the key stands for, the first in the table; -1 when there is none.
+int FindReminderTask(const CQuondaDoc& doc, const ReminderKey& key);
+ReminderKey ReminderKeyOf(const CQuondaDoc& doc, int slot);
+
+// A time of day as the user types it, "9:00" or "18:30" (white space around it allowed), in
+// minutes after midnight; nothing unless hours 0-23 and minutes 0-59 of two digits.
+std::optional<int> ReadTimeOfDay(const QString& text);
+// The minute as "9:00".
+QString TimeOfDayText(int minute);

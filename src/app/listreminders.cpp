@@ -277,6 +277,9 @@ void CListReminders::BindCommands() {
 }
 
 void CListReminders::OnToggleReminders() {
+    // Turned on again: what came due while they were off is passed over up to now, as it is
+    // across a restart, rather than told all at once.
+    if (!m_on) Replan();
     m_on = !m_on;
     // Kept at once: a choice the user made must not wait for an orderly end.
     Settings::Write(m_settings, Settings::kRemindersOn, m_on ? 1 : 0);

@@ -6,7 +6,6 @@ and the stored settings are read. Each test has its own settings and data folder
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -164,29 +163,18 @@ def test_the_program_registers_its_file_type_for_the_user_at_start():
 def test_the_window_comes_back_where_it_was_under_a_window_manager():
     """Start, close, start again without moving: the stored place does not creep by the
     decoration of the window manager's frame."""
-    if shutil.which("openbox") is None:
-        raise e2e.E2EError("openbox is not installed (scripts/install-deps.sh)")
     placed = window_frame(left=100, right=1100, top=80, bottom=680)
-    with Workspace(PROGRAM) as ws:
+    with Workspace(PROGRAM) as ws, e2e.WindowManager():
         ws.store(placed)
-        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        try:
-            e2e.wait_for(lambda: "window id #" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-                text=True).stdout, "the window manager to run")
-            for _ in range(2):
-                program = ws.start()
-                window = program.window(UNTITLED)
-                # Inside the manager's frame, below its title bar.
-                e2e.wait_for(lambda: e2e.extents(window)[1] > 80, "the window framed")
-                exit_through_file_menu(program)
-                assert program.wait_exit() == 0
-                rect = section(ws.settings(), WINDOW_SECTION)
-                assert rect == placed, rect
-        finally:
-            manager.terminate()
-            manager.wait()
+        for _ in range(2):
+            program = ws.start()
+            window = program.window(UNTITLED)
+            # Inside the manager's frame, below its title bar.
+            e2e.wait_for(lambda: e2e.extents(window)[1] > 80, "the window framed")
+            exit_through_file_menu(program)
+            assert program.wait_exit() == 0
+            rect = section(ws.settings(), WINDOW_SECTION)
+            assert rect == placed, rect
 
 
 e2e.run_tests(

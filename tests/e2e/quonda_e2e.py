@@ -102,6 +102,10 @@ def is_enabled(acc):
     return s.contains(pyatspi.STATE_ENABLED) and s.contains(pyatspi.STATE_SENSITIVE)
 
 
+def is_checked(acc):
+    return states(acc).contains(pyatspi.STATE_CHECKED)
+
+
 def is_showing(acc):
     return states(acc).contains(pyatspi.STATE_SHOWING)
 
@@ -152,12 +156,25 @@ def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
+def pointer():
+    """Where the pointer is on the screen: x, y."""
+    found = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True,
+                           capture_output=True, text=True).stdout
+    fields = dict(line.split("=", 1) for line in found.splitlines() if "=" in line)
+    return int(fields["X"]), int(fields["Y"])
+
+
 def click(acc, button=1):
     """Clicks the middle of acc on the screen."""
     x, y, w, h = extents(acc)
     if w <= 0 or h <= 0:
         raise E2EError(f"{name_of(acc)!r} has no extents to click")
-    xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", button)
+    spot = (x + w // 2, y + h // 2)
+    # --sync waits for the pointer to move: 15 s in vain where it is already.
+    if pointer() == spot:
+        xdotool("click", button)
+    else:
+        xdotool("mousemove", "--sync", *spot, "click", button)
 
 
 def key(*keys):
@@ -354,6 +371,30 @@ def x_window_of(program, caption):
     if len(ids) != 1:
         raise E2EError(f"the window {caption!r} of process {program.pid} is not one: {ids}")
     return int(ids[0])
+
+
+def is_viewable(window):
+    """Whether the X window is on the screen: mapped, and its window manager's frame too."""
+    found = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True)
+    return "Map State: IsViewable" in found.stdout
+
+
+class WindowManager:
+    """openbox on the display while the `with` lasts, waited for until it manages windows."""
+
+    def __enter__(self):
+        if shutil.which("openbox") is None:
+            raise E2EError("openbox is not installed (scripts/install-deps.sh)")
+        self.process = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        wait_for(lambda: "window id #" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+            text=True).stdout, "the window manager to run")
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
 
 
 class Workspace:

@@ -10,5 +10,5 @@ export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 # Debian's own interpreter, whose packages hold pyatspi, whatever python3 comes first on PATH.
 python=/usr/bin/python3
 status=0
-dbus-run-session -- "$python" "$test_script" "$@" || status=$?
+dbus-run-session --config-file="$QUONDA_SESSION_BUS_CONFIG" -- "$python" "$test_script" "$@" || status=$?
 exit $status

@@ -17,6 +17,10 @@ WINDOW_FRAME = [(WINDOW_SECTION, edge) for edge in ("left", "right", "top", "bot
 SYNC_AFTER_CHANGE = ("sync", "afterChange")
 SYNC_EVERY = ("sync", "every")
 SYNC_CLOSE_WAIT = ("sync", "closeWait")
+# Reminders on ("1") or off ("0"), and when on its day a task that shows only its date is told,
+# in minutes after midnight.
+REMINDERS_ON = ("remind", "on")
+REMINDER_TIME = ("remind", "time")
 # The framework's recent-file list keeps its own keys: File1 is the newest.
 RECENT_FILES_SECTION = "Recent File List"
 

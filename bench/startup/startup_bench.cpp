@@ -1,8 +1,10 @@
 // Start-up time of whole programs: from exec to their first window on the X display, mapped and
 // then painted, each run a fresh process that is killed once its window has been drawn.
 //
-//   startup_bench [benchmark flags] label=/path/to/program [label=/path/to/program ...]
+//   startup_bench [benchmark flags] [--env=label:NAME=VALUE ...] label=/path/to/program ...
 //
+// --env sets a variable for the program of that label only (its settings folder, say), so that
+// one program is measured in two settings in the same interleaved run.
 // Needs DISPLAY (bench/startup/run.sh provides a private Xvfb). The watcher listens on the root
 // window: a MapNotify of a new top-level window is "mapped"; the first damage the X server
 // reports inside that window afterwards is "painted".
@@ -15,10 +17,10 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,19 +86,47 @@ struct Run {
     double paintedMs = 0;
 };
 
-pid_t Spawn(const std::string& program) {
+struct Program {
+    std::string path;
+    std::vector<std::string> environment;  // NAME=VALUE, this process's with the overrides
+};
+
+// This process's environment with each NAME=VALUE of overrides in place of its NAME.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
+    std::vector<std::string> environment;
+    const auto overridden = [&overrides](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('='));
+        for (const std::string& o : overrides) {
+            if (o.compare(0, name.size() + 1, name + "=") == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!overridden(*e)) environment.emplace_back(*e);
+    }
+    environment.insert(environment.end(), overrides.begin(), overrides.end());
+    return environment;
+}
+
+pid_t Spawn(const Program& program) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.path.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& entry : program.environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+        pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
-Run StartOnce(const std::string& program) {
+Run StartOnce(const Program& program) {
     Drain();
     Run run;
     const Clock::time_point start = Clock::now();
@@ -150,7 +180,7 @@ Run StartOnce(const std::string& program) {
 }
 
 // Time is exec to the first painted frame; the counter mapped_ms is exec to the window's map.
-void BM_Startup(benchmark::State& state, const std::string& program) {
+void BM_Startup(benchmark::State& state, const Program& program) {
     double mapped = 0;
     for (auto _ : state) {
         const Run run = StartOnce(program);
@@ -172,20 +202,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_bench: no X display with the DAMAGE extension\n");
         return 1;
     }
+    const char* usage =
+        "usage: startup_bench [flags] [--env=label:NAME=VALUE ...] label=/path/to/program ...\n";
     std::vector<std::pair<std::string, std::string>> programs;
+    std::vector<std::pair<std::string, std::string>> overrides;  // label, NAME=VALUE
     for (int i = 1; i < argc; ++i) {
-        const char* eq = std::strchr(argv[i], '=');
-        if (eq == nullptr) {
-            std::fprintf(stderr, "usage: startup_bench [flags] label=/path/to/program ...\n");
+        const std::string arg = argv[i];
+        if (arg.rfind("--env=", 0) == 0) {
+            const size_t colon = arg.find(':');
+            if (colon == std::string::npos || arg.find('=', colon) == std::string::npos) {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+            overrides.emplace_back(arg.substr(6, colon - 6), arg.substr(colon + 1));
+            continue;
+        }
+        const size_t eq = arg.find('=');
+        if (eq == std::string::npos) {
+            std::fputs(usage, stderr);
             return 2;
         }
-        programs.emplace_back(std::string(argv[i], static_cast<size_t>(eq - argv[i])),
-                              std::string(eq + 1));
+        programs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
     }
-    for (const auto& [label, program] : programs) {
+    // A label mistyped in --env would measure the program in the wrong settings, unnoticed.
+    for (const auto& [owner, entry] : overrides) {
+        const bool known =
+            std::any_of(programs.begin(), programs.end(),
+                        [&owner = owner](const auto& p) { return p.first == owner; });
+        if (!known) {
+            std::fprintf(stderr, "startup_bench: --env names no program labelled %s\n",
+                         owner.c_str());
+            return 2;
+        }
+    }
+    for (const auto& [label, path] : programs) {
+        std::vector<std::string> mine;
+        for (const auto& [owner, entry] : overrides) {
+            if (owner == label) mine.push_back(entry);
+        }
+        const Program program{path, EnvironmentWith(mine)};
         StartOnce(program);  // warm the file cache; not counted
-        benchmark::RegisterBenchmark(
-            label.c_str(), [program = program](benchmark::State& s) { BM_Startup(s, program); })
+        benchmark::RegisterBenchmark(label.c_str(),
+                                     [program](benchmark::State& s) { BM_Startup(s, program); })
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

@@ -37,7 +37,8 @@ const std::array<CommandSpec, 10> kCommands = {{
          "--filter を付けても絞り込まない一覧での番号です。\n"),
      1, false},
     {CliCommand::Due, "due", QT_TRANSLATE_NOOP("CliUsage", "due FILE [--within 期間]"),
-     QT_TRANSLATE_NOOP("CliUsage", "期日が来た TODO リストのタスクを表示します"),
+     QT_TRANSLATE_NOOP("CliUsage",
+                       "今日まで (--within なら今から期間内) に期日が来るタスクを表示します"),
      QT_TRANSLATE_NOOP(
          "CliUsage",
          "  --within 期間  今から 期間 のうちに期日が来るタスクまで表示します (省略時は今日の\n"
@@ -45,7 +46,7 @@ const std::array<CommandSpec, 10> kCommands = {{
          "                 組を続けたものです: 90m、1h30m、2d\n"
          "時刻を表示するタスクはその時刻に、日付だけのタスクはその日の始まりに期日が来ます。\n"
          "期日を過ぎたタスクを古い順に先に、続けて残りを期日の順に、list と同じ行で表示します。\n"
-         "番号は finish などに渡す番号です。\n"
+         "番号は finish などに渡す番号です。見出し (- で始まるタスク) は表示しません。\n"
          "終了ステータス: 0 表示するタスクがある、1 ない、2 使い方の誤りかファイルを読めない\n"
          "(ほかのコマンドと違い、ファイルを読めないときも 1 ではなく 2 です)。\n"),
      1, false},

@@ -16,7 +16,8 @@ constexpr int64_t kDay = 86400;
 
 // Item times an hour apart over 417 days, every other task showing only its date.
 std::unique_ptr<CQuondaDoc> HourlyTable() {
-    return FullTable([](int i) { return NumberedTask(i, FormatString("task %05d", i), TASK_OPEN); });
+    return FullTable(
+        [](int i) { return NumberedTask(i, FormatString("task %05d", i), TASK_OPEN); });
 }
 
 // The worst for the date-only tasks: each on a day of its own, 27 years of them, the latest

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 
 #include "app/desktopregistration.h"
@@ -14,20 +15,19 @@ QString AutostartEntryPath(const QString& configHome) {
 }
 
 QByteArray AutostartEntryText(const QString& programPath) {
+    // The program's own desktop entry, names and icon included, started without a file.
     QString exec = DesktopExecLine(programPath);
     exec.chop(QStringLiteral(" %f").size());
-    return QStringLiteral(
-               "[Desktop Entry]\n"
-               "Type=Application\n"
-               "Name=Quonda\n"
-               "Comment=Reminds of tasks that come due\n"
-               "Comment[ja]=期限の来たタスクを通知します\n"
-               "Exec=%1\n"
-               "Icon=quonda\n"
-               "Terminal=false\n"
-               "X-GNOME-Autostart-enabled=true\n")
-        .arg(exec)
-        .toUtf8();
+    QFile entry(QStringLiteral(":/desktop/quonda.desktop.in"));
+    if (!entry.open(QIODevice::ReadOnly)) return QByteArray();
+    QStringList lines;
+    for (QString line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("MimeType="))) continue;
+        if (line.startsWith(QLatin1String("Exec="))) line = QStringLiteral("Exec=") + exec;
+        if (!line.isEmpty()) lines << line;
+    }
+    lines << QStringLiteral("X-GNOME-Autostart-enabled=true");
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
 bool AutostartEntryActive(const QString& path) {

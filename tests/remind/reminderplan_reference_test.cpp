@@ -50,7 +50,8 @@ TEST(ReminderPlanAgainstReference, SameDueSetAndNextMomentOnRandomTables) {
             task.state = pick(0, 4) == 0 ? static_cast<int>(pick(1, 2)) : TASK_OPEN;
             // Now and then a heading or a task without text, which the board shows undated.
             const int64_t kind = pick(0, 9);
-            task.text = kind == 0 ? CString() : FormatString(kind == 1 ? "-heading %d" : "task %d", i);
+            task.text =
+                kind == 0 ? CString() : FormatString(kind == 1 ? "-heading %d" : "task %d", i);
             tasks.push_back(task);
             AddTask(*doc, task);
         }

@@ -27,6 +27,10 @@ TEST(AutostartEntry, StartsTheProgramQuotedAsTheEntryFormatAsks) {
     const QByteArray entry = AutostartEntryText(QStringLiteral("/usr/bin/quonda"));
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n"));
     EXPECT_TRUE(entry.contains("\nIcon=quonda\n"));
+    EXPECT_TRUE(entry.contains("\nX-GNOME-Autostart-enabled=true\n"));
+    // It starts the program, not a file with it.
+    EXPECT_FALSE(entry.contains("MimeType="));
+    EXPECT_FALSE(entry.contains("%f"));
 }
 
 TEST(AutostartEntry, WrittenIsActiveRemovedOrHiddenIsNot) {

@@ -1,6 +1,5 @@
 #include "app/autostartentry.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -41,16 +40,7 @@ bool AutostartEntryActive(const QString& path) {
 }
 
 void WriteAutostartEntry(const QString& path, const QString& programPath) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        throw CFileException(FileErrorCause::AccessDenied);
-    }
-    const QByteArray bytes = AutostartEntryText(programPath);
-    SaveFile file(path);
-    file.Open();
-    if (file.Device().write(bytes) != bytes.size()) {
-        throw CFileException(FileErrorCauseOf(file.Device(), errno));
-    }
-    file.Commit();
+    SaveWholeFile(path, AutostartEntryText(programPath));
 }
 
 void RemoveAutostartEntry(const QString& path) {

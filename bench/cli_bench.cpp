@@ -1,4 +1,5 @@
-// quonda-cli as whole processes on a file of 10,000 tasks, from exec to exit: list, and finish,
+// quonda-cli as whole processes on a file of 10,000 tasks, from exec to exit: list; due, whose
+// tasks all lie in the past, so that every open one is chosen, ordered and printed; and finish,
 // which reads the file, changes one task and saves the whole file again.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -77,6 +78,13 @@ void BM_CliList(benchmark::State& state) {
     }
 }
 
+void BM_CliDue(benchmark::State& state) {
+    const std::string path = WriteList();
+    for (auto _ : state) {
+        if (!RunCli({"due", path})) state.SkipWithError("due failed");
+    }
+}
+
 void BM_CliFinish(benchmark::State& state) {
     const std::string path = WriteList();
     for (auto _ : state) {
@@ -92,5 +100,6 @@ void BM_CliFinish(benchmark::State& state) {
 
 BENCHMARK(BM_CliVersion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_CliList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_CliDue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_CliFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@ packages=(
   debhelper dpkg-dev fakeroot lintian
   libxcb1-dev libxcb-damage0-dev
   libical-dev qtkeychain-qt6-dev libsecret-1-0 radicale apache2-utils openssl curl
+  dunst
 )
 
 missing=()

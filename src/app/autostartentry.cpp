@@ -1,8 +1,8 @@
 #include "app/autostartentry.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 
 #include "app/desktopregistration.h"
@@ -14,20 +14,19 @@ QString AutostartEntryPath(const QString& configHome) {
 }
 
 QByteArray AutostartEntryText(const QString& programPath) {
+    // The program's own desktop entry, names and icon included, started without a file.
     QString exec = DesktopExecLine(programPath);
     exec.chop(QStringLiteral(" %f").size());
-    return QStringLiteral(
-               "[Desktop Entry]\n"
-               "Type=Application\n"
-               "Name=Quonda\n"
-               "Comment=Reminds of tasks that come due\n"
-               "Comment[ja]=期限の来たタスクを通知します\n"
-               "Exec=%1\n"
-               "Icon=quonda\n"
-               "Terminal=false\n"
-               "X-GNOME-Autostart-enabled=true\n")
-        .arg(exec)
-        .toUtf8();
+    QFile entry(QStringLiteral(":/desktop/quonda.desktop.in"));
+    if (!entry.open(QIODevice::ReadOnly)) return QByteArray();
+    QStringList lines;
+    for (QString line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("MimeType="))) continue;
+        if (line.startsWith(QLatin1String("Exec="))) line = QStringLiteral("Exec=") + exec;
+        if (!line.isEmpty()) lines << line;
+    }
+    lines << QStringLiteral("X-GNOME-Autostart-enabled=true");
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
 bool AutostartEntryActive(const QString& path) {
@@ -41,16 +40,7 @@ bool AutostartEntryActive(const QString& path) {
 }
 
 void WriteAutostartEntry(const QString& path, const QString& programPath) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        throw CFileException(FileErrorCause::AccessDenied);
-    }
-    const QByteArray bytes = AutostartEntryText(programPath);
-    SaveFile file(path);
-    file.Open();
-    if (file.Device().write(bytes) != bytes.size()) {
-        throw CFileException(FileErrorCauseOf(file.Device(), errno));
-    }
-    file.Commit();
+    SaveWholeFile(path, AutostartEntryText(programPath));
 }
 
 void RemoveAutostartEntry(const QString& path) {

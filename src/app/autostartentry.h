@@ -7,8 +7,8 @@
 // $XDG_CONFIG_HOME/autostart/quonda.desktop (configHome is XDG_CONFIG_HOME or ~/.config).
 QString AutostartEntryPath(const QString& configHome);
 
-// The entry's content, starting programPath (absolute) without a file: the program opens the
-// list it ended with.
+// The entry's content: the program's desktop entry, starting programPath (absolute) without a
+// file, so that the program opens the list it ended with.
 QByteArray AutostartEntryText(const QString& programPath);
 
 // True when the entry is there and not switched off by the desktop (Hidden=true).

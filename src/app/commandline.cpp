@@ -50,10 +50,18 @@ std::string UsageText(const DesktopFolders& folders) {
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and exit\n"
            "\n"
-           "Settings (window place, list colours, filter words, last and recent files):\n"
+           "Settings (window place, list colours, filter words, last and recent files,\n"
+           "reminders):\n"
            "  " +
            config +
            "/VELMORIX Quonda ListUp Program/Quonda.conf\n"
+           "What the reminders told, per list, and the entry that starts the program at login:\n"
+           "  " +
+           data +
+           "/Quonda/reminders/\n"
+           "  " +
+           config +
+           "/autostart/quonda.desktop\n"
            "Desktop integration written at start for the current user, unless the system\n"
            "already registers this program:\n"
            "  " +

@@ -214,12 +214,16 @@ bool CQuondaApp::InitInstance() {
     m_sync->Look();
     m_reminders =
         std::make_unique<CListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
-                                         [] { return QDBusConnection::sessionBus(); });
+                                         [this] { return NotificationBus(); });
     QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
         reminders->Start();
         reminders->Replan();
     });
     return true;
+}
+
+QDBusConnection CQuondaApp::NotificationBus() {
+    return QDBusConnection::sessionBus();
 }
 
 void CQuondaApp::OnCloseMainFrame() {

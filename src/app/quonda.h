@@ -11,6 +11,7 @@
 struct FrameworkHookTable;
 class CDocument;
 class CListReminders;
+class QDBusConnection;
 class CListSync;
 class CSettingsStore;
 class QThread;
@@ -41,6 +42,8 @@ public:
 
 protected:
     void BindCommands(CFrameMenu& menu) override;
+    // The bus of the desktop's notification service: the session bus.
+    virtual QDBusConnection NotificationBus();
 
 private:
     void InstallFrameworkHooks();

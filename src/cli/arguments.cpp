@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -25,7 +26,7 @@ QString Tr(const char* text) {
 constexpr char kRowDetails[] = QT_TRANSLATE_NOOP(
     "CliUsage", "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n");
 
-const std::array<CommandSpec, 9> kCommands = {{
+const std::array<CommandSpec, 10> kCommands = {{
     {CliCommand::List, "list", QT_TRANSLATE_NOOP("CliUsage", "list FILE [--done] [--filter 語]..."),
      QT_TRANSLATE_NOOP("CliUsage", "TODO リストの行を番号付きで表示します"),
      QT_TRANSLATE_NOOP(
@@ -34,6 +35,20 @@ const std::array<CommandSpec, 9> kCommands = {{
          "  --filter 語    その語を含む行だけを表示します (6 語まで、いずれかを含めば表示)\n"
          "行はウィンドウの表示と同じ日付と時刻で始まります。番号は finish などに渡す番号で、\n"
          "--filter を付けても絞り込まない一覧での番号です。\n"),
+     1, false},
+    {CliCommand::Due, "due", QT_TRANSLATE_NOOP("CliUsage", "due FILE [--within 期間]"),
+     QT_TRANSLATE_NOOP("CliUsage",
+                       "今日まで (--within なら今から期間内) に期日が来るタスクを表示します"),
+     QT_TRANSLATE_NOOP(
+         "CliUsage",
+         "  --within 期間  今から 期間 のうちに期日が来るタスクまで表示します (省略時は今日の\n"
+         "                 終わりまで)。期間は数と単位 (s 秒、m 分、h 時間、d 日、w 週) の\n"
+         "                 組を続けたものです: 90m、1h30m、2d\n"
+         "時刻を表示するタスクはその時刻に、日付だけのタスクはその日の始まりに期日が来ます。\n"
+         "期日を過ぎたタスクを古い順に先に、続けて残りを期日の順に、list と同じ行で表示します。\n"
+         "番号は finish などに渡す番号です。見出し (- で始まるタスク) は表示しません。\n"
+         "終了ステータス: 0 表示するタスクがある、1 ない、2 使い方の誤りかファイルを読めない\n"
+         "(ほかのコマンドと違い、ファイルを読めないときも 1 ではなく 2 です)。\n"),
      1, false},
     {CliCommand::Add, "add",
      QT_TRANSLATE_NOOP("CliUsage",
@@ -123,6 +138,45 @@ std::optional<int> ReadRow(const QString& text) {
     return value > 1000000 ? -1 : static_cast<int>(value);
 }
 
+// A span such as "90m", "1h30m" or "2d": parts of decimal digits and a unit, added up. Nothing
+// for anything else, for a total of 0, and for a total past 64 bits of seconds.
+std::optional<int64_t> ReadDuration(const QString& text) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const auto unitSeconds = [](QChar unit) -> int64_t {
+        switch (unit.unicode()) {
+            case 's':
+                return 1;
+            case 'm':
+                return 60;
+            case 'h':
+                return 3600;
+            case 'd':
+                return 86400;
+            case 'w':
+                return 7 * 86400;
+            default:
+                return 0;
+        }
+    };
+    int64_t total = 0;
+    int i = 0;
+    while (i < text.size()) {
+        const int start = i;
+        int64_t number = 0;
+        for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+            const int digit = text[i].unicode() - '0';
+            if (number > (kMax - digit) / 10) return std::nullopt;
+            number = number * 10 + digit;
+        }
+        if (i == start || i == text.size()) return std::nullopt;
+        const int64_t unit = unitSeconds(text[i++]);
+        if (unit == 0 || number > (kMax - total) / unit) return std::nullopt;
+        total += number * unit;
+    }
+    if (total == 0) return std::nullopt;
+    return total;
+}
+
 ParsedArguments Usage(const QString& error, std::optional<CliCommand> command) {
     ParsedArguments parsed;
     parsed.error = error;
@@ -187,6 +241,20 @@ public:
             const std::optional<QString> v = takeValue();
             if (!v) return false;
             m_r.output = *v;
+            return true;
+        }
+        if (c == CliCommand::Due && name == QLatin1String("--within")) {
+            const std::optional<QString> v = takeValue();
+            if (!v) return false;
+            m_r.within = ReadDuration(*v);
+            if (!m_r.within) {
+                error = QCoreApplication::translate(
+                            "CliUsage",
+                            "期間 %1 を読めません。数と単位 (s、m、h、d、w) の組で書きます: "
+                            "90m、1h30m、2d")
+                            .arg(*v);
+                return false;
+            }
             return true;
         }
         if (c == CliCommand::Sync) {
@@ -312,6 +380,7 @@ QString UsageText(std::optional<CliCommand> command) {
         "CliUsage",
         "\n  --help     この説明 (コマンドの後に付けるとそのコマンドの説明)\n"
         "  --version  版を表示します\n\n"
-        "終了ステータス: 0 成功、1 ファイルを扱えないか実行できない、2 使い方の誤り\n");
+        "終了ステータス: 0 成功、1 ファイルを扱えないか実行できない、2 使い方の誤り\n"
+        "(due は 0 表示するタスクがある、1 ない、2 使い方の誤りかファイルを読めない)\n");
     return text;
 }

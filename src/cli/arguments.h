@@ -4,11 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 #include "cli/export/exporters.h"
 
-enum class CliCommand { List, Add, Finish, Restore, Exclude, Up, Down, Export, Sync };
+enum class CliCommand { List, Add, Finish, Restore, Exclude, Up, Down, Export, Sync, Due };
 
 // At most as many --filter words as the board has filters.
 constexpr int kMaxFilterWords = 6;
@@ -42,6 +43,8 @@ struct CliRequest {
     QString passwordFile;
     QString caFile;
     bool unlink = false;
+    // due: the span from now in seconds, always above 0; none for the rest of today.
+    std::optional<int64_t> within;
 };
 
 // A request, or the reason the command line is not one (and the sub-command it named, for the

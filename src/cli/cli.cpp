@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/arguments.h"
+#include "cli/duecommand.h"
 #include "cli/exportcommand.h"
 #include "cli/itemcommands.h"
 #include "cli/listcommand.h"
@@ -42,6 +43,8 @@ int RunCli(const QStringList& args) {
     switch (*request.command) {
         case CliCommand::List:
             return RunList(request);
+        case CliCommand::Due:
+            return RunDue(request);
         case CliCommand::Add:
             return RunAdd(request);
         case CliCommand::Export:

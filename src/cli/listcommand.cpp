@@ -38,18 +38,22 @@ std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSetting
     for (size_t r = 0; r < list.size(); ++r) {
         const int number =
             numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[list.slot(r)];
-        ansi += std::to_string(number);
-        ansi += '\t';
-        // No trail byte of code page 932 is a control byte, so this never splits a character.
-        const size_t start = ansi.size();
-        ansi += list.text(r);
-        for (size_t i = start; i < ansi.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(ansi[i]);
-            if (byte < 0x20 || byte == 0x7F) ansi[i] = ' ';
-        }
-        ansi += '\n';
+        AppendRowLine(ansi, number, list.text(r));
     }
     return Utf8FromAnsi(ansi);
+}
+
+void AppendRowLine(CString& ansi, int number, const CString& rowText) {
+    ansi += std::to_string(number);
+    ansi += '\t';
+    // No trail byte of code page 932 is a control byte, so this never splits a character.
+    const size_t start = ansi.size();
+    ansi += rowText;
+    for (size_t i = start; i < ansi.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(ansi[i]);
+        if (byte < 0x20 || byte == 0x7F) ansi[i] = ' ';
+    }
+    ansi += '\n';
 }
 
 int RunList(const CliRequest& request) {

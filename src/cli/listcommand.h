@@ -14,4 +14,7 @@ struct CliRequest;
 // nothing in a file can steer the terminal.
 std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSettings& filters);
 
+// One such line, still in code page 932, added to ansi.
+void AppendRowLine(CString& ansi, int number, const CString& rowText);
+
 int RunList(const CliRequest& request);

@@ -70,3 +70,8 @@ private:
     bool m_replaced = false;
     FileStamp m_written;
 };
+
+// Writes bytes as the whole new content of path through a SaveFile, making path's folder first
+// when it is missing: for the program's own small files beside the lists. Throws CFileException;
+// the file before stays as it was then.
+void SaveWholeFile(const QString& path, const QByteArray& bytes);

@@ -216,3 +216,17 @@ void SaveFile::Commit(const FileStamp* expected) {
     close(folder);
     if (!synced) ThrowErrno(error, m_path);
 }
+
+void SaveWholeFile(const QString& path, const QByteArray& bytes) {
+    const QString folder = QFileInfo(path).absolutePath();
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+        throw CFileException(FileErrorCauseFromErrno(errno != 0 ? errno : EACCES, folder));
+    }
+    SaveFile file(path);
+    file.Open();
+    if (file.Device().write(bytes) != bytes.size()) {
+        throw CFileException(FileErrorCauseOf(file.Device(), errno));
+    }
+    file.Commit();
+}

@@ -1,13 +1,10 @@
 #include "remind/remindermemory.h"
 
 #include <QDataStream>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 #include "framework/diskfile.h"
-#include "framework/fileexception.h"
 #include "sync/syncstate.h"
 
 namespace {
@@ -61,9 +58,6 @@ std::optional<ReminderMemory> LoadReminderMemory(const QString& path, QString* e
 }
 
 void SaveReminderMemory(const QString& path, const ReminderMemory& memory) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        throw CFileException(FileErrorCause::AccessDenied);
-    }
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -75,10 +69,5 @@ void SaveReminderMemory(const QString& path, const ReminderMemory& memory) {
                 << qint64(snooze.task.itemTime) << qint64(snooze.at);
         }
     }
-    SaveFile file(path);
-    file.Open();
-    if (file.Device().write(bytes) != bytes.size()) {
-        throw CFileException(FileErrorCauseOf(file.Device(), errno));
-    }
-    file.Commit();
+    SaveWholeFile(path, bytes);
 }

@@ -1,6 +1,7 @@
 #include "remind/reminderplan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dialogs/datetimetext.h"
 #include "framework/localtimecache.h"
@@ -10,6 +11,14 @@ namespace {
 
 bool Breaks(int64_t time) {
     return time >= 0 && time <= CTime::kLastShownTime;
+}
+
+// An open task the board shows with its date: a heading ("-" first) shows none, and a task
+// without text is not shown at all.
+bool Remindable(const CQuondaDoc& doc, int slot) {
+    const CString& text = doc.m_text[slot];
+    return doc.m_state[slot] == TASK_OPEN && !text.empty() && text[0] != '-' &&
+           Breaks(doc.m_time[slot].GetTime());
 }
 
 }  // namespace
@@ -31,25 +40,35 @@ ReminderMemory FreshReminderMemory(int64_t now) {
 }
 
 std::optional<int64_t> ReminderClock::DueAt(const CQuondaDoc& doc, int slot) {
-    if (doc.m_state[slot] != TASK_OPEN) return std::nullopt;
+    if (!Remindable(doc, slot)) return std::nullopt;
     const int64_t time = doc.m_time[slot].GetTime();
-    if (!Breaks(time)) return std::nullopt;
     if (doc.m_showTime[slot] != 0) return time;
     const LocalTimeFields day = m_cache.Get(CTime(time));
     const int key = day.year * 10000 + day.month * 100 + day.day;
-    if (key == m_dayKey) return m_dayMoment;
-    auto known = std::lower_bound(m_days.begin(), m_days.end(), key,
-                                  [](const auto& entry, int k) { return entry.first < k; });
-    if (known == m_days.end() || known->first != key) {
-        const int minute = std::clamp(m_settings.dateOnlyMinute, 0, 24 * 60 - 1);
-        const auto moment =
-            MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
-        known = m_days.insert(
-            known, {key, moment ? std::optional<int64_t>(moment->GetTime()) : std::nullopt});
+    if (key != m_dayKey) {
+        m_dayKey = key;
+        m_dayMoment = DayMoment(time, day);
     }
-    m_dayKey = key;
-    m_dayMoment = known->second;
     return m_dayMoment;
+}
+
+std::optional<int64_t> ReminderClock::DayMoment(int64_t time, const LocalTimeFields& day) {
+    const int minute = std::clamp(m_settings.dateOnlyMinute, 0, 24 * 60 - 1);
+    // Most days keep one offset from UTC all day: then the moment is plain arithmetic from the
+    // task's own time, and its fields confirm it. On a day the clocks change the calendar
+    // decides, which costs a trip through the C library.
+    const int64_t guess =
+        time - (day.hour * 3600 + day.minute * 60 + day.second) + int64_t{minute} * 60;
+    if (Breaks(guess)) {
+        const LocalTimeFields at = m_cache.Get(CTime(guess));
+        if (at.year == day.year && at.month == day.month && at.day == day.day &&
+            at.hour == minute / 60 && at.minute == minute % 60 && at.second == 0) {
+            return guess;
+        }
+    }
+    const auto moment = MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
+    if (!moment) return std::nullopt;
+    return moment->GetTime();
 }
 
 int FindReminderTask(const CQuondaDoc& doc, const ReminderKey& key) {
@@ -73,7 +92,25 @@ ReminderPlan PlanReminders(const CQuondaDoc& doc, const ReminderSettings& settin
     const auto later = [&plan](int64_t at) {
         if (!plan.next || at < *plan.next) plan.next = at;
     };
+    // A task shown by its date comes due within a day of its time (a day of 25 hours
+    // included), so a bound on every task's moment comes cheap; only the tasks whose bounds
+    // reach what is due or what comes next need the calendar. The first pass finds a moment by
+    // which something surely comes due; the second looks closely at what could come before it.
+    constexpr int64_t kMargin = 2 * 86400;
+    const int64_t oldest = memory.remindedUpTo - kMargin;
+    int64_t surelyBy = INT64_MAX;
     for (int s = 0; s < doc.m_count; ++s) {
+        const int64_t time = doc.m_time[s].GetTime();
+        if (time < oldest || !Remindable(doc, s)) continue;
+        const int64_t latest = doc.m_showTime[s] != 0 ? time : time + kMargin;
+        if (time - kMargin > now || (doc.m_showTime[s] != 0 && time > now)) {
+            surelyBy = std::min(surelyBy, latest);
+        }
+    }
+    for (int s = 0; s < doc.m_count; ++s) {
+        const int64_t time = doc.m_time[s].GetTime();
+        const int64_t earliest = doc.m_showTime[s] != 0 ? time : time - kMargin;
+        if (time < oldest || earliest > surelyBy) continue;
         const std::optional<int64_t> at = clock.DueAt(doc, s);
         if (!at) continue;
         if (*at > now) {

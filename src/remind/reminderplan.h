@@ -44,22 +44,25 @@ struct ReminderMemory {
 // came due on earlier days is not.
 ReminderMemory FreshReminderMemory(int64_t now);
 
-// Computes when tasks come due. Breaking a day down and back through the time zone is the costly
-// part, so each day's reminder moment is kept for the planner's life: make one per pass.
+// Computes when tasks come due. Breaking times down through the time zone is the costly part, so
+// what it learns of the zone is kept for its life: make one per pass.
 class ReminderClock {
 public:
     explicit ReminderClock(const ReminderSettings& settings) : m_settings(settings) {}
-    // When the task in slot comes due; nothing for a task that is not open or whose item time
-    // cannot be broken down (nor, for a date-only task, its day's moment made).
+    // When the task in slot comes due; nothing for a task that is not open, a heading, a task
+    // without text, or one whose item time cannot be broken down (nor, for a date-only task,
+    // its day's moment made).
     std::optional<int64_t> DueAt(const CQuondaDoc& doc, int slot);
 
 private:
+    // The moment of the set minute on the day of time, whose local fields are day.
+    std::optional<int64_t> DayMoment(int64_t time, const LocalTimeFields& day);
+
     ReminderSettings m_settings;
     LocalTimeCache m_cache;
     // The last day looked up and its moment: tasks of one day tend to stand together.
     int m_dayKey = -1;
     std::optional<int64_t> m_dayMoment;
-    std::vector<std::pair<int, std::optional<int64_t>>> m_days;  // sorted by day key
 };
 
 struct DueReminder {

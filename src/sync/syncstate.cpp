@@ -111,8 +111,6 @@ std::optional<SyncState> LoadSyncState(const QString& path, QString* error) {
 }
 
 void SaveSyncState(const QString& path, const SyncState& state) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) throw CFileException(FileErrorCause::AccessDenied);
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -127,9 +125,5 @@ void SaveSyncState(const QString& path, const SyncState& state) {
                 << (object == state.objects.end() ? QByteArray() : object->second);
         }
     }
-    SaveFile file(path);
-    file.Open();
-    const qint64 written = file.Device().write(bytes);
-    if (written != bytes.size()) throw CFileException(FileErrorCauseOf(file.Device(), errno));
-    file.Commit();
+    SaveWholeFile(path, bytes);
 }

@@ -419,6 +419,7 @@ TEST_F(CliCommands, OutputThatCannotBeWrittenIsReported) {
 TEST_F(CliCommands, HelpAndVersionAnswerOnStandardOutput) {
     for (const QStringList& args : std::vector<QStringList>{{"--help"},
                                                             {"list", "--help"},
+                                                            {"due", "--help"},
                                                             {"add", "--help"},
                                                             {"finish", "--help"},
                                                             {"restore", "--help"},

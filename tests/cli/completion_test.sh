@@ -30,9 +30,14 @@ expect() {  # expected offers, then the command line
     fi
 }
 
-expect "--help --version add down exclude export finish list restore sync up " quonda-cli ""
+expect "--help --version add down due exclude export finish list restore sync up " quonda-cli ""
 expect "exclude export " quonda-cli ex
 expect "--done --filter --help " quonda-cli list list.qndlst --
+expect "--help --within " quonda-cli due list.qndlst --
+expect "folder list.qndlst " quonda-cli due ""
+expect "" quonda-cli due --within ""
+expect "folder list.qndlst " quonda-cli due --within 2d ""
+expect "" quonda-cli due list.qndlst ""
 expect "--help --mark --show-time --time " quonda-cli add list.qndlst t --
 expect "csv ics json markdown todotxt " quonda-cli export list.qndlst --format ""
 expect "folder list.qndlst " quonda-cli finish ""

@@ -3,7 +3,7 @@ _quonda_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="list add finish restore exclude up down export sync"
+    local commands="list due add finish restore exclude up down export sync"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -17,7 +17,7 @@ _quonda_cli() {
         --output|--password-file|--ca-file)
             _filedir
             return ;;
-        --time|--filter|--url|--user|--collection)
+        --time|--filter|--url|--user|--collection|--within)
             return ;;
     esac
 
@@ -25,6 +25,7 @@ _quonda_cli() {
         local options="--help"
         case $command in
             list) options+=" --done --filter" ;;
+            due) options+=" --within" ;;
             add) options+=" --time --show-time --mark" ;;
             export) options+=" --format --output" ;;
             sync) options+=" --url --user --collection --password-file --ca-file --unlink" ;;
@@ -37,7 +38,7 @@ _quonda_cli() {
     local i values=0
     for ((i = 2; i < cword; i++)); do
         case ${words[i]} in
-            --format|--output|--time|--filter|--url|--user|--collection|--password-file|--ca-file) ((i++)) ;;
+            --format|--output|--time|--filter|--url|--user|--collection|--password-file|--ca-file|--within) ((i++)) ;;
             --*) ;;
             *) ((values++)) ;;
         esac

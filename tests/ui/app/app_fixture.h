@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "app/mainfrm.h"
@@ -78,10 +80,16 @@ private:
 class TestApp : public CQuondaApp {
 public:
     QStringList log;
+    // The notification service's bus; unset, the reminders find none.
+    std::function<QDBusConnection()> notificationBus;
 
     void RegisterShellFileTypes() override { log << QStringLiteral("register"); }
 
 protected:
+    QDBusConnection NotificationBus() override {
+        return notificationBus ? notificationBus()
+                               : QDBusConnection(QStringLiteral("no notification service"));
+    }
     std::unique_ptr<CSettingsStore> CreateSettingsStore(const QString& organisation,
                                                         const QString& application) override {
         return std::make_unique<RecordingStore>(organisation, application, log);
@@ -103,6 +111,7 @@ protected:
     bool Start(const QStringList& arguments = {}) {
         app = std::make_unique<TestApp>();
         app->m_commandLine = arguments;
+        app->notificationBus = notificationBus;
         if (app->InitInstance()) return true;
         Exit();
         return false;
@@ -182,6 +191,7 @@ protected:
     ScopedTimeZone tz{"Asia/Tokyo"};
     ScopedHooks hooks;
     std::unique_ptr<TestApp> app;
+    std::function<QDBusConnection()> notificationBus;
     QStringList log;  // the settings' reads and writes of the run that has ended
 };
 

@@ -47,15 +47,26 @@ TEST_F(AppTest, StartsAndShutsDownReadingAndWritingTheSettingsInOrder) {
     Store("Recent File List", "File1", recent);
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(
-        app->log,
-        QStringList({"read Recent File List/File1=" + recent, "read Recent File List/File2=",
-                     "read Recent File List/File3=", "read Recent File List/File4=", "register",
-                     "read data/last=", "read color/todo=1193046", "read color/did=16764108",
-                     "read filter/f1=", QStringLiteral("read filter/f2=会議"),
-                     "read filter/f3=", "read filter/f4=", "read filter/f5=", "read filter/f6=",
-                     "read Settings/left=10", "read Settings/right=1010", "read Settings/top=20",
-                     "read Settings/bottom=720"}));
+    EXPECT_EQ(app->log, QStringList({"read Recent File List/File1=" + recent,
+                                     "read Recent File List/File2=",
+                                     "read Recent File List/File3=",
+                                     "read Recent File List/File4=",
+                                     "register",
+                                     "read data/last=",
+                                     "read color/todo=1193046",
+                                     "read color/did=16764108",
+                                     "read filter/f1=",
+                                     QStringLiteral("read filter/f2=会議"),
+                                     "read filter/f3=",
+                                     "read filter/f4=",
+                                     "read filter/f5=",
+                                     "read filter/f6=",
+                                     "read Settings/left=10",
+                                     "read Settings/right=1010",
+                                     "read Settings/top=20",
+                                     "read Settings/bottom=720",
+                                     "read remind/on=1",
+                                     "read remind/time=540"}));
     EXPECT_TRUE(Frame()->isVisible());
     EXPECT_EQ(Frame()->pos(), QPoint(10, 20));
     EXPECT_EQ(Frame()->size(), QSize(1000, 700));

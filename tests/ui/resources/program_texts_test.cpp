@@ -40,6 +40,10 @@ TEST(ProgramMenu, Menu128HasItsNumbersAndTexts) {
                                     QStringLiteral("57637 貼り付け\tCtrl+V(&P)"),
                                     QStringLiteral("32777 TODO色"),
                                     QStringLiteral("32779 DID色"),
+                                    "-",
+                                    QStringLiteral("32782 リマインダー(&M)"),
+                                    QStringLiteral("32783 リマインダーの時刻(&I)..."),
+                                    QStringLiteral("32784 ログイン時に起動(&L)"),
                                     QStringLiteral("[ヘルプ(&H)]"),
                                     QStringLiteral("57664 バージョン情報 Quonda(&A)..."),
                                 }));

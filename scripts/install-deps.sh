@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-ipafont-mincho fonts-ipafont-gothic
-  xvfb xauth xdotool x11-utils openbox dunst
+  xvfb xauth xdotool x11-utils openbox
   librsvg2-bin
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0

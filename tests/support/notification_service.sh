@@ -36,8 +36,14 @@ cat >"$home/dunstrc" <<CONF
 dmenu = $home/dmenu
 CONF
 dunst -config "$home/dunstrc" >"$home/dunst.log" 2>&1 &
-for _ in $(seq 200); do dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.05; done
-dunstctl is-paused >/dev/null
+# Asked of the bus, not of the service: a call to the service before dunst holds its name has
+# the bus start another dunst, with the machine's settings, which races this one for the name.
+has_service() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications | grep -q true
+}
+for _ in $(seq 200); do has_service && break; sleep 0.05; done
+has_service || { echo "dunst did not come on the bus: $(cat "$home/dunst.log")" >&2; exit 1; }
 
 echo "address=$DBUS_SESSION_BUS_ADDRESS"
 echo "home=$home"

@@ -124,5 +124,6 @@ for floor in ("minimal", "japanese"):
               f"mapped {medians['quonda'][1] / medians[floor][1]:.2f}x")
 if "remind-on" in medians and "remind-off" in medians:
     on, off = medians["remind-on"], medians["remind-off"]
-    print(f"remind-on - remind-off: painted {on[0] - off[0]:+.1f} ms, mapped {on[1] - off[1]:+.1f} ms")
+    print(f"remind-on - remind-off: painted {on[0] - off[0]:+.1f} ms, "
+          f"mapped {on[1] - off[1]:+.1f} ms")
 PY

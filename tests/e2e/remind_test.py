@@ -145,10 +145,15 @@ def test_a_task_coming_due_is_told_with_its_buttons_and_finish_finishes_it():
         program, frame = start_on(ws, path)
         todo, did = e2e.lists(frame)
         e2e.wait_for(lambda: len(e2e.rows(todo)) == 2, "the list")
+        watched_from = time.time()
 
         shown = wait_for_reminders(dunst, 1, due)
-        # At its second, by the timer: neither early nor on a later look at the clock.
-        assert due <= shown < due + 5, shown - due
+        # At its second, by the timer: neither early nor on a later look at the clock. How late
+        # can be judged only when the test was watching before it came due (a loaded machine
+        # may take long to show the window).
+        assert due <= shown, shown - due
+        if watched_from < due - 1:
+            assert shown < due + 5, shown - due
         assert dunst.choose("finish") == [("10分後", "会議の準備", "snooze"),
                                           ("終了", "会議の準備", "finish"),
                                           ("開く", "会議の準備", "default")]

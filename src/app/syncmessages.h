@@ -7,7 +7,5 @@
 
 struct DavError;
 
-// The server's part of url (scheme, host and port), never its user or password.
-QString ServerOf(const QUrl& url);
 // The sentence for error, which happened on url.
 QString SyncErrorText(const DavError& error, const QUrl& url);

@@ -127,8 +127,9 @@ void CSyncSettingsDlg::ShowError(const DavError& error, const QUrl& url) {
         m_offeredPin = error.certificateSha256;
         m_trustCheck->setChecked(false);
         m_trustCheck->show();
-        ShowStatus(ProgramText::Tr(ProgramText::kSyncTrustOffer)
-                       .arg(ServerOf(url), ReadableFingerprint(error.certificateSha256)));
+        ShowStatus(
+            ProgramText::Tr(ProgramText::kSyncTrustOffer)
+                .arg(CalDavClient::ServerOf(url), ReadableFingerprint(error.certificateSha256)));
         return;
     }
     ShowStatus(SyncErrorText(error, url));

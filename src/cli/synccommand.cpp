@@ -14,6 +14,7 @@
 #include "cli/report.h"
 #include "store/quondadoc.h"
 #include "sync/caldavclient.h"
+#include "sync/daverrortext.h"
 #include "sync/documentlist.h"
 #include "sync/linking.h"
 #include "sync/passwordstore.h"
@@ -46,29 +47,11 @@ Answer Await(const std::function<void(std::function<void(const Answer&)>)>& star
 }
 
 QString MessageOf(const DavError& error, const QUrl& url) {
-    const QString server = CalDavClient::ServerOf(url);
-    switch (error.kind) {
-        case DavError::Network:
-            return CliText::Tr(CliText::kUnreachable).arg(server);
-        case DavError::Timeout:
-            return CliText::Tr(CliText::kNoAnswer).arg(server);
-        case DavError::LoginRefused:
-            return CliText::Tr(CliText::kLoginRefused).arg(server);
-        case DavError::CertificateRefused:
-            return CliText::Tr(CliText::kCertificateRefused)
-                .arg(server, QString::fromLatin1(error.certificateSha256));
-        case DavError::PlainHttpRefused:
-            return CliText::Tr(CliText::kPlainHttpRefused).arg(url.toString(QUrl::RemoveUserInfo));
-        case DavError::NotFound:
-            return CliText::Tr(CliText::kNoCollection).arg(url.toString(QUrl::RemoveUserInfo));
-        case DavError::PreconditionFailed:
-            return CliText::Tr(CliText::kStillChanging).arg(server);
-        default:
-            return CliText::Tr(CliText::kServerError)
-                .arg(server, error.httpStatus
-                                 ? QString::number(error.httpStatus) + ' ' + error.message
-                                 : error.message);
-    }
+    using namespace CliText;
+    return DavErrorText(
+        error, url,
+        {Tr(kUnreachable), Tr(kNoAnswer), Tr(kLoginRefused), Tr(kCertificateRefused),
+         Tr(kPlainHttpRefused), Tr(kNoCollection), Tr(kStillChanging), Tr(kServerError)});
 }
 
 // The password: a file named on the command line, else the environment, else the desktop's

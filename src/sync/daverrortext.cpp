@@ -1,0 +1,34 @@
+#include "sync/daverrortext.h"
+
+#include "sync/caldavclient.h"
+
+QString DavErrorText(const DavError& error, const QUrl& url, const DavErrorTexts& texts) {
+    const QString server = CalDavClient::ServerOf(url);
+    const QString where = url.toString(QUrl::RemoveUserInfo);
+    switch (error.kind) {
+        case DavError::None:
+            return QString();
+        case DavError::Network:
+            return texts.unreachable.arg(server);
+        case DavError::Timeout:
+            return texts.noAnswer.arg(server);
+        case DavError::LoginRefused:
+            return texts.loginRefused.arg(server);
+        case DavError::CertificateRefused:
+            return texts.certificateRefused.arg(server,
+                                                QString::fromLatin1(error.certificateSha256));
+        case DavError::PlainHttpRefused:
+            return texts.plainHttpRefused.arg(where);
+        case DavError::NotFound:
+            return texts.noCollection.arg(where);
+        case DavError::PreconditionFailed:
+            return texts.stillChanging.arg(server);
+        case DavError::SyncTokenInvalid:
+        case DavError::Server:
+        case DavError::Protocol:
+            break;
+    }
+    return texts.serverError.arg(server, error.httpStatus ? QString::number(error.httpStatus) +
+                                                                QLatin1Char(' ') + error.message
+                                                          : error.message);
+}

@@ -57,7 +57,7 @@ def test_the_open_list_follows_a_file_another_program_replaces():
         # Finish works on the table now shown.
         e2e.finish_task(window, "theirs B")
         e2e.wait_for(lambda: texts_and_states(path) == [("theirs A", 0), ("theirs B", 1)],
-                     f"the finish in the file; it holds {texts_and_states(path)}")
+                     lambda: f"the finish in the file; it holds {texts_and_states(path)}")
         exit_through_file_menu(program)
         assert program.wait_exit() == 0, "asked about nothing: every change is in the file"
 
@@ -75,11 +75,13 @@ def test_two_programs_on_one_list_keep_both_tasks():
 
         confirm_editor(first, first_window, "from the first")
         e2e.wait_for(lambda: todo_texts(second_window) == ["shared", "from the first"],
-                     f"the first window's task in the second; it shows {todo_texts(second_window)}")
+                     lambda: "the first window's task in the second; "
+                     f"it shows {todo_texts(second_window)}")
         confirm_editor(second, second_window, "from the second")
         both = ["shared", "from the first", "from the second"]
         e2e.wait_for(lambda: todo_texts(first_window) == both,
-                     f"the second window's task in the first; it shows {todo_texts(first_window)}")
+                     lambda: "the second window's task in the first; "
+                     f"it shows {todo_texts(first_window)}")
         assert texts_and_states(path) == [(text, 0) for text in both], texts_and_states(path)
         assert not e2e.find_all(first.app(), role="alert"), "nobody was asked anything"
         assert not e2e.find_all(second.app(), role="alert"), "nobody was asked anything"

@@ -33,7 +33,9 @@ class E2EError(AssertionError):
 
 
 def wait_for(probe, what, timeout=TIMEOUT, interval=0.05):
-    """Calls probe until it returns something true, and returns that; fails after timeout."""
+    """Calls probe until it returns something true, and returns that; fails after timeout.
+    what names it in the failure: a text, or a function that makes one then, for a message that
+    shows the state at the end (made earlier, it would read windows while they change)."""
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -43,6 +45,11 @@ def wait_for(probe, what, timeout=TIMEOUT, interval=0.05):
         if value:
             return value
         if time.monotonic() > deadline:
+            if callable(what):
+                try:
+                    what = what()
+                except Exception as error:  # the window may be changing still
+                    what = f"({error})"
             raise E2EError(f"timed out waiting for {what}")
         time.sleep(interval)
 

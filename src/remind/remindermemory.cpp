@@ -2,7 +2,6 @@
 
 #include <QDataStream>
 #include <QFile>
-#include <QFileInfo>
 
 #include "framework/diskfile.h"
 #include "sync/syncstate.h"
@@ -17,10 +16,7 @@ constexpr quint32 kMostSnoozes = 100000;
 }  // namespace
 
 QString ReminderMemoryPath(const QString& listFile) {
-    // The sync's state sits beside it under the same name, so one key serves both.
-    const QFileInfo state(SyncStatePath(listFile));
-    return QFileInfo(state.absolutePath()).absolutePath() + QStringLiteral("/reminders/") +
-           state.fileName();
+    return ListStatePath(QStringLiteral("reminders"), listFile);
 }
 
 std::optional<ReminderMemory> LoadReminderMemory(const QString& path, QString* error) {

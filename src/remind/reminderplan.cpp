@@ -21,23 +21,26 @@ bool Remindable(const CQuondaDoc& doc, int slot) {
            Breaks(doc.m_time[slot].GetTime());
 }
 
-}  // namespace
+// Computes when tasks come due. Breaking times down through the time zone is the costly part, so
+// what it learns of the zone is kept for its life: make one per pass.
+class ReminderClock {
+public:
+    explicit ReminderClock(const ReminderSettings& settings) : m_settings(settings) {}
+    // When the task in slot comes due; nothing for a task that is not open, a heading, a task
+    // without text, or one whose item time cannot be broken down (nor, for a date-only task,
+    // its day's moment made).
+    std::optional<int64_t> DueAt(const CQuondaDoc& doc, int slot);
 
-bool operator==(const ReminderKey& a, const ReminderKey& b) {
-    return a.itemTime == b.itemTime && a.text == b.text;
-}
+private:
+    // The moment of the set minute on the day of time, whose local fields are day.
+    std::optional<int64_t> DayMoment(int64_t time, const LocalTimeFields& day);
 
-ReminderMemory FreshReminderMemory(int64_t now) {
-    ReminderMemory memory;
-    memory.remindedUpTo = now;
-    if (!Breaks(now)) return memory;
-    const LocalTimeFields today = CTime(now).GetLocalFields();
-    // One second before today began, so that a reminder due at midnight is still told.
-    if (const auto midnight = MakeLocalTime(today.year, today.month, today.day, 0, 0, 0)) {
-        memory.remindedUpTo = std::min(now, midnight->GetTime() - 1);
-    }
-    return memory;
-}
+    ReminderSettings m_settings;
+    LocalTimeCache m_cache;
+    // The last day looked up and its moment: tasks of one day tend to stand together.
+    int m_dayKey = -1;
+    std::optional<int64_t> m_dayMoment;
+};
 
 std::optional<int64_t> ReminderClock::DueAt(const CQuondaDoc& doc, int slot) {
     if (!Remindable(doc, slot)) return std::nullopt;
@@ -69,6 +72,24 @@ std::optional<int64_t> ReminderClock::DayMoment(int64_t time, const LocalTimeFie
     const auto moment = MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
     if (!moment) return std::nullopt;
     return moment->GetTime();
+}
+
+}  // namespace
+
+bool operator==(const ReminderKey& a, const ReminderKey& b) {
+    return a.itemTime == b.itemTime && a.text == b.text;
+}
+
+ReminderMemory FreshReminderMemory(int64_t now) {
+    ReminderMemory memory;
+    memory.remindedUpTo = now;
+    if (!Breaks(now)) return memory;
+    const LocalTimeFields today = CTime(now).GetLocalFields();
+    // One second before today began, so that a reminder due at midnight is still told.
+    if (const auto midnight = MakeLocalTime(today.year, today.month, today.day, 0, 0, 0)) {
+        memory.remindedUpTo = std::min(now, midnight->GetTime() - 1);
+    }
+    return memory;
 }
 
 int FindReminderTask(const CQuondaDoc& doc, const ReminderKey& key) {

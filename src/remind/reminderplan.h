@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "framework/localtimecache.h"
 
 class CQuondaDoc;
 
@@ -43,27 +42,6 @@ struct ReminderMemory {
 // The memory of a list never watched before: what came due earlier today is still told, what
 // came due on earlier days is not.
 ReminderMemory FreshReminderMemory(int64_t now);
-
-// Computes when tasks come due. Breaking times down through the time zone is the costly part, so
-// what it learns of the zone is kept for its life: make one per pass.
-class ReminderClock {
-public:
-    explicit ReminderClock(const ReminderSettings& settings) : m_settings(settings) {}
-    // When the task in slot comes due; nothing for a task that is not open, a heading, a task
-    // without text, or one whose item time cannot be broken down (nor, for a date-only task,
-    // its day's moment made).
-    std::optional<int64_t> DueAt(const CQuondaDoc& doc, int slot);
-
-private:
-    // The moment of the set minute on the day of time, whose local fields are day.
-    std::optional<int64_t> DayMoment(int64_t time, const LocalTimeFields& day);
-
-    ReminderSettings m_settings;
-    LocalTimeCache m_cache;
-    // The last day looked up and its moment: tasks of one day tend to stand together.
-    int m_dayKey = -1;
-    std::optional<int64_t> m_dayMoment;
-};
 
 struct DueReminder {
     int slot = 0;

@@ -51,13 +51,17 @@ QString SyncKeyOf(const QString& listFile) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-QString SyncStatePath(const QString& listFile) {
+QString ListStatePath(const QString& folder, const QString& listFile) {
     const QByteArray hash =
         QCryptographicHash::hash(SyncKeyOf(listFile).toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
-    return DataHome() + QStringLiteral("/Quonda/sync/") + QString::fromLatin1(hash) +
-           QStringLiteral(".state");
+    return DataHome() + QStringLiteral("/Quonda/") + folder + QLatin1Char('/') +
+           QString::fromLatin1(hash) + QStringLiteral(".state");
+}
+
+QString SyncStatePath(const QString& listFile) {
+    return ListStatePath(QStringLiteral("sync"), listFile);
 }
 
 std::optional<SyncState> LoadSyncState(const QString& path, QString* error) {

@@ -1,5 +1,6 @@
 #include "sync/syncengine.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -67,6 +68,7 @@ void SyncEngine::start() {
         m_remote[base.href] = std::move(known);
     }
     m_fetchedAny = false;
+    m_changedMeanwhile = false;
     fetchChanges(m_state.syncToken, false);
 }
 
@@ -75,7 +77,11 @@ void SyncEngine::fetchChanges(const QByteArray& token, bool tokenRetried) {
         m_collection, token,
         [this, token, tokenRetried](const DavError& error, const QList<DavItem>& changed,
                                     const QStringList& removed, const QByteArray& newToken) {
-            if (error.kind == DavError::SyncTokenInvalid && !tokenRetried) {
+            // Xandikos answers a token it never issued with a 500, not the precondition.
+            const bool tokenRefused =
+                error.kind == DavError::SyncTokenInvalid ||
+                (error.kind == DavError::Server && !token.isEmpty());
+            if (tokenRefused && !tokenRetried) {
                 fetchChanges(QByteArray(), true);
                 return;
             }
@@ -261,6 +267,36 @@ void SyncEngine::sent(size_t index, const QByteArray& object, const DavError& er
 }
 
 void SyncEngine::finish() {
+    if (m_report.sent == 0 || m_newToken.isEmpty()) {
+        keep();
+        return;
+    }
+    // The token is from before our writes. A server that reports only what differs since a
+    // token (Xandikos) would never report an item made after it and deleted before the next
+    // sync: so the token after our writes is taken, when what it moved over is only those.
+    m_client.syncCollection(
+        m_collection, m_newToken,
+        [this](const DavError& error, const QList<DavItem>& changed, const QStringList& removed,
+               const QByteArray& newToken) {
+            if (!error.ok()) {
+                keep();
+                return;
+            }
+            QMap<QString, QByteArray> ours;
+            for (const SyncedItem& item : m_merge.items)
+                if (!item.href.isEmpty()) ours.insert(item.href, item.etag);
+            bool onlyOurs = removed.isEmpty();
+            for (const DavItem& item : changed)
+                onlyOurs = onlyOurs && ours.value(item.href) == item.etag;
+            if (onlyOurs)
+                m_newToken = newToken;
+            else
+                m_changedMeanwhile = true;
+            keep();
+        });
+}
+
+void SyncEngine::keep() {
     const bool changedAnything = m_fetchedAny || !m_merge.writes.empty() || m_merge.tableChanged ||
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
@@ -283,6 +319,11 @@ void SyncEngine::finish() {
             m_done(m_report);
             return;
         }
+    }
+    // Another client wrote meanwhile: take its changes now, as for a refused write.
+    if (m_changedMeanwhile && m_report.error.ok() && ++m_round < kMaxRounds) {
+        start();
+        return;
     }
     if (m_preconditionFailed && m_report.error.ok() && ++m_round < kMaxRounds) {
         start();

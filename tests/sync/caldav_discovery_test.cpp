@@ -1,4 +1,4 @@
-// Finding and making task collections on a real Radicale.
+// Finding and making task collections on each real server.
 #include <gtest/gtest.h>
 
 #include <QNetworkReply>
@@ -16,7 +16,7 @@ const CollectionInfo* Named(const QList<CollectionInfo>& found, const QString& n
     return nullptr;
 }
 
-TEST_F(CalDavDiscovery, MadeCollectionIsFoundFromRootPrincipalAndItself) {
+TEST_P(CalDavDiscovery, MadeCollectionIsFoundFromRootPrincipalAndItself) {
     DavTestClient dav(SettingsFor(server()));
     const QUrl made = NewCollection(dav, server(), QStringLiteral("買い物 & errands"));
     ASSERT_FALSE(made.isEmpty());
@@ -38,7 +38,7 @@ TEST_F(CalDavDiscovery, MadeCollectionIsFoundFromRootPrincipalAndItself) {
         SCOPED_TRACE(c.name);
         const DavTestClient::Discovered found = dav.discover(c.url);
         ASSERT_TRUE(found.error.ok()) << found.error;
-        EXPECT_EQ(found.homeSet, server().principalUrl());
+        EXPECT_EQ(found.homeSet, server().homeSetUrl());
         const CollectionInfo* tasks = Named(found.collections, QStringLiteral("買い物 & errands"));
         ASSERT_NE(tasks, nullptr);
         EXPECT_EQ(tasks->url, made);
@@ -47,7 +47,9 @@ TEST_F(CalDavDiscovery, MadeCollectionIsFoundFromRootPrincipalAndItself) {
     }
 }
 
-TEST_F(CalDavDiscovery, CollectionForEventsOnlyIsFoundButHoldsNoTasks) {
+TEST_P(CalDavDiscovery, CollectionForEventsOnlyIsFoundButHoldsNoTasks) {
+    if (kind() == ServerKind::Xandikos)
+        GTEST_SKIP() << "every calendar of Xandikos takes every component";
     DavTestClient dav(SettingsFor(server()));
     const QUrl home = dav.discover(server().principalUrl()).homeSet;
     // An events calendar as a calendar program makes it: this client only makes task ones.
@@ -74,7 +76,8 @@ TEST_F(CalDavDiscovery, CollectionForEventsOnlyIsFoundButHoldsNoTasks) {
     EXPECT_FALSE(info->holdsTasks);
 }
 
-TEST_F(CalDavDiscovery, WrongPasswordIsLoginRefused) {
+TEST_P(CalDavDiscovery, WrongPasswordIsLoginRefused) {
+    if (!server().checksPassword()) GTEST_SKIP() << server().name() << " checks no password";
     DavSettings settings = SettingsFor(server());
     settings.password = QStringLiteral("not-") + settings.password;
     DavTestClient dav(settings);
@@ -84,13 +87,15 @@ TEST_F(CalDavDiscovery, WrongPasswordIsLoginRefused) {
     EXPECT_FALSE(found.error.message.contains(settings.password));
 }
 
-TEST_F(CalDavDiscovery, NothingListeningIsANetworkError) {
-    RadicaleServer gone;
-    ASSERT_TRUE(gone.start()) << gone.error().toStdString();
-    const QUrl url = gone.rootUrl();
-    gone.stop();
-    DavTestClient dav(SettingsFor(gone));
+TEST_P(CalDavDiscovery, NothingListeningIsANetworkError) {
+    const std::unique_ptr<CalDavServer> gone = MakeServer(kind());
+    ASSERT_TRUE(gone->start()) << gone->error().toStdString();
+    const QUrl url = gone->rootUrl();
+    gone->stop();
+    DavTestClient dav(SettingsFor(*gone));
     EXPECT_EQ(dav.discover(url).error.kind, DavError::Network);
 }
+
+ON_EVERY_SERVER(CalDavDiscovery);
 
 }  // namespace

@@ -490,19 +490,29 @@ void CalDavClient::syncFrom(const QUrl& collection, const QByteArray& token,
 }
 
 void CalDavClient::listEtags(const QUrl& collection, ItemsCallback done) {
-    Request request{"REPORT", collection, DavXml::EtagQueryBody()};
-    askMultistatus(
-        std::move(request), "1",
-        [done](const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
-            const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
-            QList<DavItem> items;
-            for (const DavXml::Response& r : status.responses) {
-                if (r.href != self && !r.etag.isEmpty()) {
-                    items << DavItem{r.href, r.etag, {}};
-                }
-            }
-            done(error, items);
-        });
+    query(collection, false, std::move(done));
+}
+
+void CalDavClient::fetchAll(const QUrl& collection, ItemsCallback done) {
+    query(collection, true, std::move(done));
+}
+
+void CalDavClient::query(const QUrl& collection, bool withData, ItemsCallback done) {
+    Request request{"REPORT", collection,
+                    withData ? DavXml::TaskQueryBody() : DavXml::EtagQueryBody()};
+    askMultistatus(std::move(request), "1",
+                   [done, withData](const DavError& error, const DavXml::Multistatus& status,
+                                    const QUrl& answered) {
+                       const QString self =
+                           DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
+                       QList<DavItem> items;
+                       for (const DavXml::Response& r : status.responses) {
+                           if (r.href == self || r.etag.isEmpty()) continue;
+                           if (withData && !r.hasCalendarData) continue;
+                           items << DavItem{r.href, r.etag, r.calendarData};
+                       }
+                       done(error, items);
+                   });
 }
 
 void CalDavClient::multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done) {

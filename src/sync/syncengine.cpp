@@ -14,6 +14,9 @@ namespace {
 // a few times at most, never overwrite.
 constexpr int kMaxRounds = 3;
 
+// Below this many a multiget is quick on any server.
+constexpr int kQueryAllFrom = 16;
+
 RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
     RemoteItem item;
     item.href = href;
@@ -140,27 +143,37 @@ void SyncEngine::fetchBodies(const QStringList& hrefs) {
         return;
     }
     m_fetchedAny = true;
-    m_client.multiget(
-        m_collection, hrefs, [this, hrefs](const DavError& error, const QList<DavItem>& items) {
-            if (!error.ok()) {
-                fail(error);
-                return;
-            }
-            // One gone meanwhile is missing from the answer: gone.
-            for (const QString& href : hrefs) m_remote.erase(href);
-            const CTime arrived = CTime::GetCurrentTime();
-            for (const DavItem& item : items) {
-                QString notATask;
-                const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
-                if (!read) continue;  // an event or a note: not ours to show
-                Known known;
-                known.etag = item.etag;
-                known.item = ItemOf(item.href, item.etag, *read);
-                known.object = item.data;
-                m_remote[item.href] = std::move(known);
-            }
-            mergeWhenFree();
-        });
+    const QSet<QString> wanted(hrefs.cbegin(), hrefs.cend());
+    auto take = [this, wanted](const DavError& error, const QList<DavItem>& items) {
+        if (!error.ok()) {
+            fail(error);
+            return;
+        }
+        // One gone meanwhile is missing from the answer: gone.
+        for (const QString& href : wanted) m_remote.erase(href);
+        const CTime arrived = CTime::GetCurrentTime();
+        for (const DavItem& item : items) {
+            if (!wanted.contains(item.href)) continue;
+            QString notATask;
+            const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+            if (!read) continue;  // an event or a note: not ours to show
+            Known known;
+            known.etag = item.etag;
+            known.item = ItemOf(item.href, item.etag, *read);
+            known.object = item.data;
+            m_remote[item.href] = std::move(known);
+        }
+        mergeWhenFree();
+    };
+    size_t onServer = m_remote.size();
+    for (const QString& href : wanted) onServer += m_remote.count(href) ? 0 : 1;
+    // When most items are wanted, one calendar-query of them all costs less than a multiget,
+    // which some servers (Xandikos) answer one item at a time: 44 s for 2,000 items, against
+    // half a second.
+    if (hrefs.size() >= kQueryAllFrom && size_t(hrefs.size()) * 2 > onServer)
+        m_client.fetchAll(m_collection, take);
+    else
+        m_client.multiget(m_collection, hrefs, take);
 }
 
 void SyncEngine::mergeWhenFree() {

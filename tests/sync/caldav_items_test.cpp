@@ -149,6 +149,29 @@ TEST_P(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
     EXPECT_EQ(partial.items[0].href, bodies.firstKey());
 }
 
+TEST_P(CalDavItems, FetchAllGivesEveryTaskWithItsBodyAndNoEvent) {
+    DavTestClient dav(SettingsFor(server()));
+    const QUrl tasks = NewCollection(dav, server(), QStringLiteral("all"));
+    QStringList paths;
+    for (const char* name : {"a.ics", "b.ics", "c.ics"}) {
+        ASSERT_TRUE(dav.put(Item(tasks, name), Vtodo(name, name)).error.ok());
+        paths << Item(tasks, name).path();
+    }
+    const QByteArray event =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quonda tests//EN\r\nBEGIN:VEVENT\r\n"
+        "UID:e\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240102T100000Z\r\nSUMMARY:meeting\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    ASSERT_TRUE(dav.put(Item(tasks, "e.ics"), event).error.ok());
+
+    const DavTestClient::Items all = dav.fetchAll(tasks);
+    ASSERT_TRUE(all.error.ok()) << all.error;
+    const QMap<QString, QByteArray> stored = GetAll(server(), tasks, paths);
+    EXPECT_EQ(Etags(all.items), Etags(dav.listEtags(tasks).items));
+    ASSERT_EQ(all.items.size(), 3);
+    for (const DavItem& item : all.items)
+        EXPECT_EQ(item.data.toStdString(), stored.value(item.href).toStdString());
+}
+
 TEST_P(CalDavItems, WritesNeverGoOverAVersionNotSeen) {
     DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("race"));

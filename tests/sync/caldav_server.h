@@ -63,6 +63,7 @@ protected:
     bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
 
     Options m_options;
+    QString m_error;
 
 private:
     bool prepare();
@@ -74,7 +75,6 @@ private:
     quint16 m_port = 0;
     bool m_prepared = false;
     QProcess m_process;
-    QString m_error;
 };
 
 std::unique_ptr<CalDavServer> MakeServer(ServerKind kind,

@@ -248,9 +248,11 @@ TEST_P(SyncEngineTest, ATaskDeletedThereByAnotherClientIsExcludedHere) {
     device.table = {Open("a"), Open("b")};
     ASSERT_TRUE(device.Sync(collection, settings).ok());
     // Xandikos reports the deletion in sync-collection as a bare 404 response.
-    for (const DavItem& item : ServerItems())
-        if (item.data.contains("SUMMARY:b\r\n"))
+    for (const DavItem& item : ServerItems()) {
+        if (item.data.contains("SUMMARY:b\r\n")) {
             ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(collection, item.href)).ok());
+        }
+    }
     const SyncReport report = device.Sync(collection, settings);
     ASSERT_TRUE(report.ok()) << report.error;
     ASSERT_EQ(device.table.size(), 2u);

@@ -260,6 +260,7 @@ void CalDavClient::finish(QNetworkReply* reply, Request request, const AnswerCal
 
 void CalDavClient::askMultistatus(Request request, const QByteArray& depth,
                                   MultistatusCallback done) {
+    // Xandikos refuses a body without an XML content type (415), a REPORT too.
     request.contentType = kXml;
     request.headers.append({QByteArrayLiteral("Depth"), depth});
     send(std::move(request), [done = std::move(done)](const Answer& answer) {
@@ -416,6 +417,8 @@ void CalDavClient::listHome(const QUrl& home, DiscoverCallback done) {
             }
             const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
             QList<CollectionInfo> found;
+            // By resource type: a schedule outbox in the home claims VTODO among its
+            // components (Xandikos) but is no list.
             for (const DavXml::Response& r : status.responses) {
                 if (r.isCalendar && r.href != self) found << InfoOf(r, answered);
             }

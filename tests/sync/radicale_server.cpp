@@ -22,7 +22,8 @@ bool RadicaleServer::launchLine(QString* program, QStringList* arguments) {
               storageDir().toUtf8() +
               "\n"
               "[web]\ntype = none\n"
-              "[logging]\nlevel = warning\n";
+              // Each request and its answer, for tests that read what the server was asked.
+              "[logging]\nlevel = info\n";
     if (!writeFile(pathIn("config"), config)) return false;
     *program = QStringLiteral("radicale");
     // Only this file: no settings of the machine or the user leak into the tests.

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "app/aboutdlg.h"
-#include "app/desktopregistration.h"
 #include "app/listreminders.h"
 #include "app/listsync.h"
 #include "app/mainfrm.h"
 #include "board/boardhistory.h"
 #include "board/quondaview.h"
+#include "desktop/desktopregistration.h"
 #include "framework/colorref.h"
 #include "framework/doctemplatelogic.h"
 #include "framework/fonts.h"

@@ -12,10 +12,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "board/boardcommands.h"
 #include "board/boardhistory.h"
 #include "board/rowlistmodel.h"
-#include "board/taskclipboard.h"
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
@@ -28,6 +26,9 @@
 #include "programtext.h"
 #include "resource.h"
 #include "settingstable.h"
+#include "store/autosave.h"
+#include "tasks/boardcommands.h"
+#include "tasks/taskclipboard.h"
 
 namespace {
 

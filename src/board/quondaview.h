@@ -10,11 +10,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "board/boardcommands.h"
-#include "board/listbuilder.h"
 #include "framework/formview.h"
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
+#include "tasks/boardcommands.h"
+#include "tasks/listbuilder.h"
 
 class BoardHistory;
 class CModelListBox;

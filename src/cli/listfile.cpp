@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "board/boardcommands.h"
 #include "cli/report.h"
+#include "store/autosave.h"
 #include "store/quondadoc.h"
 
 bool OpenList(CQuondaDoc& doc, const QString& path, bool createMissing) {

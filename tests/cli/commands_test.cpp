@@ -11,10 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "board/boardcommands.h"
-#include "board/listbuilder.h"
 #include "cli_process.h"
-#include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
 #include "framework/filestamp.h"
 #include "programtext.h"
@@ -23,6 +20,9 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
+#include "tasks/boardcommands.h"
+#include "tasks/datetimetext.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 

@@ -13,10 +13,8 @@
 #include <ctime>
 #include <memory>
 
-#include "board/listbuilder.h"
 #include "cli/cli.h"
 #include "cli_process.h"
-#include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
 #include "support/file_bytes.h"
@@ -24,6 +22,8 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
+#include "tasks/datetimetext.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 

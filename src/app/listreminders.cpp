@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/autostartentry.h"
-#include "app/desktopregistration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "desktop/autostartentry.h"
+#include "desktop/desktopregistration.h"
 #include "dialogs/remindertimedlg.h"
 #include "framework/ctime.h"
 #include "framework/fileexception.h"

@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "board/boardcommands.h"
 #include "board/boardhistory.h"
 #include "board/rowlistmodel.h"
-#include "board/taskclipboard.h"
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
@@ -29,6 +27,9 @@
 #include "programtext.h"
 #include "resource.h"
 #include "settingstable.h"
+#include "store/autosave.h"
+#include "tasks/boardcommands.h"
+#include "tasks/taskclipboard.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
 }
 
 CQuondaView::~CQuondaView() {
-    Settings::Write(m_settings, Settings::kLastFile, GetDocument()->GetPathName());
+    const QString path = GetDocument()->GetPathName();
+    Settings::Write(m_settings, Settings::kLastFile, path.isEmpty() ? m_startLastFile : path);
     Settings::Write(m_settings, Settings::kOpenColour, static_cast<int>(m_openColor));
     Settings::Write(m_settings, Settings::kDoneColour, static_cast<int>(m_doneColor));
     for (int k = 0; k < FILTER_COUNT; ++k) {
@@ -208,6 +210,8 @@ void CQuondaView::OnInitialUpdate() {
     // New or Open: another table, whose history starts here.
     m_history->Clear();
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+    // A second list shown: the user's New or Open, after whatever the start did.
+    if (m_initialized) m_startLastFile.clear();
     m_initialized = true;
     LayoutForClient(GetClientSize());
     RefreshLists();

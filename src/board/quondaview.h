@@ -10,11 +10,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "board/boardcommands.h"
-#include "board/listbuilder.h"
 #include "framework/formview.h"
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
+#include "tasks/boardcommands.h"
+#include "tasks/listbuilder.h"
 
 class BoardHistory;
 class CModelListBox;
@@ -33,10 +33,17 @@ class CQuondaView : public CFormView {
 public:
     // Reads the view's settings from settings, which must outlive the view.
     CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget* parent = nullptr);
-    // Writes the view's settings, the document's path as the last file among them.
+    // Writes the view's settings, the document's path as the last file among them; an untitled
+    // document leaves the start's last file (below) in its place.
     ~CQuondaView() override;
 
     CQuondaDoc* GetDocument() const;
+
+    // The last file as stored when the program started. It stays stored while the board shows
+    // no list but the untitled one of a start that could not open its file (the command line's
+    // or that one), so that a mistyped name or a damaged file does not make the user's list look
+    // lost at the next start; a list made or opened afterwards takes its place.
+    void SetStartLastFile(const QString& path) { m_startLastFile = path; }
 
     void OnInitialUpdate() override;
     // The task table was read again from the file: the lists are built anew, as after a command.
@@ -150,6 +157,7 @@ private:
     RowListModel* m_openModel;
     RowListModel* m_doneModel;
     bool m_initialized = false;
+    QString m_startLastFile;
     bool m_doneSelectedLast = false;
     COLORREF m_openColor;
     COLORREF m_doneColor;

@@ -2,10 +2,10 @@
 
 #include <QAction>
 
-#include "dialogs/excludedrows.h"
 #include "framework/listbox.h"
 #include "programtext.h"
 #include "resource.h"
+#include "tasks/excludedrows.h"
 
 CDispHistoryDlg::CDispHistoryDlg(QWidget* pView, const CQuondaDoc& document)
     : CDialog(IDD_EXCLUDED_ITEMS, pView), m_pView(pView), m_document(document) {

@@ -291,6 +291,13 @@ void CQuondaApp::BindCommands(CFrameMenu& menu) {
     menu.OnCommand(ID_DONE_COLOR, [view] {
         if (CQuondaView* board = view()) board->OnDoneColor();
     });
+    // The board's two lists are its panes.
+    menu.OnCommand(ID_NEXT_PANE, [view] {
+        if (CQuondaView* board = view()) board->OnNextPane();
+    });
+    menu.OnCommand(ID_PREV_PANE, [view] {
+        if (CQuondaView* board = view()) board->OnPrevPane();
+    });
     // Copy and paste of tasks on the board; in a text field their keys are the field's own.
     const std::pair<int, std::pair<void (CQuondaView::*)(), bool (CQuondaView::*)() const>>
         clipboard[] = {{ID_EDIT_COPY, {&CQuondaView::OnEditCopy, &CQuondaView::CanCopy}},

@@ -517,6 +517,33 @@ TEST_F(AppTest, UndoAndRedoItemsFollowTheHistoryAndTheirKeysReachTheBoard) {
     EXPECT_TRUE(Rows(IDC_OPEN_LIST)[0].endsWith(QStringLiteral("x")));
 }
 
+// F6 and Shift+F6, the frame's keys for the next and the previous pane, go from one of the
+// board's lists to the other, from a filter field too.
+TEST_F(AppTest, F6AndShiftF6GoFromOneListToTheOther) {
+    ASSERT_TRUE(Start());
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QWidget* open = FindControl<QWidget>(View(), IDC_OPEN_LIST);
+    QWidget* done = FindControl<QWidget>(View(), IDC_DONE_LIST);
+    QWidget* field = FindControl<QWidget>(View(), IDC_FILTER_EDIT1);
+    struct Case {
+        QWidget* from;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {open, Qt::NoModifier, done},    {done, Qt::NoModifier, open},
+        {open, Qt::ShiftModifier, done}, {done, Qt::ShiftModifier, open},
+        {field, Qt::NoModifier, open},   {field, Qt::ShiftModifier, done},
+    };
+    for (const Case& c : cases) {
+        c.from->setFocus();
+        QTest::keyClick(c.from, Qt::Key_F6, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to)
+            << c.from->objectName().toStdString() << " " << c.modifiers;
+    }
+}
+
 TEST_F(AppTest, EditKeysInAFilterFieldEditTheFieldAndRunNoBoardCommand) {
     ASSERT_TRUE(Start());
     AddTaskThroughTheBoard(QStringLiteral("x"));

@@ -94,7 +94,7 @@ TEST_F(CliCommands, EachCommandLeavesTheFileAsTheBoardsOwnCommandWould) {
          [](CQuondaDoc& d, CTime) { RestoreItem(d, SlotOf(d, true, 2)); }},
         {"exclude",
          {"exclude", "1"},
-         [](CQuondaDoc& d, CTime) { ExcludeItem(d, SlotOf(d, true, 1)); }},
+         [](CQuondaDoc& d, CTime now) { ExcludeItem(d, SlotOf(d, true, 1), now); }},
         {"up, past the task without a row",
          {"up", "2"},
          [](CQuondaDoc& d, CTime) { MoveRow(d, 2, true); }},

@@ -19,6 +19,13 @@ PROGRAM = sys.argv[1]
 SELECTION_BUTTONS = ["終了", "排除", "訂正", "上へ", "下へ", "戻す", "解除"]
 
 
+def click_scaled(acc):
+    """Clicks acc at QT_SCALE_FACTOR=2: the accessibility bus gives the program's own pixels,
+    twice as large on the screen."""
+    x, y, w, h = (2 * v for v in e2e.extents(acc))
+    e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", 1)
+
+
 def enabled_buttons(board):
     return [name for name in SELECTION_BUTTONS if e2e.is_enabled(board.button(name))]
 
@@ -218,11 +225,6 @@ def test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked()
         x, y, width, height = (int(place[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         assert 0 <= x and 0 <= y and x + width <= 1280 and y + height <= 1024, place
 
-        def click_scaled(acc):
-            # The accessibility bus gives the program's own pixels, twice as large on screen.
-            x, y, w, h = (2 * v for v in e2e.extents(acc))
-            e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", 1)
-
         click_scaled(e2e.find(board.todo, name=todo_row(tasks[0])))
         finish = board.button("終了")
         e2e.wait_for(lambda: e2e.is_enabled(finish), "終了 to be enabled")
@@ -264,9 +266,6 @@ def test_at_twice_the_scale_under_a_window_manager_the_frame_stays_on_the_screen
         # The form fits, or what does not show is reached by scrolling.
         assert not cut or scroll_bars, (frame, cut)
 
-        def click_scaled(acc):
-            x, y, w, h = (2 * v for v in e2e.extents(acc))
-            e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", 1)
         click_scaled(e2e.find(board.todo, name=todo_row(tasks[0])))
         finish = board.button("終了")
         e2e.wait_for(lambda: e2e.is_enabled(finish), "終了 to be enabled")

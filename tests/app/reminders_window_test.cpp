@@ -56,7 +56,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    CListReminders* Reminders() const { return app->GetListReminders(); }
+    ListReminders* Reminders() const { return app->GetListReminders(); }
 
     // Moves the clock to at and lets the timer fire, as it would at that moment.
     void ClockTo(int64_t at) {
@@ -116,10 +116,10 @@ TEST_F(RemindersWindowTest, TenMinutesLaterTellsAgainThenNotAgain) {
     ASSERT_TRUE(WaitForDisplayed(1));
     ASSERT_TRUE(service->choose(QStringLiteral("10分後")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return Reminders()->NextDue().has_value(); }, 10000));
-    EXPECT_EQ(Reminders()->NextDue(), kDue + CListReminders::kSnoozeSeconds);
+    EXPECT_EQ(Reminders()->NextDue(), kDue + ListReminders::kSnoozeSeconds);
     service->closeAll();
 
-    ClockTo(kDue + CListReminders::kSnoozeSeconds);
+    ClockTo(kDue + ListReminders::kSnoozeSeconds);
     ASSERT_TRUE(WaitForDisplayed(1));
     EXPECT_FALSE(Reminders()->NextDue().has_value());
     service->closeAll();

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "board_fixture.h"
+#include "quondaview_fixture.h"
 
 namespace board_test {
 namespace {

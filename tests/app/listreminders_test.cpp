@@ -1,6 +1,8 @@
 // The reminders of the window against a real notification service (dunst on its own display and
 // bus): a task coming due is told, and the buttons a user presses in dunst's menu reach the
 // program over the bus. The clock is the program's seam: tests set the time and fire the timer.
+#include "app/listreminders.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -8,8 +10,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "app/app_fixture.h"
-#include "app/listreminders.h"
+#include "app/quonda_fixture.h"
 #include "framework/codepage.h"
 #include "support/notification_service.h"
 

@@ -2,6 +2,8 @@
 // the automatic syncs bringing the server's changes to the board and the board's to the server,
 // a sync held while the item editor is open, failures told once per kind, the last sync before
 // the program closes, and a certificate trusted only by an explicit choice.
+#include "app/listsync.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,10 +12,9 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "app/app_fixture.h"
-#include "app/listsync.h"
+#include "app/quonda_fixture.h"
 #include "dialogs/syncsettingsdlg.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/synclink.h"
 #include "sync/syncstate.h"
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_process.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
 
 namespace {

@@ -177,8 +177,9 @@ TEST_F(AppTest, AFileOnTheCommandLineIsOpenedAndNamed) {
 }
 
 // A command-line file that cannot be opened: its message, then the program ends, the frame and
-// the board storing their settings with an empty last path.
-TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
+// the board storing their settings; the last file stays the one stored, so that a mistyped name
+// does not make the user's list look lost at the next start.
+TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgramAndKeepsTheLastFile) {
     const QString damaged = dir.filePath(QStringLiteral("damaged.qndlst"));
     WriteFileBytes(damaged, QByteArray("\x02\x00\x00\x00", 4));
     const QString folder = dir.filePath(QStringLiteral("folder.qndlst"));
@@ -197,7 +198,8 @@ TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
         {locked, locked + QStringLiteral(" へのアクセスは拒否されました。"), true},
         {damaged, QStringLiteral("予期しないファイル形式です。"), false},
     };
-    Store("data", "last", WriteTaskFile(QStringLiteral("last.qndlst"), "last"));
+    const QString last = WriteTaskFile(QStringLiteral("last.qndlst"), "last");
+    Store("data", "last", last);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const int shown = static_cast<int>(hooks.messages().size());
@@ -214,12 +216,44 @@ TEST_F(AppTest, ACommandLineFileThatCannotBeOpenedEndsTheProgram) {
         EXPECT_EQ(app->GetMainWnd(), nullptr);
         Exit();
         EXPECT_EQ(hooks.messages().mid(shown), QStringList({c.message}));
-        EXPECT_EQ(
-            Filter(log, "write ").mid(0, 5),
-            QStringList({"write Settings/left=0", "write Settings/right=950",
-                         "write Settings/top=0", "write Settings/bottom=650", "write data/last="}));
-        EXPECT_EQ(Stored("data", "last").toString(), QString());
-        Store("data", "last", dir.filePath(QStringLiteral("last.qndlst")));
+        // The ordinary user cannot read the settings in the test's folder: none stored for it.
+        const QString kept = c.asOrdinaryUser ? QString() : last;
+        EXPECT_EQ(Filter(log, "write ").mid(0, 5),
+                  QStringList({"write Settings/left=0", "write Settings/right=950",
+                               "write Settings/top=0", "write Settings/bottom=650",
+                               "write data/last=" + kept}));
+        EXPECT_EQ(Stored("data", "last").toString(), kept);
+        Store("data", "last", last);
+    }
+}
+
+// A stored last file that cannot be read at a plain start leaves the board untitled, and the
+// path remembered for the next start (the file may be whole again by then); only a list the
+// user then makes or opens takes its place.
+TEST_F(AppTest, AStoredLastFileThatCannotBeReadStaysTheLastFileUntilAnotherListIsChosen) {
+    const QString damaged = dir.filePath(QStringLiteral("damaged.qndlst"));
+    WriteFileBytes(damaged, QByteArray("\x02\x00\x00\x00", 4));
+    const QString other = WriteTaskFile(QStringLiteral("other.qndlst"), "other");
+    hooks.OnChooseFile([&](FileDialogKind, const QString&) { return other; });
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"nothing", [] {}},
+        {"a failed open",
+         [&] { app->OpenDocumentFile(dir.filePath(QStringLiteral("none.qndlst"))); }},
+        {"new", [&] { Menu()->Execute(ID_FILE_NEW); }},
+        {"open", [&] { Menu()->Execute(ID_FILE_OPEN); }},
+    };
+    const QString expected[] = {damaged, damaged, QString(), other};
+    for (size_t i = 0; i < std::size(afterwards); ++i) {
+        SCOPED_TRACE(afterwards[i].first);
+        Store("data", "last", damaged);
+        const int shown = static_cast<int>(hooks.messages().size());
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(hooks.messages().value(shown), QStringLiteral("予期しないファイル形式です。"));
+        EXPECT_EQ(Caption(), QStringLiteral("Quonda - 無題"));
+        afterwards[i].second();
+        CloseMainWindow();
+        Exit();
+        EXPECT_EQ(Stored("data", "last").toString(), expected[i]);
     }
 }
 
@@ -481,6 +515,33 @@ TEST_F(AppTest, UndoAndRedoItemsFollowTheHistoryAndTheirKeysReachTheBoard) {
     EXPECT_EQ(Doc()->m_count, 1);
     ASSERT_EQ(Rows(IDC_OPEN_LIST).size(), 1);
     EXPECT_TRUE(Rows(IDC_OPEN_LIST)[0].endsWith(QStringLiteral("x")));
+}
+
+// F6 and Shift+F6, the frame's keys for the next and the previous pane, go from one of the
+// board's lists to the other, from a filter field too.
+TEST_F(AppTest, F6AndShiftF6GoFromOneListToTheOther) {
+    ASSERT_TRUE(Start());
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QWidget* open = FindControl<QWidget>(View(), IDC_OPEN_LIST);
+    QWidget* done = FindControl<QWidget>(View(), IDC_DONE_LIST);
+    QWidget* field = FindControl<QWidget>(View(), IDC_FILTER_EDIT1);
+    struct Case {
+        QWidget* from;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {open, Qt::NoModifier, done},    {done, Qt::NoModifier, open},
+        {open, Qt::ShiftModifier, done}, {done, Qt::ShiftModifier, open},
+        {field, Qt::NoModifier, open},   {field, Qt::ShiftModifier, done},
+    };
+    for (const Case& c : cases) {
+        c.from->setFocus();
+        QTest::keyClick(c.from, Qt::Key_F6, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to)
+            << c.from->objectName().toStdString() << " " << c.modifiers;
+    }
 }
 
 TEST_F(AppTest, EditKeysInAFilterFieldEditTheFieldAndRunNoBoardCommand) {

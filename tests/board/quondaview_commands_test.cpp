@@ -238,7 +238,7 @@ TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEn
                                                  QStringLiteral("  24/ 6/ 1      報告書"),
                                                  QStringLiteral("--------       -仕事")));
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), 1);
-    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE");
     EXPECT_TRUE(FileHoldsTheTable());
 
     // Row 1 up past the hidden empty slot 1: it becomes the first row and nothing stays
@@ -256,7 +256,7 @@ TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEn
     ClickRow(IDC_OPEN_LIST, 0);
     Click(IDC_DOWN);
     EXPECT_EQ(List(IDC_OPEN_LIST)->GetCurSel(), 1);
-    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_UP IDC_DOWN IDC_RELEASE");
     Click(IDC_DOWN);
     EXPECT_THAT(Rows(IDC_OPEN_LIST), ElementsAre(QStringLiteral("★24/ 1/ 5  9: 7牛乳を買う"),
                                                  QStringLiteral("--------       -仕事"),
@@ -311,7 +311,7 @@ TEST_F(BoardCommandsTest, ATickedFilterNarrowsBothListsAndKeepsTheMoveButtonsOff
     EXPECT_THAT(OpenMap(), ElementsAre(2));
     EXPECT_THAT(DoneMap(), ElementsAre(6));
     ClickRow(IDC_OPEN_LIST, 0);
-    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EDIT_ITEM IDC_RELEASE");
+    EXPECT_EQ(Enabled(), "IDC_FINISH IDC_EXCLUDE IDC_EDIT_ITEM IDC_RELEASE");
     EXPECT_FALSE(FileWasWritten());
 
     // Ticking another box rebuilds and drops the selection.

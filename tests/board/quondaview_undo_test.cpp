@@ -192,7 +192,8 @@ TEST_F(BoardUndoTest, AnExcludedTaskBroughtBackIsFinishedAgainSavedAndOneStep) {
     hooks.OnModal([](CDialog& d) {
         auto* list = FindControl<CListBox>(&d, IDC_EXCLUDED_LIST);
         EXPECT_EQ(list->GetCount(), 1);
-        emit list->itemDoubleClicked(list->item(0));
+        list->setCurrentRow(0);
+        emit list->dblClk();
         EXPECT_EQ(list->GetCount(), 0);
         return IDCANCEL;
     });

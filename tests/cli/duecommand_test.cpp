@@ -187,7 +187,7 @@ TEST_F(DueCommand, EveryTroubleIsTwoWithItsReason) {
     const Case cases[] = {
         {"missing file", {"due", PathOf("none.qndlst")}, "が見つかりませんでした。", false},
         {"damaged file", {"due", damaged}, "予期しないファイル形式です。", false},
-        {"folder", {"due", folder}, "folder.qndlst", false},
+        {"folder", {"due", folder}, "folder.qndlst はフォルダーです。", false},
         {"span without unit", {"due", path, "--within", "90"}, "期間 90 を読めません。", true},
         {"no span", {"due", path, "--within"}, "--within には値が必要です", true},
         {"no file", {"due"}, "引数が足りません", true},

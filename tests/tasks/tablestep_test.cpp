@@ -88,7 +88,13 @@ const std::vector<Command>& Commands() {
          [](CQuondaDoc& d, std::mt19937& rng) -> std::optional<TableStep> {
              const int s = RandomSlotIn(d, TASK_DONE, rng);
              if (s < 0) return std::nullopt;
-             return ExcludeItemStep(d, s);
+             return ExcludeItemStep(d, s, CTime(kNow));
+         }},
+        {"exclude an open task",
+         [](CQuondaDoc& d, std::mt19937& rng) -> std::optional<TableStep> {
+             const int s = RandomSlotIn(d, TASK_OPEN, rng);
+             if (s < 0) return std::nullopt;
+             return ExcludeItemStep(d, s, CTime(kNow));
          }},
         {"restore",
          [](CQuondaDoc& d, std::mt19937& rng) -> std::optional<TableStep> {

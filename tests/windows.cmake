@@ -16,8 +16,9 @@ function(quonda_windows_suite target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES
     CROSSCOMPILING_EMULATOR "${QUONDA_WINE_RUN};--build;${CMAKE_BINARY_DIR}")
-  add_test(NAME ${target}
-    COMMAND ${target} --gtest_output=xml:${QUONDA_TEST_RESULTS}/${target}.xml)
+  # The report's path as the program sees it: the Linux root is drive Z: in every prefix.
+  string(REPLACE "/" "\\" report "Z:${QUONDA_TEST_RESULTS}/${target}.xml")
+  add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${report})
   set_tests_properties(${target} PROPERTIES TIMEOUT 1200)
 endfunction()
 

@@ -4,15 +4,16 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/autostartentry.h"
-#include "app/desktopregistration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "desktop/autostartentry.h"
+#include "desktop/desktopregistration.h"
 #include "dialogs/remindertimedlg.h"
 #include "framework/ctime.h"
 #include "framework/fileexception.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"
+#include "programtext.h"
 #include "remind/desktopnotifier.h"
 #include "remind/remindermemory.h"
 #include "resource.h"
@@ -235,8 +236,12 @@ void CListReminders::RunAction(int notice, const QString& action) {
     if (action == QLatin1String(DesktopNotifier::kOpenAction)) {
         RaiseWindow();
         if (tasks.size() == 1 && !DialogOpen()) {
-            if (const int slot = FindReminderTask(*doc, tasks.front()); slot >= 0) {
-                view->ShowTask(slot);
+            // Shown even under filters that hid it; a task that has gone is said to have gone,
+            // not passed over.
+            const int slot = FindReminderTask(*doc, tasks.front());
+            if (slot < 0 || !view->ShowTask(slot)) {
+                AfxMessageBox(ProgramText::Tr(ProgramText::kReminderTaskGone),
+                              MessageIcon::Information);
             }
         }
     } else if (action == QLatin1String(DesktopNotifier::kFinishAction)) {

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "app/mainfrm.h"
-#include "app/syncmessages.h"
-#include "app/syncsettingsdlg.h"
 #include "board/quondaview.h"
+#include "dialogs/syncmessages.h"
+#include "dialogs/syncsettingsdlg.h"
 #include "framework/ctime.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"

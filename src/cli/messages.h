@@ -30,6 +30,9 @@ inline constexpr char kNotInCodePage[] = QT_TRANSLATE_NOOP(
     "CliText", "「%1」には Shift_JIS (コードページ 932) で表せない文字があります。");
 inline constexpr char kOutputIsList[] = QT_TRANSLATE_NOOP(
     "CliText", "%1 はタスク ファイルそのものです。エクスポートで上書きすることはできません。");
+// "%1" stands for the path given, where a file was meant.
+inline constexpr char kIsFolder[] =
+    QT_TRANSLATE_NOOP("CliText", "%1 はフォルダーです。ファイルを指定してください。");
 
 // sync. "%1" stands for the list file, a server or a detail, as each says.
 inline constexpr char kNotLinked[] = QT_TRANSLATE_NOOP(

@@ -11,10 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "board/boardcommands.h"
-#include "board/listbuilder.h"
 #include "cli_process.h"
-#include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
 #include "framework/filestamp.h"
 #include "programtext.h"
@@ -23,6 +20,9 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
+#include "tasks/boardcommands.h"
+#include "tasks/datetimetext.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(CliCommands, EachCommandLeavesTheFileAsTheBoardsOwnCommandWould) {
          [](CQuondaDoc& d, CTime) { RestoreItem(d, SlotOf(d, true, 2)); }},
         {"exclude",
          {"exclude", "1"},
-         [](CQuondaDoc& d, CTime) { ExcludeItem(d, SlotOf(d, true, 1)); }},
+         [](CQuondaDoc& d, CTime now) { ExcludeItem(d, SlotOf(d, true, 1), now); }},
         {"up, past the task without a row",
          {"up", "2"},
          [](CQuondaDoc& d, CTime) { MoveRow(d, 2, true); }},
@@ -151,7 +151,7 @@ TEST_F(CliCommands, EachCommandLeavesTheFileAsTheBoardsOwnCommandWould) {
 
 struct RefusalCase {
     const char* name;
-    QStringList args;  // "FILE" stands for the list's path
+    QStringList args;  // "FILE" stands for the list's path, "DIR" for the folder it is in
     int exitCode;
     const char* message;  // part of what is said on standard error
 };
@@ -206,6 +206,10 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
               {"export", "FILE", "--format", "csv", "--output", "FILE"},
               1,
               "はタスク ファイルそのものです。"},
+             {"export into a folder",
+              {"export", "FILE", "--format", "csv", "--output", "DIR"},
+              1,
+              "DIR はフォルダーです。"},
              {"no such command", {"remove", "FILE", "1"}, 2, "remove というコマンドはありません"},
              {"row that is no number", {"finish", "FILE", "one"}, 2, "ROW は行の番号です: one"},
              {"missing row", {"finish", "FILE"}, 2, "引数が足りません"},
@@ -244,8 +248,8 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
         {"folder",
          QByteArray("<dir>"),
          {
-             {"add", {"add", "FILE", "t"}, 1, "FILE"},
-             {"list", {"list", "FILE"}, 1, "FILE"},
+             {"add", {"add", "FILE", "t"}, 1, "FILE はフォルダーです。"},
+             {"list", {"list", "FILE"}, 1, "FILE はフォルダーです。"},
          }},
         {"10,000 tasks",
          fullBytes,
@@ -268,10 +272,12 @@ TEST_F(CliCommands, RefusalsSayWhyAndLeaveTheFileUntouched) {
             const FileStamp before = StampOfPath(path);
             QStringList args = c.args;
             args.replaceInStrings(QStringLiteral("FILE"), path);
+            args.replaceInStrings(QStringLiteral("DIR"), dir.path());
             const CliRun run = RunCliProcess(args);
             EXPECT_EQ(run.exitCode, c.exitCode);
             const QString err = QString::fromUtf8(run.err);
-            const QString message = QString::fromUtf8(c.message).replace("FILE", path);
+            const QString message =
+                QString::fromUtf8(c.message).replace("FILE", path).replace("DIR", dir.path());
             EXPECT_TRUE(err.startsWith(QStringLiteral("quonda-cli: "))) << err.toStdString();
             EXPECT_TRUE(err.contains(message)) << err.toStdString();
             if (c.exitCode == 2) {

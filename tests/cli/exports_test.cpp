@@ -144,7 +144,8 @@ TEST(Exports, TimesInAZoneOfHalfAnHourCarryTheRightMinutes) {
         {"json", ExportJson(tasks), "\"2024-01-06T00:01:07+05:30\""},
         {"ics date", ExportIcs(tasks, CTime(1735606800)), "DUE;VALUE=DATE:20240106\r\n"},
         {"ics time", ExportIcs(tasks, CTime(1735606800)), "DUE:20240105T183107Z\r\n"},
-        {"todo.txt", ExportTodoTxt(tasks), "2024-01-06 t due:2024-01-06"},
+        {"todo.txt date", ExportTodoTxt(tasks), "2024-01-06 t due:2024-01-06\n"},
+        {"todo.txt time", ExportTodoTxt(tasks), "2024-01-06 s due:2024-01-06 time:00:01\n"},
         {"markdown", ExportMarkdown(tasks), "s (2024-01-06 00:01)"},
     };
     for (const auto& c : cases) {

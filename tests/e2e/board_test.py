@@ -39,7 +39,7 @@ def test_finish_moves_the_selected_task_to_the_did_list_and_the_file():
         board.click_row(board.todo, todo_row(tasks[1]))
         e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "終了 to be enabled")
         # A middle row may move either way; the did side waits for a did row.
-        assert enabled_buttons(board) == ["終了", "訂正", "上へ", "下へ", "解除"], \
+        assert enabled_buttons(board) == ["終了", "排除", "訂正", "上へ", "下へ", "解除"], \
             enabled_buttons(board)
 
         before = int(time.time())
@@ -180,6 +180,29 @@ def test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor():
         assert [t.text for t in read_task_file(board.data_path)] == ["三", "一", "二"]
 
 
+def test_down_and_ctrl_return_finish_three_tasks_in_a_row():
+    """After a finish nothing is selected, but the keyboard stays on the task after it: Down
+    selects that one, not the first row."""
+    tasks = [Task(text, local_epoch(2024, 1, day)) for day, text in
+             enumerate(["一", "二", "三", "四", "五"], start=5)]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        board.click_row(board.todo, todo_row(tasks[1]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "終了 to be enabled")
+        for finished in range(1, 4):
+            if finished > 1:
+                e2e.key("Down")
+                e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "a row selected")
+            e2e.key("ctrl+Return")
+            e2e.wait_for(lambda: [t.state for t in read_task_file(board.data_path)[1:finished + 1]]
+                         == [DONE] * finished, f"finish {finished} saved")
+            e2e.wait_for(lambda: not e2e.is_enabled(board.button("終了")), "no row selected")
+        board.wait_rows([todo_row(tasks[0]), todo_row(tasks[4])],
+                        [did_row(t) for t in read_task_file(board.data_path)[1:4]])
+        assert [t.state for t in read_task_file(board.data_path)] == \
+            [tasks[0].state, DONE, DONE, DONE, tasks[4].state]
+
+
 def test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked():
     """A 1280 x 1024 screen at QT_SCALE_FACTOR=2 holds 640 x 512 of the program's pixels, less
     than the whole form: the window fits the screen, and the board scrolls rather than piles
@@ -252,6 +275,7 @@ TESTS = [test_finish_moves_the_selected_task_to_the_did_list_and_the_file,
          test_ticked_filters_narrow_both_lists,
          test_closing_the_window_stores_colours_filter_words_and_the_file,
          test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor,
+         test_down_and_ctrl_return_finish_three_tasks_in_a_row,
          test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked,
          test_ctrl_z_takes_a_finish_back_and_the_excluded_list_brings_a_task_back]
 

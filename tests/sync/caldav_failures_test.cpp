@@ -12,8 +12,9 @@ namespace {
 
 using CalDavFailures = CalDavTest;
 
-TEST_F(CalDavFailures, ServerKilledMidRequestIsNetworkErrorAndWorksAgainAfterRestart) {
-    RadicaleServer own;
+TEST_P(CalDavFailures, ServerKilledMidRequestIsNetworkErrorAndWorksAgainAfterRestart) {
+    const std::unique_ptr<CalDavServer> server = MakeServer(kind());
+    CalDavServer& own = *server;
     ASSERT_TRUE(own.start()) << own.error().toStdString();
     DavTestClient dav(SettingsFor(own));
     const QUrl tasks = NewCollection(dav, own, QStringLiteral("killed"));
@@ -35,7 +36,7 @@ TEST_F(CalDavFailures, ServerKilledMidRequestIsNetworkErrorAndWorksAgainAfterRes
     EXPECT_EQ(after.items.size(), 1);
 }
 
-TEST_F(CalDavFailures, ServerThatNeverAnswersEndsInTimeout) {
+TEST_P(CalDavFailures, ServerThatNeverAnswersEndsInTimeout) {
     DavSettings settings = SettingsFor(server());
     settings.timeoutMs = 1000;
     DavTestClient dav(settings);
@@ -54,7 +55,7 @@ QHostAddress OtherAddress() {
     return {};
 }
 
-TEST_F(CalDavFailures, PlainHttpToAnotherMachineNeverCarriesThePassword) {
+TEST_P(CalDavFailures, PlainHttpToAnotherMachineNeverCarriesThePassword) {
     const QHostAddress address = OtherAddress();
     if (address.isNull()) GTEST_SKIP() << "no address but loopback on this machine";
     QTcpServer listener;
@@ -104,5 +105,7 @@ TEST_F(CalDavFailures, PlainHttpToAnotherMachineNeverCarriesThePassword) {
     peer->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
 }
+
+ON_EVERY_SERVER(CalDavFailures);
 
 }  // namespace

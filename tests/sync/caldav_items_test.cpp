@@ -1,4 +1,4 @@
-// Reading and writing a collection's items on a real Radicale: incremental fetch, listing,
+// Reading and writing a collection's items on each real server: incremental fetch, listing,
 // multiget in batches, conditional writes.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ QMap<QString, QByteArray> Etags(const QList<DavItem>& items) {
 }
 
 // Each item's body as a plain GET answers it, path -> bytes.
-QMap<QString, QByteArray> GetAll(const RadicaleServer& on, const QUrl& collection,
+QMap<QString, QByteArray> GetAll(const CalDavServer& on, const QUrl& collection,
                                  const QStringList& paths) {
     QNetworkAccessManager network;
     QMap<QString, QByteArray> bodies;
@@ -45,7 +45,7 @@ QMap<QString, QByteArray> GetAll(const RadicaleServer& on, const QUrl& collectio
     return bodies;
 }
 
-TEST_F(CalDavItems, SyncCollectionFromScratchThenOnlyWhatChanged) {
+TEST_P(CalDavItems, SyncCollectionFromScratchThenOnlyWhatChanged) {
     DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("sync"));
     QMap<QString, QByteArray> etags;
@@ -82,15 +82,19 @@ TEST_F(CalDavItems, SyncCollectionFromScratchThenOnlyWhatChanged) {
     EXPECT_TRUE(quiet.removed.isEmpty());
 }
 
-TEST_F(CalDavItems, ForgottenTokenIsSyncTokenInvalidAndListingStillServes) {
+TEST_P(CalDavItems, ForgottenTokenIsRefusedAndListingStillServes) {
     DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("forgotten"));
     const DavTestClient::Written a = dav.put(Item(tasks, "a.ics"), Vtodo("a", "a"));
     ASSERT_TRUE(a.error.ok()) << a.error;
 
-    const DavTestClient::Synced stale =
-        dav.syncCollection(tasks, "http://radicale.org/ns/sync/" + QByteArray(64, 'e'));
-    EXPECT_EQ(stale.error.kind, DavError::SyncTokenInvalid) << stale.error;
+    // Radicale names the precondition; Xandikos, asked for a commit its store does not hold,
+    // fails with a 500.
+    const bool radicale = kind() == ServerKind::Radicale;
+    const DavTestClient::Synced stale = dav.syncCollection(
+        tasks, radicale ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e') : QByteArray(40, 'e'));
+    EXPECT_EQ(stale.error.kind, radicale ? DavError::SyncTokenInvalid : DavError::Server)
+        << stale.error;
 
     const DavTestClient::Items listed = dav.listEtags(tasks);
     ASSERT_TRUE(listed.error.ok()) << listed.error;
@@ -98,7 +102,7 @@ TEST_F(CalDavItems, ForgottenTokenIsSyncTokenInvalidAndListingStillServes) {
               (QMap<QString, QByteArray>{{Item(tasks, "a.ics").path(), a.etag}}));
 }
 
-TEST_F(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
+TEST_P(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
     DavSettings settings = SettingsFor(server());
     settings.multigetBatch = 64;  // several batches, the last one short
     DavTestClient dav(settings);
@@ -145,7 +149,30 @@ TEST_F(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
     EXPECT_EQ(partial.items[0].href, bodies.firstKey());
 }
 
-TEST_F(CalDavItems, WritesNeverGoOverAVersionNotSeen) {
+TEST_P(CalDavItems, FetchAllGivesEveryTaskWithItsBodyAndNoEvent) {
+    DavTestClient dav(SettingsFor(server()));
+    const QUrl tasks = NewCollection(dav, server(), QStringLiteral("all"));
+    QStringList paths;
+    for (const char* name : {"a.ics", "b.ics", "c.ics"}) {
+        ASSERT_TRUE(dav.put(Item(tasks, name), Vtodo(name, name)).error.ok());
+        paths << Item(tasks, name).path();
+    }
+    const QByteArray event =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quonda tests//EN\r\nBEGIN:VEVENT\r\n"
+        "UID:e\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240102T100000Z\r\nSUMMARY:meeting\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    ASSERT_TRUE(dav.put(Item(tasks, "e.ics"), event).error.ok());
+
+    const DavTestClient::Items all = dav.fetchAll(tasks);
+    ASSERT_TRUE(all.error.ok()) << all.error;
+    const QMap<QString, QByteArray> stored = GetAll(server(), tasks, paths);
+    EXPECT_EQ(Etags(all.items), Etags(dav.listEtags(tasks).items));
+    ASSERT_EQ(all.items.size(), 3);
+    for (const DavItem& item : all.items)
+        EXPECT_EQ(item.data.toStdString(), stored.value(item.href).toStdString());
+}
+
+TEST_P(CalDavItems, WritesNeverGoOverAVersionNotSeen) {
     DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("race"));
     const QUrl url = Item(tasks, "race.ics");
@@ -171,5 +198,7 @@ TEST_F(CalDavItems, WritesNeverGoOverAVersionNotSeen) {
     EXPECT_TRUE(dav.remove(url, second.etag).ok());
     EXPECT_EQ(dav.remove(url).kind, DavError::NotFound);
 }
+
+ON_EVERY_SERVER(CalDavItems);
 
 }  // namespace

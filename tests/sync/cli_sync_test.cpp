@@ -1,4 +1,4 @@
-// quonda-cli sync as a user runs it, each device a home folder of its own, against Radicale.
+// quonda-cli sync as a user runs it, each device a home folder of its own, against each server.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,7 +40,7 @@ protected:
 using CliSyncTest = CliSync<CalDavTest>;
 using CliSyncTlsTest = CliSync<CalDavTlsTest>;
 
-TEST_F(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
+TEST_P(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
     Machine laptop, desktop;
     ASSERT_EQ(laptop.run({"add", laptop.list(), "牛乳を買う"}, {}).exitCode, 0);
     ASSERT_EQ(laptop
@@ -77,7 +77,7 @@ TEST_F(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
     EXPECT_EQ(Bytes(laptop.list()), before);
 }
 
-TEST_F(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
+TEST_P(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
     Machine machine;
     ASSERT_EQ(machine.run({"add", machine.list(), "a"}, {}).exitCode, 0);
     const QByteArray before = Bytes(machine.list());
@@ -105,6 +105,7 @@ TEST_F(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
              Case{"UnknownOption", {"--no-such"}, password(), 2, "オプションはありません"},
          }) {
         SCOPED_TRACE(c.name);
+        if (c.password == "wrong" && !server().checksPassword()) continue;
         const CliRun run = machine.run(QStringList{"sync", machine.list()} + c.args, c.password);
         EXPECT_EQ(run.exitCode, c.exit);
         EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.says)))
@@ -115,7 +116,7 @@ TEST_F(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
                  !QDir(machine.home.filePath("data/Quonda/sync")).isEmpty());
 }
 
-TEST_F(CliSyncTest, AServerKilledThenBackFinishesWithoutDuplicates) {
+TEST_P(CliSyncTest, AServerKilledThenBackFinishesWithoutDuplicates) {
     Machine machine;
     for (const char* text : {"a", "b", "c"})
         ASSERT_EQ(machine.run({"add", machine.list(), text}, {}).exitCode, 0);
@@ -134,7 +135,7 @@ TEST_F(CliSyncTest, AServerKilledThenBackFinishesWithoutDuplicates) {
     EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
 }
 
-TEST_F(CliSyncTest, UnlinkForgetsTheLinkAndTheStateButNoTask) {
+TEST_P(CliSyncTest, UnlinkForgetsTheLinkAndTheStateButNoTask) {
     Machine machine;
     ASSERT_EQ(machine.run({"add", machine.list(), "a"}, {}).exitCode, 0);
     ASSERT_EQ(machine.run({"sync", machine.list(), "--url", url(), "--user", user()}, password())
@@ -163,5 +164,7 @@ TEST_F(CliSyncTlsTest, AServerOfItsOwnCertificateOnlyWithItsAuthority) {
     run = machine.run({"sync", machine.list()}, password());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
+
+ON_EVERY_SERVER(CliSyncTest);
 
 }  // namespace

@@ -31,7 +31,7 @@ enum class Cut { None, ServerDies, ProgramDies };
 // sync has ended, whatever it managed), or the program gone, its engine dropped with requests in
 // flight and no chance to keep its state.
 SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& settings,
-                    RadicaleServer& server, Cut cutKind = Cut::None, int cutAfterMs = 0) {
+                    CalDavServer& server, Cut cutKind = Cut::None, int cutAfterMs = 0) {
     SyncedList list;
     list.read = [&] { return device.table; };
     list.written = [&] { return CTime(device.written); };
@@ -64,7 +64,7 @@ SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& s
 
 class SyncProperty : public CalDavTest {};
 
-TEST_F(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLost) {
+TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLost) {
     DavSettings settings = SettingsFor(server());
     settings.timeoutMs = 5000;
     for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -135,7 +135,7 @@ TEST_F(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         for (int round = 0; round < 2; ++round)
             for (Device& d : devices) {
                 const SyncReport report = SyncOnce(d, collection, settings, server());
-                ASSERT_TRUE(report.ok()) << report.error;
+                ASSERT_TRUE(report.ok()) << report.error << "\n" << server().log().right(3000).toStdString();
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
@@ -183,5 +183,7 @@ TEST_F(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         }
     }
 }
+
+ON_EVERY_SERVER(SyncProperty);
 
 }  // namespace

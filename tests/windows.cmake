@@ -19,7 +19,8 @@ function(quonda_windows_suite target)
   # The report's path as the program sees it: the Linux root is drive Z: in every prefix.
   string(REPLACE "/" "\\" report "Z:${QUONDA_TEST_RESULTS}/${target}.xml")
   add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${report})
-  set_tests_properties(${target} PROPERTIES TIMEOUT 1200)
+  # The zone the Linux suites run in too (wine passes TZ; the program reads it as a zone name).
+  set_tests_properties(${target} PROPERTIES TIMEOUT 1200 ENVIRONMENT "TZ=Asia/Tokyo")
 endfunction()
 
 # Linux-only test files, each with why.

@@ -315,7 +315,8 @@ void SyncEngine::keep() {
     if (changedAnything) {
         SyncState next;
         next.collection = m_collection;
-        next.syncToken = m_newToken;
+        // The tasks left for want of room must come again next time, not be passed by.
+        next.syncToken = m_merge.leftForRoom > 0 ? m_state.syncToken : m_newToken;
         for (const SyncedItem& item : m_merge.items) {
             if (item.href.isEmpty()) continue;
             next.items.push_back(item);

@@ -1,5 +1,6 @@
 #include "sync/xandikos_server.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
@@ -34,4 +35,34 @@ bool XandikosServer::launchLine(QString* program, QStringList* arguments) {
                              QLatin1Char('/') + m_options.user + QLatin1Char('/'),
                              QStringLiteral("--defaults")};
     return true;
+}
+
+QUrl XandikosServer::seedCollection(const QString& name, const QList<QByteArray>& objects) {
+    const bool wasRunning = running();
+    stop();
+    const QString folder = storageDir() + QLatin1Char('/') + m_options.user +
+                           QStringLiteral("/calendars/") + name;
+    if (!QDir().mkpath(folder)) {
+        m_error = QStringLiteral("%1: cannot make the folder").arg(folder);
+        return {};
+    }
+    for (int i = 0; i < objects.size(); ++i) {
+        if (!writeFile(QDir(folder).filePath(QString::number(i) + QStringLiteral(".ics")),
+                       objects[i]))
+            return {};
+    }
+    const QStringList git{QStringLiteral("-C"), folder};
+    // Xandikos serves what its git store's index holds: one commit of every item.
+    const bool seeded =
+        writeFile(folder + QStringLiteral("/.xandikos"),
+                  "[DEFAULT]\ntype = calendar\ndisplayname = " + name.toUtf8() + "\n") &&
+        run(QStringLiteral("git"), git + QStringList{QStringLiteral("init"), QStringLiteral("-q")}) &&
+        run(QStringLiteral("git"), git + QStringList{QStringLiteral("add"), QStringLiteral("-A")}) &&
+        run(QStringLiteral("git"),
+            git + QStringList{QStringLiteral("-c"), QStringLiteral("user.name=tests"),
+                              QStringLiteral("-c"), QStringLiteral("user.email=tests@localhost"),
+                              QStringLiteral("commit"), QStringLiteral("-q"),
+                              QStringLiteral("-m"), QStringLiteral("seed")});
+    if (!seeded || (wasRunning && !restart())) return {};
+    return homeSetUrl().resolved(QUrl(name + QLatin1Char('/')));
 }

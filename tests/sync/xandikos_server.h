@@ -13,6 +13,13 @@ public:
     ServerKind kind() const override { return ServerKind::Xandikos; }
     QUrl homeSetUrl() const override;
 
+    // A task collection `name` in the home holding these iCalendar objects (0.ics, 1.ics, ...),
+    // committed into the server's store at once, as another device's uploads would have left it
+    // but in a second for thousands of items; the server runs again afterwards. The
+    // collection's URL, or an empty one with the reason in error().
+    QUrl seedCollection(const QString& name, const QList<QByteArray>& objects);
+
 protected:
     bool launchLine(QString* program, QStringList* arguments) override;
+
 };

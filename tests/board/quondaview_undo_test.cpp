@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "board/boardhistory.h"
-#include "board_fixture.h"
 #include "framework/listbox.h"
+#include "quondaview_fixture.h"
 #include "support/scoped_user.h"
 
 namespace board_test {

@@ -11,7 +11,7 @@
 #include <QToolTip>
 
 #include "board/boardhistory.h"
-#include "board_fixture.h"
+#include "quondaview_fixture.h"
 #include "framework/listbox.h"
 #include "programtext.h"
 

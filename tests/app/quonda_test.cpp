@@ -15,7 +15,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/app_fixture.h"
+#include "app/quonda_fixture.h"
 #include "board/boardhistory.h"
 #include "board/view_access.h"
 #include "framework/codepage.h"

@@ -118,30 +118,29 @@ TEST_P(FollowsSecondWriter, ReadsTheWholeNewVersionOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FollowsSecondWriter,
-    ::testing::Values(
-        SecondWriter{"ReplacesByRename",
-                     [](const QString& path, const QByteArray& bytes) {
-                         const QString temp = path + QStringLiteral(".part");
-                         WriteInPlace(temp, bytes, 0, bytes.size());
-                         ::rename(QFile::encodeName(temp).constData(),
-                                  QFile::encodeName(path).constData());
-                     }},
-        SecondWriter{"DeletesThenCreates",
-                     [](const QString& path, const QByteArray& bytes) {
-                         QFile::remove(path);
-                         Pause(3);  // missing for a moment the follower sees
-                         WriteInPlace(path, bytes, 0, bytes.size());
-                     }},
-        SecondWriter{"RewritesInPlace",
-                     [](const QString& path, const QByteArray& bytes) {
-                         WriteInPlace(path, bytes, 0, bytes.size());
-                     }},
-        SecondWriter{"WritesInTwoPiecesWithAPause",
-                     [](const QString& path, const QByteArray& bytes) {
-                         WriteInPlace(path, bytes, 0, bytes.size() / 2);
-                         Pause(3);  // cut short for a moment the follower sees
-                         WriteInPlace(path, bytes, bytes.size() / 2, bytes.size());
-                     }}),
+    ::testing::Values(SecondWriter{"ReplacesByRename",
+                                   [](const QString& path, const QByteArray& bytes) {
+                                       const QString temp = path + QStringLiteral(".part");
+                                       WriteInPlace(temp, bytes, 0, bytes.size());
+                                       ::rename(QFile::encodeName(temp).constData(),
+                                                QFile::encodeName(path).constData());
+                                   }},
+                      SecondWriter{"DeletesThenCreates",
+                                   [](const QString& path, const QByteArray& bytes) {
+                                       QFile::remove(path);
+                                       Pause(3);  // missing for a moment the follower sees
+                                       WriteInPlace(path, bytes, 0, bytes.size());
+                                   }},
+                      SecondWriter{"RewritesInPlace",
+                                   [](const QString& path, const QByteArray& bytes) {
+                                       WriteInPlace(path, bytes, 0, bytes.size());
+                                   }},
+                      SecondWriter{"WritesInTwoPiecesWithAPause",
+                                   [](const QString& path, const QByteArray& bytes) {
+                                       WriteInPlace(path, bytes, 0, bytes.size() / 2);
+                                       Pause(3);  // cut short for a moment the follower sees
+                                       WriteInPlace(path, bytes, bytes.size() / 2, bytes.size());
+                                   }}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DocumentFollowerTest, UnsavedWorkIsNeverReplaced) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_fixture.h"
+#include "app/quonda_fixture.h"
 #include "support/qt_printers.h"
 
 namespace app_test {

@@ -1,5 +1,7 @@
 // The program's texts as the user sees them: the numbers, texts and separators of menu 128, and
 // each home of texts read under the context its texts are marked with for translation.
+#include "programtext.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,7 +10,6 @@
 #include "dialogs/textdlg.h"
 #include "framework/menu.h"
 #include "framework/stringtable.h"
-#include "programtext.h"
 #include "resource.h"
 #include "support/context_translator.h"
 #include "support/ui_helpers.h"

@@ -1,5 +1,7 @@
 // The export formats at the edges other readers trip over: quoting, folding, identity and the
 // offset of a zone that is not a whole hour from UTC.
+#include "cli/export/exporters.h"
+
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/export/exporters.h"
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"

@@ -6,7 +6,7 @@
 #include <QNetworkReply>
 #include <QSet>
 
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include "board_fixture.h"
 #include "framework/listbox.h"
+#include "quondaview_fixture.h"
 #include "support/scoped_user.h"
 
 namespace board_test {

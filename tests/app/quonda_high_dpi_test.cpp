@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "app/aboutdlg.h"
-#include "board/board_fixture.h"
+#include "board/quondaview_fixture.h"
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/resourceicon.h"

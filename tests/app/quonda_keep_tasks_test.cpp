@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_fixture.h"
+#include "app/quonda_fixture.h"
 #include "framework/codepage.h"
 #include "framework/doctemplate.h"
 #include "framework/documentfollower.h"
@@ -35,11 +35,12 @@ QString SaveQuestion(const QString& title) {
 }
 
 QString ChangedQuestion(const QString& path) {
-    return path + QStringLiteral(
-                      " は、読み込んだ後にほかのプログラムによって変更されています。\n\n"
-                      "上書き: この内容で上書きします。ほかのプログラムの変更は失われます。\n"
-                      "再読み込み: ほかのプログラムの内容を読み込みます。この最後の変更は失われます。\n"
-                      "名前を付けて保存: この内容を別のファイルに保存します。");
+    return path +
+           QStringLiteral(
+               " は、読み込んだ後にほかのプログラムによって変更されています。\n\n"
+               "上書き: この内容で上書きします。ほかのプログラムの変更は失われます。\n"
+               "再読み込み: ほかのプログラムの内容を読み込みます。この最後の変更は失われます。\n"
+               "名前を付けて保存: この内容を別のファイルに保存します。");
 }
 
 // Puts bytes in place of the file at path as a sync tool does: a new file renamed over it.
@@ -65,8 +66,13 @@ struct Replacement {
 };
 
 // The user's answer to "%1 への変更を保存しますか?", and what happens around it.
-enum class Answer { Cancel, No, YesOnceThereIsRoom, YesStillFullThenSaveAsCancelled,
-                    YesStillFullThenSaveAsElsewhere };
+enum class Answer {
+    Cancel,
+    No,
+    YesOnceThereIsRoom,
+    YesStillFullThenSaveAsCancelled,
+    YesStillFullThenSaveAsElsewhere
+};
 
 class FailedSaveThenReplace : public AppTest, public ::testing::WithParamInterface<FullDisk> {
 protected:
@@ -212,7 +218,7 @@ TEST_F(AppTest, AListChangedElsewhereIsAskedAboutBeforeItIsWrittenOver) {
     const QString chosen = dir.filePath(QStringLiteral("mine.qndlst"));
     const QByteArray theirs = TableToBytes(*TableOf({"theirs-1", "theirs-2"}));
     const std::pair<const char*, int> answers[] = {
-        {"上書き", IDOVERWRITE},     {"再読み込み", IDRELOAD},
+        {"上書き", IDOVERWRITE},        {"再読み込み", IDRELOAD},
         {"名前を付けて保存", IDSAVEAS}, {"名前を付けて保存, cancelled", IDSAVEAS},
         {"キャンセル", IDCANCEL},
     };

@@ -7,7 +7,7 @@
 #include <QMimeData>
 
 #include "board/boardhistory.h"
-#include "board_fixture.h"
+#include "quondaview_fixture.h"
 #include "tasks/taskclipboard.h"
 
 namespace board_test {

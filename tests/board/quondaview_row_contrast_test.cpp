@@ -4,8 +4,8 @@
 #include <QStyleFactory>
 #include <map>
 
-#include "board_fixture.h"
 #include "framework/readabletext.h"
+#include "quondaview_fixture.h"
 
 namespace board_test {
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "store/quondadoc.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/syncengine.h"
 #include "sync/vtodo.h"
 

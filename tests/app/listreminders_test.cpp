@@ -1,6 +1,8 @@
 // The reminders of the window against a real notification service (dunst on its own display and
 // bus): a task coming due is told, and the buttons a user presses in dunst's menu reach the
 // program over the bus. The clock is the program's seam: tests set the time and fire the timer.
+#include "app/listreminders.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -8,8 +10,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "app/app_fixture.h"
-#include "app/listreminders.h"
+#include "app/quonda_fixture.h"
 #include "framework/codepage.h"
 #include "support/notification_service.h"
 
@@ -56,7 +57,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    CListReminders* Reminders() const { return app->GetListReminders(); }
+    ListReminders* Reminders() const { return app->GetListReminders(); }
 
     // Moves the clock to at and lets the timer fire, as it would at that moment.
     void ClockTo(int64_t at) {
@@ -116,10 +117,10 @@ TEST_F(RemindersWindowTest, TenMinutesLaterTellsAgainThenNotAgain) {
     ASSERT_TRUE(WaitForDisplayed(1));
     ASSERT_TRUE(service->choose(QStringLiteral("10分後")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return Reminders()->NextDue().has_value(); }, 10000));
-    EXPECT_EQ(Reminders()->NextDue(), kDue + CListReminders::kSnoozeSeconds);
+    EXPECT_EQ(Reminders()->NextDue(), kDue + ListReminders::kSnoozeSeconds);
     service->closeAll();
 
-    ClockTo(kDue + CListReminders::kSnoozeSeconds);
+    ClockTo(kDue + ListReminders::kSnoozeSeconds);
     ASSERT_TRUE(WaitForDisplayed(1));
     EXPECT_FALSE(Reminders()->NextDue().has_value());
     service->closeAll();

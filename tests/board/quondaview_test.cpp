@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <iterator>
 
-#include "board_fixture.h"
 #include "framework/dialogtemplate.h"
+#include "quondaview_fixture.h"
 
 namespace board_test {
 namespace {

@@ -2,7 +2,7 @@
 // through the CA file or a pinned fingerprint.
 #include <gtest/gtest.h>
 
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // the automatic syncs bringing the server's changes to the board and the board's to the server,
 // a sync held while the item editor is open, failures told once per kind, the last sync before
 // the program closes, and a certificate trusted only by an explicit choice.
+#include "app/listsync.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,10 +12,9 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "app/app_fixture.h"
-#include "app/listsync.h"
+#include "app/quonda_fixture.h"
 #include "dialogs/syncsettingsdlg.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/synclink.h"
 #include "sync/syncstate.h"
 
@@ -39,7 +40,7 @@ protected:
         }
     }
 
-    CListSync* Sync() const { return app->GetListSync(); }
+    ListSync* Sync() const { return app->GetListSync(); }
 
     // Starts on a list of tasks named name; each test has its own, so its own collection.
     void StartOn(const QString& name, std::initializer_list<const char*> tasks) {
@@ -51,10 +52,10 @@ protected:
 
     // Runs dialog 132 as a user does: answer gets the dialog and presses its buttons; the
     // dialog's questions to the server are waited for here.
-    int RunSettings(std::function<void(CSyncSettingsDlg&)> answer) {
+    int RunSettings(std::function<void(SyncSettingsDlg&)> answer) {
         int result = -1;
         hooks.OnModal([&](CDialog& d) {
-            auto& dlg = dynamic_cast<CSyncSettingsDlg&>(d);
+            auto& dlg = dynamic_cast<SyncSettingsDlg&>(d);
             answer(dlg);
             result = dlg.result();
             return result;
@@ -63,23 +64,23 @@ protected:
         hooks.OnModal(nullptr);
         return result;
     }
-    static void Type(CSyncSettingsDlg& d, int id, const QString& text) {
+    static void Type(SyncSettingsDlg& d, int id, const QString& text) {
         FindControl<QLineEdit>(&d, id)->setText(text);
     }
     // Presses button and waits until the dialog has the server's answer.
-    static void Press(CSyncSettingsDlg& d, int button) {
+    static void Press(SyncSettingsDlg& d, int button) {
         FindControl<QPushButton>(&d, button)->click();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return d.result() != 0 || FindControl<QPushButton>(&d, IDOK)->isEnabled(); },
             kWaitMs));
     }
-    static QString Status(CSyncSettingsDlg& d) {
+    static QString Status(SyncSettingsDlg& d) {
         return FindControl<QLabel>(&d, IDC_SYNC_STATUS)->text();
     }
 
     // Links the list to a new collection named after its file, through the dialog.
     void Link() {
-        const int result = RunSettings([](CSyncSettingsDlg& d) {
+        const int result = RunSettings([](SyncSettingsDlg& d) {
             Type(d, IDC_SYNC_URL, s_server->principalUrl().toString());
             Type(d, IDC_SYNC_USER, s_server->user());
             Type(d, IDC_SYNC_PASSWORD, s_server->password());
@@ -136,7 +137,7 @@ TEST_F(SyncWindowTest, LinkedThroughTheDialogTheBoardAndTheServerFollowEachOther
     EXPECT_FALSE(Menu()->IsEnabled(ID_SYNC_NOW));
 
     // Plain HTTP reaches this machine only: refused before anything is sent.
-    RunSettings([](CSyncSettingsDlg& d) {
+    RunSettings([](SyncSettingsDlg& d) {
         Type(d, IDC_SYNC_URL, QStringLiteral("http://192.0.2.1/dav/"));
         Type(d, IDC_SYNC_USER, QStringLiteral("alice"));
         Press(d, IDC_SYNC_FIND);
@@ -178,12 +179,12 @@ TEST_F(SyncWindowTest, LinkedThroughTheDialogTheBoardAndTheServerFollowEachOther
     EXPECT_EQ(items.size(), 3u);
 
     // 解除 forgets the link and the state; the server keeps the tasks.
-    const int result = RunSettings([](CSyncSettingsDlg& d) {
+    const int result = RunSettings([](SyncSettingsDlg& d) {
         EXPECT_EQ(FindControl<QLineEdit>(&d, IDC_SYNC_USER)->text(), s_server->user());
         EXPECT_EQ(FindControl<QLineEdit>(&d, IDC_SYNC_PASSWORD)->text(), QString());
         FindControl<QPushButton>(&d, IDC_SYNC_UNLINK)->click();
     });
-    EXPECT_EQ(result, CSyncSettingsDlg::IDUNLINK);
+    EXPECT_EQ(result, SyncSettingsDlg::IDUNLINK);
     EXPECT_FALSE(LoadSyncLink(path).has_value());
     EXPECT_FALSE(QFile::exists(SyncStatePath(path)));
     EXPECT_FALSE(Menu()->IsEnabled(ID_SYNC_NOW));
@@ -303,7 +304,7 @@ TEST_F(SyncWindowTest, ARefusedCertificateIsTrustedOnlyByTickingItsFingerprint) 
         return pairs.join(':');
     }();
 
-    const int result = RunSettings([&](CSyncSettingsDlg& d) {
+    const int result = RunSettings([&](SyncSettingsDlg& d) {
         Type(d, IDC_SYNC_URL, tls.principalUrl().toString());
         Type(d, IDC_SYNC_USER, tls.user());
         Type(d, IDC_SYNC_PASSWORD, tls.password());

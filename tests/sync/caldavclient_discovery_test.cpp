@@ -3,7 +3,7 @@
 
 #include <QNetworkReply>
 
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/linking.h"
 
 namespace {

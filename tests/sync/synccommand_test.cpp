@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_process.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
+#include "sync/xandikos_server.h"
 
 namespace {
 
@@ -133,6 +134,34 @@ TEST_P(CliSyncTest, AServerKilledThenBackFinishesWithoutDuplicates) {
     run = machine.run({"sync", machine.list()}, password());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
+}
+
+TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
+    // Radicale, given 10,000 items behind its back, reads them for a minute at its first look.
+    if (kind() != ServerKind::Xandikos) GTEST_SKIP() << "the collection is seeded on Xandikos";
+    QList<QByteArray> objects;
+    for (int i = 0; i < 10002; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        objects << Vtodo("seed-" + n, "task " + n);
+    }
+    auto& xandikos = static_cast<XandikosServer&>(server());
+    const QUrl full = xandikos.seedCollection(QStringLiteral("full"), objects);
+    ASSERT_FALSE(full.isEmpty()) << server().error().toStdString();
+    Machine machine;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const CliRun run =
+            round == 0 ? machine.run({"sync", machine.list(), "--url", full.toString(), "--user",
+                                      user()},
+                                     password())
+                       : machine.run({"sync", machine.list()}, password());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains("サーバーの 2 件を受け取れませんでした"))
+            << run.err.toStdString();
+    }
+    const CliRun listed = machine.run({"list", machine.list()}, {});
+    EXPECT_EQ(listed.out.count('\n'), 10000);
 }
 
 TEST_P(CliSyncTest, UnlinkForgetsTheLinkAndTheStateButNoTask) {

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 
 namespace {
 

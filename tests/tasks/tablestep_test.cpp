@@ -1,5 +1,7 @@
 // Every command's undo step, on random tables and selections: put back, the table is the one
 // before the command byte for byte (slots above the count included); made again, the one after.
+#include "tasks/tablestep.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "store/quondadoc.h"
 #include "support/task_table.h"
 #include "tasks/boardcommands.h"
-#include "tasks/tablestep.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString kChangedOutside =
-    QStringLiteral(" は、読み込んだ後にほかのプログラムによって変更されています。上書きしませんでした。");
+const QString kChangedOutside = QStringLiteral(
+    " は、読み込んだ後にほかのプログラムによって変更されています。上書きしませんでした。");
 
 // Puts the modification time of path back to what it was, to the nanosecond, as a copy that
 // keeps times (cp -p, rsync -t) does.
@@ -57,8 +57,8 @@ const OutsideWrite kOutsideWrites[] = {
          const QString temp = path + QStringLiteral(".sync-tmp");
          WriteFileBytes(temp, bytes);
          SetModified(temp, old);
-         ASSERT_EQ(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()),
-                   0);
+         ASSERT_EQ(
+             ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()), 0);
      }},
     {"DeletedAndCreatedAgain",
      [](const QString& path, const QByteArray& bytes) {
@@ -187,7 +187,7 @@ TEST(TwoWriters, AtOnceNeverBothWriteOverTheSameVersion) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(LinesOf({"base"})->OnSaveDocument(m_path));
         std::unique_ptr<CLinesDoc> docs[2] = {std::make_unique<CLinesDoc>(),
-                                               std::make_unique<CLinesDoc>()};
+                                              std::make_unique<CLinesDoc>()};
         std::atomic<int> asked{0};
         for (int w = 0; w < 2; ++w) {
             ASSERT_TRUE(docs[w]->OnOpenDocument(m_path));

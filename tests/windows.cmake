@@ -26,21 +26,21 @@ endfunction()
 # Linux-only test files, each with why.
 set(QUONDA_LINUX_ONLY_TESTS
   # A preload library that fails chosen system calls: no LD_PRELOAD on Windows; the Windows
-  # save failures are caused for real in framework/save_failure_win_test.cpp.
-  framework/save_failure_test.cpp
+  # save failures are caused for real in framework/document_save_failure_win_test.cpp.
+  framework/document_save_failure_test.cpp
   # FIFOs, devices, sockets and symbolic links as save targets: POSIX file kinds.
-  framework/special_files_test.cpp
+  framework/document_special_files_test.cpp
   # A process's limits on memory and file size (setrlimit).
-  framework/damaged_file_memory_test.cpp
+  framework/archive_damaged_file_memory_test.cpp
   # Symbolic links as targets: making one on Windows needs a privilege a test cannot count on.
-  framework/save_target_test.cpp
+  framework/document_save_target_test.cpp
   # File times set to the nanosecond and a write through a second descriptor (utimensat, pwrite).
-  framework/save_conflict_test.cpp
-  framework/document_follower_test.cpp
+  framework/document_save_conflict_test.cpp
+  framework/documentfollower_test.cpp
 )
 # The framework's tests that drive the program's own document (tests/CMakeLists.txt).
 set(QUONDA_FRAMEWORK_WITH_DOCUMENT framework/archive_test.cpp framework/doctemplatelogic_test.cpp
-  framework/document_test.cpp framework/save_failure_win_test.cpp)
+  framework/document_test.cpp framework/document_save_failure_win_test.cpp)
 
 # The sources of tests/<folder>: a platform's own are <name>_posix_test.cpp and
 # <name>_win_test.cpp.

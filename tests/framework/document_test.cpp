@@ -193,7 +193,7 @@ TEST_F(DocumentFile, AnEmptyFileOpensAsAnEmptyListWithoutAMessage) {
 }
 
 // A file nobody may read has no counterpart in permission bits on Windows (its access list);
-// there a file held open without sharing is refused instead (save_failure_win_test.cpp).
+// there a file held open without sharing is refused instead (document_save_failure_win_test.cpp).
 TEST_F(DocumentFile, FilesThatCannotBeOpenedAreReportedByCause) {
     const QString locked = Write(QStringLiteral("locked.qndlst"), kExampleFile);
     if (!OnWindows()) ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));

@@ -41,6 +41,15 @@ inline constexpr char kPasteStep[] = QT_TRANSLATE_NOOP("ProgramText", "貼り付
 // The excluded-items list's context menu: the task of the row back among the finished ones.
 inline constexpr char kBringBackItem[] = QT_TRANSLATE_NOOP("ProgramText", "戻す(&R)");
 
+// What Enter (or a double click) does in each list, and the key to the other board list, as
+// the lists' tooltips tell it.
+inline constexpr char kOpenListTip[] =
+    QT_TRANSLATE_NOOP("ProgramText", "Enter・ダブルクリック: 訂正 (F6: 終了したタスクのリストへ)");
+inline constexpr char kDoneListTip[] =
+    QT_TRANSLATE_NOOP("ProgramText", "Enter・ダブルクリック: 戻す (F6: 未完了のタスクのリストへ)");
+inline constexpr char kExcludedListTip[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "Enter・ダブルクリック: 終了したタスクに戻す (Shift+F10: メニュー)");
+
 // A paste that went past the last slot of the table ("%1": the tasks added, "%2": those refused).
 inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
     "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");
@@ -57,6 +66,10 @@ inline constexpr char kReminderGroupMore[] = QT_TRANSLATE_NOOP("ProgramText", "�
 inline constexpr char kReminderOpen[] = QT_TRANSLATE_NOOP("ProgramText", "開く");
 inline constexpr char kReminderFinish[] = QT_TRANSLATE_NOOP("ProgramText", "終了");
 inline constexpr char kReminderSnooze[] = QT_TRANSLATE_NOOP("ProgramText", "10分後");
+// A click on a reminder whose task is no longer an open task of the list.
+inline constexpr char kReminderTaskGone[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "このタスクは、終了・排除されたか内容や日時が変わったため、リストに見つかりません。");
 inline constexpr char kReminderTimeRefused[] =
     QT_TRANSLATE_NOOP("ProgramText", "時刻は 9:00 や 18:30 のように、時:分 で入力してください。");
 // The sync with a task server. The caption's note after the list's name: the time of the last

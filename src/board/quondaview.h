@@ -81,9 +81,15 @@ public:
     // Finishes the open task in slot as the finish button does: one step of the history, saved
     // and shown at once.
     void FinishTask(int slot);
-    // Selects the row of slot in whichever list shows it, and gives that list the keyboard;
-    // nothing when the filters hide it.
-    void ShowTask(int slot) { SelectSlot(slot); }
+    // Selects the row of slot in whichever list shows it, and gives that list the keyboard. The
+    // filters that hide it are unticked first; false when no list shows such a task at all
+    // (an excluded one, or one without text).
+    bool ShowTask(int slot);
+
+    // F6 and Shift+F6: the keyboard to the other of the two lists; from elsewhere, F6 goes to
+    // the to-do list and Shift+F6 to the did list.
+    void OnNextPane();
+    void OnPrevPane();
 
 signals:
     // Both lists were built anew from the table: after every command, every read of the file
@@ -109,7 +115,11 @@ private:
     void RecordStep(TableStep step, const QString& caption);
     // After an undo or redo that concerned slot: save, rebuild, select it.
     void AfterHistoryStep(int slot);
-    void SelectSlot(int slot);
+    // Whether the list shows slot; selects its row then.
+    bool SelectSlot(int slot);
+    // After a command on the task of slot, whose selection the rebuild dropped: list has the
+    // keyboard, its keyboard row on the task after that one.
+    void KeepKeyboardPlace(CModelListBox* list, int slot);
 
     // Handlers of the buttons and lists.
     void OnSelchangeOpenList();
@@ -133,7 +143,8 @@ private:
     void ApplyListColours();
     // Shows the colour dialog on colour; true when the user chose one.
     bool ChooseListColour(COLORREF& colour);
-    void FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons);
+    // movedTo: the slot the moved task ends in.
+    void FinishMove(const ItemMove& move, int movedTo, std::initializer_list<QPushButton*> buttons);
 
     // One filter: its box and the field with its word.
     struct FilterControls {

@@ -69,7 +69,7 @@ int RunRowCommand(const CliRequest& request) {
                 RestoreItem(doc, slot);
                 break;
             case CliCommand::Exclude:
-                ExcludeItem(doc, slot);
+                ExcludeItem(doc, slot, now);
                 break;
             case CliCommand::Up:
             case CliCommand::Down: {

@@ -167,8 +167,11 @@ int RunSync(const CliRequest& request) {
         ReportMessage(CliText::Tr(CliText::kStateNotSaved).arg(report.stateError));
         return kExitRefused;
     }
-    if (report.leftForRoom > 0)
+    // What fit is synced and kept, but the list is not the server's: no success to a script.
+    if (report.leftForRoom > 0) {
         ReportMessage(CliText::Tr(CliText::kLeftForRoom).arg(report.leftForRoom));
+        return kExitRefused;
+    }
     const QString summary = CliText::Tr(CliText::kSynced)
                                 .arg(report.sent)
                                 .arg(report.received)

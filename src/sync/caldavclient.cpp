@@ -260,6 +260,7 @@ void CalDavClient::finish(QNetworkReply* reply, Request request, const AnswerCal
 
 void CalDavClient::askMultistatus(Request request, const QByteArray& depth,
                                   MultistatusCallback done) {
+    // Xandikos refuses a body without an XML content type (415), a REPORT too.
     request.contentType = kXml;
     request.headers.append({QByteArrayLiteral("Depth"), depth});
     send(std::move(request), [done = std::move(done)](const Answer& answer) {
@@ -416,6 +417,8 @@ void CalDavClient::listHome(const QUrl& home, DiscoverCallback done) {
             }
             const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
             QList<CollectionInfo> found;
+            // By resource type: a schedule outbox in the home claims VTODO among its
+            // components (Xandikos) but is no list.
             for (const DavXml::Response& r : status.responses) {
                 if (r.isCalendar && r.href != self) found << InfoOf(r, answered);
             }
@@ -490,19 +493,29 @@ void CalDavClient::syncFrom(const QUrl& collection, const QByteArray& token,
 }
 
 void CalDavClient::listEtags(const QUrl& collection, ItemsCallback done) {
-    Request request{"REPORT", collection, DavXml::EtagQueryBody()};
-    askMultistatus(
-        std::move(request), "1",
-        [done](const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
-            const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
-            QList<DavItem> items;
-            for (const DavXml::Response& r : status.responses) {
-                if (r.href != self && !r.etag.isEmpty()) {
-                    items << DavItem{r.href, r.etag, {}};
-                }
-            }
-            done(error, items);
-        });
+    query(collection, false, std::move(done));
+}
+
+void CalDavClient::fetchAll(const QUrl& collection, ItemsCallback done) {
+    query(collection, true, std::move(done));
+}
+
+void CalDavClient::query(const QUrl& collection, bool withData, ItemsCallback done) {
+    Request request{"REPORT", collection,
+                    withData ? DavXml::TaskQueryBody() : DavXml::EtagQueryBody()};
+    askMultistatus(std::move(request), "1",
+                   [done, withData](const DavError& error, const DavXml::Multistatus& status,
+                                    const QUrl& answered) {
+                       const QString self =
+                           DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
+                       QList<DavItem> items;
+                       for (const DavXml::Response& r : status.responses) {
+                           if (r.href == self || r.etag.isEmpty()) continue;
+                           if (withData && !r.hasCalendarData) continue;
+                           items << DavItem{r.href, r.etag, r.calendarData};
+                       }
+                       done(error, items);
+                   });
 }
 
 void CalDavClient::multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done) {

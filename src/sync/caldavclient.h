@@ -90,6 +90,9 @@ public:
     void syncCollection(const QUrl& collection, const QByteArray& token, SyncCallback done);
     // Every VTODO's href and ETag, for servers without sync-collection or after a lost token.
     void listEtags(const QUrl& collection, ItemsCallback done);
+    // Every VTODO with its body in one calendar-query: far quicker than a multiget of most of
+    // them on a server that answers a multiget one item at a time (Xandikos).
+    void fetchAll(const QUrl& collection, ItemsCallback done);
     // The items at these hrefs with their bodies, in batches sent together. An href the server
     // no longer has is missing from the answer.
     void multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done);
@@ -144,6 +147,7 @@ private:
     void probe(const QList<QUrl>& candidates, int index, DiscoverCallback done);
     void findHomeThenList(const QUrl& principal, DiscoverCallback done);
     void listHome(const QUrl& home, DiscoverCallback done);
+    void query(const QUrl& collection, bool withData, ItemsCallback done);
     void syncFrom(const QUrl& collection, const QByteArray& token,
                   std::shared_ptr<SyncProgress> progress, SyncCallback done);
 

@@ -1,5 +1,6 @@
 #include "sync/syncengine.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -12,6 +13,9 @@ namespace {
 // A 412 means someone changed the item between our read and our write: fetch and merge again,
 // a few times at most, never overwrite.
 constexpr int kMaxRounds = 3;
+
+// Below this many a multiget is quick on any server.
+constexpr int kQueryAllFrom = 16;
 
 RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
     RemoteItem item;
@@ -67,6 +71,7 @@ void SyncEngine::start() {
         m_remote[base.href] = std::move(known);
     }
     m_fetchedAny = false;
+    m_changedMeanwhile = false;
     fetchChanges(m_state.syncToken, false);
 }
 
@@ -75,7 +80,11 @@ void SyncEngine::fetchChanges(const QByteArray& token, bool tokenRetried) {
         m_collection, token,
         [this, token, tokenRetried](const DavError& error, const QList<DavItem>& changed,
                                     const QStringList& removed, const QByteArray& newToken) {
-            if (error.kind == DavError::SyncTokenInvalid && !tokenRetried) {
+            // Xandikos answers a token it never issued with a 500, not the precondition.
+            const bool tokenRefused =
+                error.kind == DavError::SyncTokenInvalid ||
+                (error.kind == DavError::Server && !token.isEmpty());
+            if (tokenRefused && !tokenRetried) {
                 fetchChanges(QByteArray(), true);
                 return;
             }
@@ -134,27 +143,37 @@ void SyncEngine::fetchBodies(const QStringList& hrefs) {
         return;
     }
     m_fetchedAny = true;
-    m_client.multiget(
-        m_collection, hrefs, [this, hrefs](const DavError& error, const QList<DavItem>& items) {
-            if (!error.ok()) {
-                fail(error);
-                return;
-            }
-            // One gone meanwhile is missing from the answer: gone.
-            for (const QString& href : hrefs) m_remote.erase(href);
-            const CTime arrived = CTime::GetCurrentTime();
-            for (const DavItem& item : items) {
-                QString notATask;
-                const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
-                if (!read) continue;  // an event or a note: not ours to show
-                Known known;
-                known.etag = item.etag;
-                known.item = ItemOf(item.href, item.etag, *read);
-                known.object = item.data;
-                m_remote[item.href] = std::move(known);
-            }
-            mergeWhenFree();
-        });
+    const QSet<QString> wanted(hrefs.cbegin(), hrefs.cend());
+    auto take = [this, wanted](const DavError& error, const QList<DavItem>& items) {
+        if (!error.ok()) {
+            fail(error);
+            return;
+        }
+        // One gone meanwhile is missing from the answer: gone.
+        for (const QString& href : wanted) m_remote.erase(href);
+        const CTime arrived = CTime::GetCurrentTime();
+        for (const DavItem& item : items) {
+            if (!wanted.contains(item.href)) continue;
+            QString notATask;
+            const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+            if (!read) continue;  // an event or a note: not ours to show
+            Known known;
+            known.etag = item.etag;
+            known.item = ItemOf(item.href, item.etag, *read);
+            known.object = item.data;
+            m_remote[item.href] = std::move(known);
+        }
+        mergeWhenFree();
+    };
+    size_t onServer = m_remote.size();
+    for (const QString& href : wanted) onServer += m_remote.count(href) ? 0 : 1;
+    // When most items are wanted, one calendar-query of them all costs less than a multiget,
+    // which some servers (Xandikos) answer one item at a time: 44 s for 2,000 items, against
+    // half a second.
+    if (hrefs.size() >= kQueryAllFrom && size_t(hrefs.size()) * 2 > onServer)
+        m_client.fetchAll(m_collection, take);
+    else
+        m_client.multiget(m_collection, hrefs, take);
 }
 
 void SyncEngine::mergeWhenFree() {
@@ -261,12 +280,43 @@ void SyncEngine::sent(size_t index, const QByteArray& object, const DavError& er
 }
 
 void SyncEngine::finish() {
+    if (m_report.sent == 0 || m_newToken.isEmpty()) {
+        keep();
+        return;
+    }
+    // The token is from before our writes. A server that reports only what differs since a
+    // token (Xandikos) would never report an item made after it and deleted before the next
+    // sync: so the token after our writes is taken, when what it moved over is only those.
+    m_client.syncCollection(
+        m_collection, m_newToken,
+        [this](const DavError& error, const QList<DavItem>& changed, const QStringList& removed,
+               const QByteArray& newToken) {
+            if (!error.ok()) {
+                keep();
+                return;
+            }
+            QMap<QString, QByteArray> ours;
+            for (const SyncedItem& item : m_merge.items)
+                if (!item.href.isEmpty()) ours.insert(item.href, item.etag);
+            bool onlyOurs = removed.isEmpty();
+            for (const DavItem& item : changed)
+                onlyOurs = onlyOurs && ours.value(item.href) == item.etag;
+            if (onlyOurs)
+                m_newToken = newToken;
+            else
+                m_changedMeanwhile = true;
+            keep();
+        });
+}
+
+void SyncEngine::keep() {
     const bool changedAnything = m_fetchedAny || !m_merge.writes.empty() || m_merge.tableChanged ||
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
         SyncState next;
         next.collection = m_collection;
-        next.syncToken = m_newToken;
+        // The tasks left for want of room must come again next time, not be passed by.
+        next.syncToken = m_merge.leftForRoom > 0 ? m_state.syncToken : m_newToken;
         for (const SyncedItem& item : m_merge.items) {
             if (item.href.isEmpty()) continue;
             next.items.push_back(item);
@@ -283,6 +333,11 @@ void SyncEngine::finish() {
             m_done(m_report);
             return;
         }
+    }
+    // Another client wrote meanwhile: take its changes now, as for a refused write.
+    if (m_changedMeanwhile && m_report.error.ok() && ++m_round < kMaxRounds) {
+        start();
+        return;
     }
     if (m_preconditionFailed && m_report.error.ok() && ++m_round < kMaxRounds) {
         start();

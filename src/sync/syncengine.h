@@ -63,6 +63,7 @@ private:
     void sent(size_t index, const QByteArray& object, const DavError& error,
               const QByteArray& etag);
     void finish();
+    void keep();  // writes the state, then ends or starts another round
     void fail(const DavError& error);
 
     SyncedList m_list;
@@ -78,6 +79,7 @@ private:
     MergeResult m_merge;
     size_t m_writesLeft = 0;
     bool m_preconditionFailed = false;
+    bool m_changedMeanwhile = false;  // another client wrote while this sync sent
     int m_round = 0;
     SyncReport m_report;
 };

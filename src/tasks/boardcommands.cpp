@@ -33,7 +33,8 @@ void FinishItem(CQuondaDoc& doc, int slot, CTime now) {
     doc.SetModifiedFlag();
 }
 
-void ExcludeItem(CQuondaDoc& doc, int slot) {
+void ExcludeItem(CQuondaDoc& doc, int slot, CTime now) {
+    if (doc.m_state[slot] == TASK_OPEN) doc.m_doneTime[slot] = now;
     doc.m_state[slot] = TASK_EXCLUDED;
     doc.SetModifiedFlag();
 }
@@ -91,8 +92,8 @@ TableStep FinishItemStep(CQuondaDoc& doc, int slot, CTime now) {
     return Recorded(doc, {slot}, slot, slot, [&] { FinishItem(doc, slot, now); });
 }
 
-TableStep ExcludeItemStep(CQuondaDoc& doc, int slot) {
-    return Recorded(doc, {slot}, slot, slot, [&] { ExcludeItem(doc, slot); });
+TableStep ExcludeItemStep(CQuondaDoc& doc, int slot, CTime now) {
+    return Recorded(doc, {slot}, slot, slot, [&] { ExcludeItem(doc, slot, now); });
 }
 
 TableStep RestoreItemStep(CQuondaDoc& doc, int slot) {
@@ -137,6 +138,13 @@ PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks)
         if (added > 0) doc.SetModifiedFlag();
     });
     return {std::move(step), added};
+}
+
+int KeyboardRowAfter(const std::vector<int>& rowSlots, int slot) {
+    if (rowSlots.empty()) return -1;
+    const auto after = std::upper_bound(rowSlots.begin(), rowSlots.end(), slot);
+    if (after == rowSlots.end()) return static_cast<int>(rowSlots.size()) - 1;
+    return static_cast<int>(after - rowSlots.begin());
 }
 
 int SlotOfRow(const int* rowSlots, int rowCount, int row) {

@@ -30,7 +30,9 @@ ItemValues NewItemValues(CTime now);
 // Writes the task into slot m_count as an open task and counts it; the slot's finish time stays.
 void AddItem(CQuondaDoc& doc, const ItemValues& values);
 void FinishItem(CQuondaDoc& doc, int slot, CTime now);
-void ExcludeItem(CQuondaDoc& doc, int slot);
+// Takes a finished task, or an open one, out of the lists. An open task counts as finished now,
+// so that brought back it stands in the did list under the day it was taken out.
+void ExcludeItem(CQuondaDoc& doc, int slot, CTime now);
 void RestoreItem(CQuondaDoc& doc, int slot);
 // The part of an edit that stands whatever the editor's outcome: the task is open again and
 // finished now. Returns the values the editor starts from.
@@ -45,7 +47,7 @@ void SwapTasks(CQuondaDoc& doc, int a, int b);
 // the step's focus is the task the command acted on, where it stands before and after.
 TableStep AddItemStep(CQuondaDoc& doc, const ItemValues& values);
 TableStep FinishItemStep(CQuondaDoc& doc, int slot, CTime now);
-TableStep ExcludeItemStep(CQuondaDoc& doc, int slot);
+TableStep ExcludeItemStep(CQuondaDoc& doc, int slot, CTime now);
 TableStep RestoreItemStep(CQuondaDoc& doc, int slot);
 // The task at from exchanged with the one at to: it ends at to.
 TableStep MoveTaskStep(CQuondaDoc& doc, int from, int to);
@@ -63,6 +65,11 @@ struct PasteResult {
     int added;
 };
 PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks);
+
+// Where the keyboard stays in a list after a command on the task of slot: the row of the first
+// task after it that the rebuilt list shows, else of its last row; -1 when it is empty. The rows
+// follow slot order, as every list of the board does.
+int KeyboardRowAfter(const std::vector<int>& rowSlots, int slot);
 
 // The slot behind row of a list of rowCount rows, or -1 when the row is not one of them.
 int SlotOfRow(const int* rowSlots, int rowCount, int row);

@@ -5,11 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "framework/listbox.h"
+#include "programtext.h"
 #include "resource.h"
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
@@ -132,6 +136,45 @@ TEST_F(ExcludedItemsDialog, ADoubleClickOrTheContextMenuHandsTheRowsTaskBackAndD
     dlg.DoModal();
     EXPECT_EQ(broughtBack, (std::vector<int>{2, 0}));
     EXPECT_THAT(left, ElementsAre("24/ 1/ 5       January"));
+}
+
+// The keyboard alone: Down selects the first row (the only one, too), Enter brings its task back
+// and leaves the dialog open, Shift+F10 opens the context menu over the row; Enter without a
+// selected row closes the dialog.
+TEST_F(ExcludedItemsDialog, DownEnterAndShiftF10WorkTheListFromTheKeyboard) {
+    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
+    AddTask(*doc, {"February", TASK_EXCLUDED, 0, 0, k20240201_0800});
+    AddTask(*doc, {"January", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    CDispHistoryDlg dlg(&view, *doc);
+    std::vector<int> broughtBack;
+    dlg.m_onBringBack = [&broughtBack](int slot) { broughtBack.push_back(slot); };
+    std::vector<int> selected;
+    QString menuItem;
+    AnswerNextModal([&](QWidget* w) {
+        auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
+        ASSERT_EQ(w->focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Down);
+        selected.push_back(list->GetCurSel());
+        QTest::keyClick(list, Qt::Key_Return);  // January
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        selected.push_back(list->GetCurSel());
+        QTimer::singleShot(0, [&menuItem] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            menuItem = menu->actions().value(0)->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);  // February
+        EXPECT_EQ(list->GetCurSel(), -1);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(selected, (std::vector<int>{0, 0}));
+    EXPECT_EQ(menuItem, QStringLiteral("戻す(&R)"));
+    EXPECT_EQ(broughtBack, (std::vector<int>{2, 1}));
+    EXPECT_EQ(dlg.m_excludedList->toolTip(), ProgramText::Tr(ProgramText::kExcludedListTip));
 }
 
 TEST_F(ExcludedItemsDialog, WithoutAHandlerTheListOnlyShows) {

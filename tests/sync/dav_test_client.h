@@ -71,6 +71,13 @@ public:
             });
         });
     }
+    Items fetchAll(const QUrl& collection) {
+        return Await<Items>([&](auto answer) {
+            m_client.fetchAll(collection, [answer](const DavError& e, const QList<DavItem>& i) {
+                *answer = Items{e, i};
+            });
+        });
+    }
     Items multiget(const QUrl& collection, const QStringList& hrefs) {
         return Await<Items>([&](auto answer) {
             m_client.multiget(collection, hrefs,

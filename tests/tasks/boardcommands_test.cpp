@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 #include "store/autosave.h"
 #include "store/quondadoc.h"
@@ -58,9 +59,39 @@ TEST_F(BoardCommands, StateChangesKeepTheFinishTimeExceptFinish) {
     EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"A", TASK_DONE, 1, 1, 100, kNow}));
     RestoreItem(*doc, 0);
     EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"A", TASK_OPEN, 1, 1, 100, kNow}));
-    ExcludeItem(*doc, 1);
+    ExcludeItem(*doc, 1, CTime(kNow + 60));
     EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"B", TASK_EXCLUDED, 0, 0, 300, 400}));
     EXPECT_EQ(doc->m_count, 3);
+}
+
+// An open task taken out of the lists at once (a mistyped one) counts as finished then: brought
+// back from the excluded list it stands under that day, not under a finish time it never had.
+TEST_F(BoardCommands, ExcludingAnOpenTaskFinishesItNow) {
+    ExcludeItem(*doc, 0, CTime(kNow));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"A", TASK_EXCLUDED, 1, 1, 100, kNow}));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// After a command on a task the keyboard stays on the task after it, or on the last row when
+// it was the last; the rows follow slot order and may skip slots.
+TEST(KeyboardRowAfter, TheTaskAfterTheOneActedOnOrTheLastRow) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        int slot;
+        int row;
+    };
+    const Case cases[] = {
+        {"the first task finished: the new first row", {2, 5, 7}, 0, 0},
+        {"a middle task gone: the row it stood on", {0, 5, 7}, 2, 1},
+        {"a task that stays (an edit): the one after it", {0, 2, 5}, 2, 2},
+        {"the last task gone: the new last row", {0, 2}, 5, 1},
+        {"the last task that stays: itself", {0, 2, 5}, 5, 2},
+        {"the list emptied", {}, 3, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyboardRowAfter(c.rows, c.slot), c.row) << c.name;
+    }
 }
 
 TEST_F(BoardCommands, EditReopensAndStampsBeforeTheEditorAndWritesOnlyWhatItConfirms) {

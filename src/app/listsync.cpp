@@ -37,7 +37,7 @@ QString PasswordKey(const SyncLink& link) {
     return PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection, link.user);
 }
 
-QTimer* NewTimer(QObject* parent, bool singleShot, void (CListSync::*handler)(), CListSync* sync) {
+QTimer* NewTimer(QObject* parent, bool singleShot, void (ListSync::*handler)(), ListSync* sync) {
     auto* timer = new QTimer(parent);
     timer->setSingleShot(singleShot);
     QObject::connect(timer, &QTimer::timeout, sync, handler);
@@ -46,58 +46,58 @@ QTimer* NewTimer(QObject* parent, bool singleShot, void (CListSync::*handler)(),
 
 }  // namespace
 
-CListSync::CListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent)
+ListSync::ListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent)
     : QObject(parent),
       m_frame(&frame),
       m_settings(settings),
-      m_changeTimer(NewTimer(this, true, &CListSync::OnChangeSettled, this)),
-      m_periodicTimer(NewTimer(this, false, &CListSync::OnPeriodicSync, this)),
-      m_dialogTimer(NewTimer(this, true, &CListSync::OnDialogCheck, this)),
-      m_closeTimer(NewTimer(this, true, &CListSync::OnCloseWaitOver, this)) {
+      m_changeTimer(NewTimer(this, true, &ListSync::OnChangeSettled, this)),
+      m_periodicTimer(NewTimer(this, false, &ListSync::OnPeriodicSync, this)),
+      m_dialogTimer(NewTimer(this, true, &ListSync::OnDialogCheck, this)),
+      m_closeTimer(NewTimer(this, true, &ListSync::OnCloseWaitOver, this)) {
     m_dialogTimer->setInterval(kDialogCheckMs);
     // The document lives as long as the frame's view; this object may go before either.
     if (CQuondaDoc* doc = Document()) {
-        doc->SetFileVersionHandler([sync = QPointer<CListSync>(this)] {
+        doc->SetFileVersionHandler([sync = QPointer<ListSync>(this)] {
             if (sync) sync->OnFileVersion();
         });
     }
-    frame.SetTitleHandler([sync = QPointer<CListSync>(this)] {
+    frame.SetTitleHandler([sync = QPointer<ListSync>(this)] {
         if (sync && sync->CurrentPath() != sync->m_path) sync->Look();
     });
     UpdateCommands();
 }
 
-CListSync::~CListSync() {
+ListSync::~ListSync() {
     Abandon();
     if (m_frame) m_frame->SetTitleHandler(nullptr);
 }
 
-CQuondaDoc* CListSync::Document() const {
+CQuondaDoc* ListSync::Document() const {
     if (!m_frame || m_frame->IsDestroyed()) return nullptr;
     return static_cast<CQuondaDoc*>(m_frame->GetActiveDocument());
 }
 
-QString CListSync::CurrentPath() const {
+QString ListSync::CurrentPath() const {
     const CQuondaDoc* doc = Document();
     return doc != nullptr ? doc->GetPathName() : QString();
 }
 
-bool CListSync::DialogOpen() const {
+bool ListSync::DialogOpen() const {
     return QApplication::activeModalWidget() != nullptr;
 }
 
-bool CListSync::IsRunning() const {
+bool ListSync::IsRunning() const {
     return m_engine != nullptr || m_fetchingPassword;
 }
 
-void CListSync::OnFileVersion() {
+void ListSync::OnFileVersion() {
     // The sync's own save brings nothing new to send.
     if (m_applying) return;
     m_versionChanged = true;
     Look();
 }
 
-void CListSync::Look() {
+void ListSync::Look() {
     if (m_lookPosted) return;
     m_lookPosted = true;
     // The path is given after the file has been read: look once the open is over.
@@ -113,7 +113,7 @@ void CListSync::Look() {
     });
 }
 
-void CListSync::TakeList() {
+void ListSync::TakeList() {
     Abandon();
     m_path = CurrentPath();
     m_versionChanged = false;
@@ -133,7 +133,7 @@ void CListSync::TakeList() {
     Request(Why::Opened);
 }
 
-void CListSync::ReadIntervals() {
+void ListSync::ReadIntervals() {
     if (m_intervalsRead) return;
     m_intervalsRead = true;
     // A second at least: a zero would sync without pause.
@@ -145,7 +145,7 @@ void CListSync::ReadIntervals() {
     m_closeWaitMs = ms(Settings::kSyncCloseWait);
 }
 
-void CListSync::UpdateCommands() {
+void ListSync::UpdateCommands() {
     if (!m_frame || m_frame->GetMenu() == nullptr) return;
     CFrameMenu* menu = m_frame->GetMenu();
     // A link belongs to a file: an untitled list has nothing to link.
@@ -156,24 +156,24 @@ void CListSync::UpdateCommands() {
     menu->UpdateCommandUI();
 }
 
-void CListSync::SetNote(const QString& note) {
+void ListSync::SetNote(const QString& note) {
     m_note = note;
     if (m_frame) m_frame->SetCaptionNote(note);
 }
 
-void CListSync::OnSyncNow() {
+void ListSync::OnSyncNow() {
     Request(Why::Manual);
 }
 
-void CListSync::OnChangeSettled() {
+void ListSync::OnChangeSettled() {
     Request(Why::Changed);
 }
 
-void CListSync::OnPeriodicSync() {
+void ListSync::OnPeriodicSync() {
     Request(Why::Periodic);
 }
 
-void CListSync::Request(Why why) {
+void ListSync::Request(Why why) {
     if (!m_link || Document() == nullptr || CurrentPath() != m_path) return;
     if (IsRunning() || DialogOpen()) {
         m_again = true;
@@ -199,7 +199,7 @@ std::optional<QString> EnvironmentPassword() {
 
 }  // namespace
 
-void CListSync::Start() {
+void ListSync::Start() {
     if (const std::optional<QString> given = EnvironmentPassword()) {
         Run(*given);
         return;
@@ -224,7 +224,7 @@ void CListSync::Start() {
     });
 }
 
-void CListSync::Run(const QString& password) {
+void ListSync::Run(const QString& password) {
     CQuondaDoc* doc = Document();
     if (doc == nullptr) return;
     DavSettings settings;
@@ -278,7 +278,7 @@ void CListSync::Run(const QString& password) {
     });
 }
 
-void CListSync::Finished(const SyncReport& report) {
+void ListSync::Finished(const SyncReport& report) {
     m_engine.reset();
     m_whenFree = nullptr;
     const bool asked = std::exchange(m_asked, false);
@@ -317,7 +317,7 @@ void CListSync::Finished(const SyncReport& report) {
     }
 }
 
-void CListSync::OnDialogCheck() {
+void ListSync::OnDialogCheck() {
     if (DialogOpen()) {
         m_dialogTimer->start();
         return;
@@ -333,7 +333,7 @@ void CListSync::OnDialogCheck() {
     }
 }
 
-void CListSync::Tell(int kind, const QString& text, bool asked) {
+void ListSync::Tell(int kind, const QString& text, bool asked) {
     if (IsClosing()) return;
     if (!asked && !m_toldKinds.insert(kind).second) return;
     m_toldKinds.insert(kind);
@@ -342,7 +342,7 @@ void CListSync::Tell(int kind, const QString& text, bool asked) {
     QTimer::singleShot(0, this, [this] { ShowToldMessages(); });
 }
 
-void CListSync::ShowToldMessages() {
+void ListSync::ShowToldMessages() {
     if (m_toTell.empty()) return;
     if (DialogOpen()) {
         m_dialogTimer->start();
@@ -352,7 +352,7 @@ void CListSync::ShowToldMessages() {
     for (const QString& text : texts) AfxMessageBox(text, MessageIcon::Exclamation);
 }
 
-bool CListSync::SyncBeforeClose(std::function<void()> close) {
+bool ListSync::SyncBeforeClose(std::function<void()> close) {
     if (!m_link || Document() == nullptr) return false;
     if (!m_changed && !m_changeTimer->isActive() && !IsRunning()) return false;
     m_close = std::move(close);
@@ -365,18 +365,18 @@ bool CListSync::SyncBeforeClose(std::function<void()> close) {
     return true;
 }
 
-void CListSync::OnCloseWaitOver() {
+void ListSync::OnCloseWaitOver() {
     CloseNow();
 }
 
-void CListSync::CloseNow() {
+void ListSync::CloseNow() {
     if (!m_close) return;
     m_closeTimer->stop();
     Abandon();
     std::exchange(m_close, nullptr)();
 }
 
-void CListSync::Abandon() {
+void ListSync::Abandon() {
     ++m_generation;
     m_engine.reset();
     m_whenFree = nullptr;
@@ -385,9 +385,9 @@ void CListSync::Abandon() {
     m_changedAtStart = false;
 }
 
-void CListSync::OnSyncSettings() {
+void ListSync::OnSyncSettings() {
     if (m_path.isEmpty() || Document() == nullptr) return;
-    CSyncSettingsDlg dlg(m_frame, m_path);
+    SyncSettingsDlg dlg(m_frame, m_path);
     dlg.m_link = m_link;
     if (m_link) {
         auto held = m_heldPasswords.find(PasswordKey(*m_link));
@@ -395,7 +395,7 @@ void CListSync::OnSyncSettings() {
     }
     if (dlg.m_password.isEmpty()) dlg.m_password = EnvironmentPassword().value_or(QString());
     const int result = dlg.DoModal();
-    if (result == CSyncSettingsDlg::IDUNLINK) {
+    if (result == SyncSettingsDlg::IDUNLINK) {
         Abandon();
         RemoveSyncLink(m_path);
         QFile::remove(SyncStatePath(m_path));
@@ -421,10 +421,10 @@ void CListSync::OnSyncSettings() {
     Request(Why::Manual);
 }
 
-void CListSync::StorePassword(const QString& key, const QString& password) {
+void ListSync::StorePassword(const QString& key, const QString& password) {
     m_heldPasswords[key] = password;
     m_passwords.write(
-        key, password, [sync = QPointer<CListSync>(this)](const PasswordStore::Answer& answer) {
+        key, password, [sync = QPointer<ListSync>(this)](const PasswordStore::Answer& answer) {
             if (!sync || answer.outcome == PasswordStore::Outcome::Done) return;
             // The store's own reason is in English: the user hears ours.
             sync->Tell(kPasswordNotStored,

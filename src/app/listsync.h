@@ -1,4 +1,4 @@
-// CListSync: keeps the open list in step with the task collection it is linked to, from the
+// ListSync: keeps the open list in step with the task collection it is linked to, from the
 // main window: a sync when the list is opened, a few seconds after each change reaches its
 // file, every few minutes, on ファイル > 今すぐ同期 and once more before the program closes.
 // Everything runs on the event loop. A sync waits while a dialog works on the tasks; what it
@@ -26,13 +26,13 @@ class QTimer;
 class SyncEngine;
 struct SyncReport;
 
-class CListSync : public QObject {
+class ListSync : public QObject {
     Q_OBJECT
 public:
     // Follows the document of frame's view; reads its intervals from settings once a list is
     // linked. Both must outlive this object or be deleted first (the frame may go any time).
-    CListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent = nullptr);
-    ~CListSync() override;
+    ListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent = nullptr);
+    ~ListSync() override;
 
     // Looks at the list as it is now: another file (New, Open, Save As) is looked up anew, its
     // link and commands with it. Runs on the event loop, once for many calls.

@@ -212,11 +212,11 @@ bool CQuondaApp::InitInstance() {
     m_pMainWnd->show();
     m_pMainWnd->update();
     m_pMainWnd->DragAcceptFiles();
-    m_sync = std::make_unique<CListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
+    m_sync = std::make_unique<ListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
     m_sync->Look();
     m_reminders =
-        std::make_unique<CListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
-                                         [this] { return NotificationBus(); });
+        std::make_unique<ListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
+                                        [this] { return NotificationBus(); });
     QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
         reminders->Start();
         reminders->Replan();

@@ -28,7 +28,7 @@ QString FingerprintOnTwoLines(const QByteArray& hex) {
 
 }  // namespace
 
-CSyncSettingsDlg::CSyncSettingsDlg(QWidget* parent, QString listFile)
+SyncSettingsDlg::SyncSettingsDlg(QWidget* parent, QString listFile)
     : CDialog(IDD_SYNC_SETTINGS, parent), m_listFile(std::move(listFile)) {
     connect(qobject_cast<QPushButton*>(GetDlgItem(IDC_SYNC_FIND)), &QPushButton::clicked, this,
             [this] { OnFind(); });
@@ -38,9 +38,9 @@ CSyncSettingsDlg::CSyncSettingsDlg(QWidget* parent, QString listFile)
             [this] { OnUnlink(); });
 }
 
-CSyncSettingsDlg::~CSyncSettingsDlg() = default;
+SyncSettingsDlg::~SyncSettingsDlg() = default;
 
-void CSyncSettingsDlg::DoDataExchange() {
+void SyncSettingsDlg::DoDataExchange() {
     CDialog::DoDataExchange();
     BindControl(IDC_SYNC_URL, m_urlEdit);
     BindControl(IDC_SYNC_USER, m_userEdit);
@@ -55,7 +55,7 @@ void CSyncSettingsDlg::DoDataExchange() {
     BindControl(IDOK, m_okButton);
 }
 
-bool CSyncSettingsDlg::OnInitDialog() {
+bool SyncSettingsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_status->setWordWrap(true);
     m_newNameEdit->setPlaceholderText(QFileInfo(m_listFile).completeBaseName());
@@ -92,13 +92,13 @@ bool CSyncSettingsDlg::OnInitDialog() {
     return true;
 }
 
-QUrl CSyncSettingsDlg::Url() const {
+QUrl SyncSettingsDlg::Url() const {
     QUrl url = QUrl::fromUserInput(m_urlEdit->text().trimmed());
     url.setUserInfo(QString());
     return url;
 }
 
-DavSettings CSyncSettingsDlg::Settings() const {
+DavSettings SyncSettingsDlg::Settings() const {
     DavSettings settings;
     settings.user = m_userEdit->text();
     settings.password = m_passwordEdit->text().isEmpty() ? m_password : m_passwordEdit->text();
@@ -111,21 +111,21 @@ DavSettings CSyncSettingsDlg::Settings() const {
     return settings;
 }
 
-CalDavClient& CSyncSettingsDlg::NewClient() {
+CalDavClient& SyncSettingsDlg::NewClient() {
     m_client = std::make_unique<CalDavClient>(Settings());
     return *m_client;
 }
 
-void CSyncSettingsDlg::SetBusy(bool busy) {
+void SyncSettingsDlg::SetBusy(bool busy) {
     for (QPushButton* button : {m_findButton, m_testButton, m_okButton}) button->setEnabled(!busy);
     if (busy) ShowStatus(ProgramText::Tr(ProgramText::kSyncAsking));
 }
 
-void CSyncSettingsDlg::ShowStatus(const QString& text) {
+void SyncSettingsDlg::ShowStatus(const QString& text) {
     SetStaticText(m_status, text);
 }
 
-void CSyncSettingsDlg::ShowError(const DavError& error, const QUrl& url) {
+void SyncSettingsDlg::ShowError(const DavError& error, const QUrl& url) {
     if (error.kind == DavError::CertificateRefused && !error.certificateSha256.isEmpty()) {
         m_offeredPin = error.certificateSha256;
         m_trustCheck->setChecked(false);
@@ -143,7 +143,7 @@ void CSyncSettingsDlg::ShowError(const DavError& error, const QUrl& url) {
     ShowStatus(SyncErrorText(error, url));
 }
 
-void CSyncSettingsDlg::ShowCollections(const QList<CollectionInfo>& collections) {
+void SyncSettingsDlg::ShowCollections(const QList<CollectionInfo>& collections) {
     const QUrl chosen = m_collections->currentItem() != nullptr
                             ? m_collections->currentItem()->data(Qt::UserRole).toUrl()
                             : QUrl();
@@ -162,7 +162,7 @@ void CSyncSettingsDlg::ShowCollections(const QList<CollectionInfo>& collections)
                          : ProgramText::Tr(ProgramText::kSyncNoneFound));
 }
 
-void CSyncSettingsDlg::OnFind() {
+void SyncSettingsDlg::OnFind() {
     const QUrl url = Url();
     if (!url.isValid() || url.host().isEmpty()) {
         ShowStatus(ProgramText::Tr(ProgramText::kSyncUrlMissing));
@@ -180,7 +180,7 @@ void CSyncSettingsDlg::OnFind() {
     });
 }
 
-void CSyncSettingsDlg::OnTest() {
+void SyncSettingsDlg::OnTest() {
     // What the user typed is what is in question, not the link kept from before.
     const QUrl url = Url();
     if (!url.isValid() || url.host().isEmpty()) {
@@ -199,12 +199,12 @@ void CSyncSettingsDlg::OnTest() {
         });
 }
 
-void CSyncSettingsDlg::OnUnlink() {
+void SyncSettingsDlg::OnUnlink() {
     m_client.reset();
     EndDialog(IDUNLINK);
 }
 
-SyncLink CSyncSettingsDlg::LinkTo(const QUrl& collection) const {
+SyncLink SyncSettingsDlg::LinkTo(const QUrl& collection) const {
     SyncLink link;
     link.url = Url();
     link.collection = collection;
@@ -214,7 +214,7 @@ SyncLink CSyncSettingsDlg::LinkTo(const QUrl& collection) const {
     return link;
 }
 
-void CSyncSettingsDlg::OnOK() {
+void SyncSettingsDlg::OnOK() {
     const QUrl url = Url();
     if (!url.isValid() || url.host().isEmpty()) {
         ShowStatus(ProgramText::Tr(ProgramText::kSyncUrlMissing));

@@ -1,4 +1,4 @@
-// CSyncSettingsDlg: links a list file to a task collection on a CalDAV server, dialog 132: the
+// SyncSettingsDlg: links a list file to a task collection on a CalDAV server, dialog 132: the
 // server's URL, the user and the password, the collections found there or a name for a new
 // one, a test of the connection, and 解除 to forget the link. Questions to the server run on the
 // event loop, so the dialog stays usable while it waits. A certificate that cannot be verified
@@ -22,15 +22,15 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class CSyncSettingsDlg : public CDialog {
+class SyncSettingsDlg : public CDialog {
     Q_OBJECT
 public:
     // What DoModal returns after 解除.
     static constexpr int IDUNLINK = IDC_SYNC_UNLINK;
 
     // listFile names the list the link is for; its base name names a new collection.
-    CSyncSettingsDlg(QWidget* parent, QString listFile);
-    ~CSyncSettingsDlg() override;
+    SyncSettingsDlg(QWidget* parent, QString listFile);
+    ~SyncSettingsDlg() override;
 
     // In: the link as it is (none: not linked) and the password the program holds for it,
     // which the dialog uses but never shows. Out after IDOK: the new link, and the password

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "store/quondadoc.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "framework/ctime.h"
 
-#include <ctime>
-
 #include "framework/hooks.h"
+#include "framework/localzone.h"
 
 CTime CTime::GetCurrentTime() {
     return CTime(FrameworkHooks().now());
@@ -11,16 +10,8 @@ CTime CTime::GetCurrentTime() {
 LocalTimeFields CTime::GetLocalFields() const {
     LocalTimeFields fields;
     if (m_time < 0 || m_time > kLastShownTime) return fields;
-    const time_t value = static_cast<time_t>(m_time);
-    struct tm local {};
-    if (localtime_r(&value, &local) == nullptr) return fields;
-    fields.year = local.tm_year + 1900;
-    fields.month = local.tm_mon + 1;
-    fields.day = local.tm_mday;
-    fields.hour = local.tm_hour;
-    fields.minute = local.tm_min;
-    fields.second = local.tm_sec;
-    return fields;
+    const std::optional<LocalBreakdown> local = BreakDownLocal(m_time);
+    return local ? local->fields : fields;
 }
 
 std::optional<CTime> MakeLocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -28,16 +19,7 @@ std::optional<CTime> MakeLocalTime(int year, int month, int day, int hour, int m
         minute < 0 || minute > 59 || second < 0 || second > 59) {
         return std::nullopt;
     }
-    struct tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    const time_t value = mktime(&local);
-    // mktime's failure value -1 lies outside the window as well.
-    if (value < 0 || static_cast<int64_t>(value) > CTime::kLastShownTime) return std::nullopt;
-    return CTime(static_cast<int64_t>(value));
+    const std::optional<int64_t> value = InstantOfLocal(year, month, day, hour, minute, second);
+    if (!value || *value < 0 || *value > CTime::kLastShownTime) return std::nullopt;
+    return CTime(*value);
 }

@@ -10,6 +10,7 @@
 #include "resource.h"
 #include "store/quondadoc.h"
 #include "support/scoped_hooks.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ TEST(DocTemplateStrings, SaveAsAddsTheDefaultExtensionOnlyToANameWithoutOne) {
 }
 
 TEST(DocTemplateStrings, CommandLineOpensTheFirstFileArgument) {
+    if (OnWindows()) GTEST_SKIP() << "Unix path forms: on Windows /tmp/a.qndlst opens as C:/tmp/a.qndlst (the current drive)";
     const QString cwd = QDir::currentPath();
     struct Case {
         QStringList arguments;

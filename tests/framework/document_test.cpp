@@ -15,6 +15,7 @@
 #include "framework/fileexception.h"
 #include "store/quondadoc.h"
 #include "support/file_bytes.h"
+#include "support/platform.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_user.h"
 #include "support/task_table.h"
@@ -96,7 +97,8 @@ protected:
         QString message;
     };
     static Refusal Refused(const QString& path, const char* rest) {
-        return {path, path + QString::fromUtf8(rest)};
+        // Messages show a path as the system writes it.
+        return {path, QDir::toNativeSeparators(path) + QString::fromUtf8(rest)};
     }
     // Each path is refused by step with one message box, its message.
     static void ExpectRefusals(const std::function<bool(const QString&)>& step,
@@ -190,16 +192,22 @@ TEST_F(DocumentFile, AnEmptyFileOpensAsAnEmptyListWithoutAMessage) {
     EXPECT_EQ(m_doc->m_text[3], "earlier 3");
 }
 
+// A file nobody may read has no counterpart in permission bits on Windows (its access list);
+// there a file held open without sharing is refused instead (document_save_failure_win_test.cpp).
 TEST_F(DocumentFile, FilesThatCannotBeOpenedAreReportedByCause) {
     const QString locked = Write(QStringLiteral("locked.qndlst"), kExampleFile);
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    if (!OnWindows()) ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
     const QString folder = MakeFolder(QStringLiteral("folder.qndlst"));
     ASSERT_TRUE(MakeFolderReadOnly());
     ScopedUnprivilegedUser user;
     ExpectRefusals([this](const QString& path) { return m_doc->OnOpenDocument(path); },
                    {Refused(m_dir.filePath(QStringLiteral("missing.qndlst")), kNotFound),
                     Refused(m_dir.filePath(QStringLiteral("no/such.qndlst")), kBadPath),
-                    Refused(folder, kAccessDenied), Refused(locked, kAccessDenied)});
+                    Refused(folder, kAccessDenied)});
+    if (!OnWindows()) {
+        ExpectRefusals([this](const QString& path) { return m_doc->OnOpenDocument(path); },
+                       {Refused(locked, kAccessDenied)});
+    }
     ExpectUnchanged();
 }
 
@@ -259,7 +267,8 @@ TEST_F(DocumentFile, ASaveThatBreaksOffPartWayKeepsTheOldFile) {
         QString message;
     } cases[] = {
         {[] { throw CFileException(FileErrorCause::DiskFull); },
-         path + QStringLiteral(" へのアクセス中にディスクがいっぱいになりました。")},
+         QDir::toNativeSeparators(path) +
+             QStringLiteral(" へのアクセス中にディスクがいっぱいになりました。")},
         {[] { throw std::bad_alloc(); }, QStringLiteral("ドキュメントの保存に失敗しました。")},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,7 @@ QStringList ShownTexts() {
     CFrameMenu menu(frame, kTable);
     CDialog dialog(kTable);
     return QStringList{FrameworkText::Tr(FrameworkText::kUntitled),
-                       FileErrorMessage(FileErrorCause::FileNotFound, QStringLiteral("/a")),
+                       FileErrorMessage(FileErrorCause::FileNotFound, QStringLiteral("a")),
                        LoadResourceString(kTable)} +
            MenuItems(frame) +
            QStringList{dialog.windowTitle(),
@@ -61,7 +61,7 @@ QStringList ShownTexts() {
 TEST(Translation, EachTextIsReadUnderItsContextAndAsWrittenWithoutATranslation) {
     RegisterTables();
     const QStringList asWritten = {QStringLiteral("無題"),
-                                   QStringLiteral("/a が見つかりませんでした。"),
+                                   QStringLiteral("a が見つかりませんでした。"),
                                    "Greeting",
                                    "[&File]",
                                    "57600 &New",
@@ -76,7 +76,7 @@ TEST(Translation, EachTextIsReadUnderItsContextAndAsWrittenWithoutATranslation) 
         translated = ShownTexts();
     }
     EXPECT_EQ(translated, QStringList({QStringLiteral("[FrameworkText]無題"),
-                                       QStringLiteral("[FrameworkText]/a が見つかりませんでした。"),
+                                       QStringLiteral("[FrameworkText]a が見つかりませんでした。"),
                                        "[StringTable]Greeting", "[[Menu]&File]", "57600 [Menu]&New",
                                        "[Dialog]Editor", "[Dialog]OK", "[Dialog]Name"}));
     EXPECT_EQ(ShownTexts(), asWritten);

@@ -10,7 +10,7 @@ QString CollectionName(const CollectionInfo& info) {
 void FindOrMakeCollection(CalDavClient& client, const QUrl& url, const QString& wanted,
                           const QString& listName,
                           std::function<void(const DavError&, const CollectionInfo&)> done) {
-    client.discover(
+    client.Discover(
         url, [&client, url, wanted, listName, done](
                  const DavError& error, const QList<CollectionInfo>& found, const QUrl& homeSet) {
             if (!error.ok()) {
@@ -37,7 +37,7 @@ void FindOrMakeCollection(CalDavClient& client, const QUrl& url, const QString& 
                 done(missing, {});
                 return;
             }
-            client.makeCalendar(homeSet, name, [name, done](const DavError& e, const QUrl& made) {
+            client.MakeCalendar(homeSet, name, [name, done](const DavError& e, const QUrl& made) {
                 done(e, CollectionInfo{made, name, true, false});
             });
         });

@@ -364,7 +364,7 @@ TEST_F(SyncWindowTest, ALinkMadeElsewhereWithoutAPasswordIsToldAndTheDialogFollo
     EXPECT_THAT(hooks.messages().back().toStdString(), HasSubstr("パスワードがありません"));
     EXPECT_THAT(hooks.messages().back().toStdString(), HasSubstr("QUONDA_SYNC_PASSWORD"));
 
-    RunSettings([](CSyncSettingsDlg& d) {
+    RunSettings([](SyncSettingsDlg& d) {
         auto* list = FindControl<QListWidget>(&d, IDC_SYNC_COLLECTIONS);
         EXPECT_TRUE(QTest::qWaitFor([&] { return FindControl<QPushButton>(&d, IDOK)->isEnabled(); },
                                     kWaitMs));

@@ -134,7 +134,8 @@ PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks)
     TableStep step = Recorded(doc, std::move(touched), -1, added > 0 ? first : -1, [&] {
         for (int i = 0; i < added; ++i) PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
         doc.m_count = first + added;
-        doc.SetModifiedFlag();
+        // Into a full table nothing changes, and closing must not ask about saving it.
+        if (added > 0) doc.SetModifiedFlag();
     });
     return {std::move(step), added};
 }

@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
+#include <utility>
 
 #include "app/quonda_fixture.h"
 #include "framework/codepage.h"
@@ -158,6 +160,37 @@ TEST_F(RemindersWindowTest, TurnedOffItTellsNothingAndKeepsTheChoiceAtOnce) {
     QTest::qWait(500);
     EXPECT_EQ(service->displayed(), 0);
     EXPECT_FALSE(Reminders()->NextDue().has_value());
+}
+
+// dunst, as most services, reads markup in the body: a task's "<" and "&" must reach the screen
+// as they were typed, not as tags or entities.
+TEST_F(RemindersWindowTest, TextsThatLookLikeMarkupShowAsTyped) {
+    auto table = std::make_unique<CQuondaDoc>();
+    for (const char* text : {"<b>予定</b> の確認", "R&D 会議 &amp; 報告"}) {
+        TaskRecord task;
+        task.text = AnsiFromQString(QString::fromUtf8(text));
+        task.time = kNow - 3600;
+        task.showTime = 1;
+        AddTask(*table, task);
+    }
+    m_list = dir.filePath(QStringLiteral("list.qndlst"));
+    WriteFileBytes(m_list, TableToBytes(*table));
+    ASSERT_TRUE(Start({m_list}));
+    ASSERT_TRUE(WaitForDisplayed(1));
+    service->closeAll();
+    // What dunst draws: its message is markup, the summary in bold above the body.
+    QString shown = service->history().at(0).toObject().value(QStringLiteral("message")).toString();
+    shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    for (const auto& [entity, character] : {std::pair{"&lt;", "<"},
+                                            {"&gt;", ">"},
+                                            {"&quot;", "\""},
+                                            {"&apos;", "'"},
+                                            {"&amp;", "&"}}) {
+        shown.replace(QLatin1String(entity), QLatin1String(character));
+    }
+    EXPECT_EQ(
+        shown,
+        QStringLiteral("期限の来たタスクが 2 件あります\n<b>予定</b> の確認\nR&D 会議 &amp; 報告"));
 }
 
 }  // namespace

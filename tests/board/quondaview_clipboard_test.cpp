@@ -87,7 +87,7 @@ TEST_F(BoardClipboardTest, ATextWithACharacterTheFileCannotHoldIsRefusedWhole) {
     EXPECT_FALSE(view->History().CanUndo());
 }
 
-TEST_F(BoardClipboardTest, APastePastTheLastSlotAddsWhatFitsAndSaysHowMany) {
+TEST_F(BoardClipboardTest, APastePastTheLastSlotAddsWhatFitsSaysHowManyAndIntoAFullTableIsNoStep) {
     for (int i = 0; i < MAX_TASKS - 2; ++i) AddTask(*doc, {"t", TASK_DONE, 0, 0, 0, 0});
     path = SaveAs(QStringLiteral("tasks.qndlst"));
     OpenBoard();
@@ -99,8 +99,19 @@ TEST_F(BoardClipboardTest, APastePastTheLastSlotAddsWhatFitsAndSaysHowMany) {
     EXPECT_EQ(
         hooks.messageBoxes()[0].text,
         QStringLiteral("リストが一杯のため、2 件を追加し、残りの 3 件は追加しませんでした。"));
+
+    // Into the full table: nothing added, nothing written, and no step that Ctrl+Z would then
+    // spend doing nothing; it takes back the paste that added.
+    MarkFileStale();
+    view->OnEditPaste();
+    EXPECT_EQ(doc->m_count, MAX_TASKS);
+    EXPECT_FALSE(FileWasWritten());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(hooks.messageBoxes().size(), 2u);
+    EXPECT_EQ(view->History().Count(), 1);
     view->OnEditUndo();
     EXPECT_EQ(doc->m_count, MAX_TASKS - 2);
+    EXPECT_FALSE(view->History().CanUndo());
 }
 
 TEST(TaskClipboard, DamagedBytesOfTheOwnTypeReadAsNothing) {

@@ -262,17 +262,18 @@ bool CModelListBox::viewportEvent(QEvent* event) {
         const QModelIndex index = indexAt(help->pos());
         const QRect rect = visualRect(index);
         const QString text = index.data(Qt::DisplayRole).toString();
-        // As the row is drawn: the text inside the focus frame's margins.
-        const int margin =
-            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-        if (index.isValid() && fontMetrics().horizontalAdvance(text) + margin > rect.width()) {
+        // As the row is drawn: the text inside the focus frame's margins, from the row's left
+        // edge. The row itself is as wide as the widest row; what shows ends at the viewport's
+        // edge.
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        const int textEnd = rect.left() + margin + fontMetrics().horizontalAdvance(text);
+        if (index.isValid() && textEnd + margin > viewport()->width()) {
             QToolTip::showText(help->globalPos(), text, viewport(), rect);
             return true;
         }
-        // A row that shows whole, or no row: the list's own tooltip, which the item view
-        // would not show.
-        QToolTip::showText(help->globalPos(), toolTip(), this);
-        return true;
+        // A row that shows whole, or no row: the list's own tooltip, as any widget shows it
+        // (the item view would show the row's, and there is none).
+        return QAbstractScrollArea::viewportEvent(event);
     }
     return QListView::viewportEvent(event);
 }

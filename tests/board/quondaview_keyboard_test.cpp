@@ -22,11 +22,14 @@ using ::testing::ElementsAre;
 
 class BoardKeyboardTest : public BoardTest {
 protected:
-    // Three open tasks and two finished ones, in a file; the window active, so that its keys
-    // reach it.
-    void OpenActiveBoard() {
+    // Three open tasks (then those of more) and two finished ones, in a file; the window
+    // active, so that its keys reach it.
+    void OpenActiveBoard(const std::vector<CString>& more = {}) {
         for (const char* text : {"一", "二", "三"}) {
             AddTask(*doc, {Sjis(text), TASK_OPEN, 0, 0, k20240105_0907, 0});
+        }
+        for (const CString& text : more) {
+            AddTask(*doc, {text, TASK_OPEN, 0, 0, k20240105_0907, 0});
         }
         for (const char* text : {"済一", "済二"}) {
             AddTask(*doc, {Sjis(text), TASK_DONE, 0, 0, k20240105_0907, k20240601_0000});
@@ -226,9 +229,9 @@ TEST_F(BoardKeyboardTest, DownAndCtrlReturnFinishThreeTasksInARow) {
 
 // Each list says what its Enter does; a row cut at the list's edge shows whole as its tooltip.
 TEST_F(BoardKeyboardTest, ATooltipSaysWhatEnterDoesAndShowsALongTextWhole) {
+    // Rows are as wide as the widest: the long row is cut by the list's edge, not its own.
     const QString longText = QString::fromUtf8("長い").repeated(200);
-    AddTask(*doc, {AnsiFromQString(longText), TASK_OPEN, 0, 0, k20240105_0907, 0});
-    OpenActiveBoard();
+    OpenActiveBoard({AnsiFromQString(longText)});
     EXPECT_EQ(List(IDC_OPEN_LIST)->toolTip(), ProgramText::Tr(ProgramText::kOpenListTip));
     EXPECT_EQ(List(IDC_DONE_LIST)->toolTip(), ProgramText::Tr(ProgramText::kDoneListTip));
     EXPECT_TRUE(List(IDC_OPEN_LIST)->toolTip().contains(QStringLiteral("訂正")));
@@ -236,15 +239,16 @@ TEST_F(BoardKeyboardTest, ATooltipSaysWhatEnterDoesAndShowsALongTextWhole) {
 
     const auto tipOver = [this](int row) {
         CModelListBox* list = List(IDC_OPEN_LIST);
-        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        // Where the pointer can be: over the part of the row that shows.
+        const QPoint at(list->viewport()->width() / 2,
+                        list->visualRect(list->model()->index(row, 0)).center().y());
         QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    // The long task is the first row, "一" the second.
-    EXPECT_EQ(tipOver(0), Rows(IDC_OPEN_LIST).at(0));
-    EXPECT_TRUE(tipOver(0).endsWith(longText));
-    EXPECT_EQ(tipOver(1), ProgramText::Tr(ProgramText::kOpenListTip));
+    EXPECT_EQ(tipOver(3), Rows(IDC_OPEN_LIST).at(3));
+    EXPECT_TRUE(tipOver(3).endsWith(longText));
+    EXPECT_EQ(tipOver(0), ProgramText::Tr(ProgramText::kOpenListTip));
     QToolTip::hideText();
 }
 

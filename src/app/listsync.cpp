@@ -200,7 +200,7 @@ void ListSync::Start() {
     }
     m_fetchingPassword = true;
     const int generation = m_generation;
-    m_passwords.read(key, [this, generation, key](const PasswordStore::Answer& answer) {
+    m_passwords.Read(key, [this, generation, key](const PasswordStore::Answer& answer) {
         m_fetchingPassword = false;
         if (generation != m_generation) return;
         // None kept: the server says whether it wants one.
@@ -254,7 +254,7 @@ void ListSync::Run(const QString& password) {
     m_engine = std::make_unique<SyncEngine>(std::move(list), SyncStatePath(m_path),
                                             m_link->collection, settings);
     const int generation = ++m_generation;
-    m_engine->run([this, generation](const SyncReport& report) {
+    m_engine->Run([this, generation](const SyncReport& report) {
         // Out of the engine's own call before it goes.
         QTimer::singleShot(0, this, [this, generation, report] {
             if (generation == m_generation) Finished(report);
@@ -400,7 +400,7 @@ void ListSync::OnSyncSettings() {
 
 void ListSync::StorePassword(const QString& key, const QString& password) {
     m_heldPasswords[key] = password;
-    m_passwords.write(
+    m_passwords.Write(
         key, password, [sync = QPointer<ListSync>(this)](const PasswordStore::Answer& answer) {
             if (!sync || answer.outcome == PasswordStore::Outcome::Done) return;
             sync->Tell(kPasswordNotStored,

@@ -72,7 +72,7 @@ std::optional<QString> FindPassword(const CliRequest& request, const SyncLink& l
     if (link.user.isEmpty()) return QString();
     PasswordStore store;
     const PasswordStore::Answer answer = Await<PasswordStore::Answer>([&](auto done) {
-        store.read(PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection,
+        store.Read(PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection,
                                          link.user),
                    done);
     });
@@ -157,7 +157,7 @@ int RunSync(const CliRequest& request) {
 
     SyncEngine engine(SyncedListOf(*doc), SyncStatePath(request.file), link.collection, settings);
     const SyncReport report =
-        Await<SyncReport>([&](auto done) { engine.run([done](const SyncReport& r) { done(r); }); });
+        Await<SyncReport>([&](auto done) { engine.Run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why
     if (!report.error.ok()) {
         ReportMessage(MessageOf(report.error, link.collection));

@@ -161,7 +161,7 @@ void SyncSettingsDlg::OnFind() {
         return;
     }
     SetBusy(true);
-    NewClient().discover(url, [this, url](const DavError& error,
+    NewClient().Discover(url, [this, url](const DavError& error,
                                           const QList<CollectionInfo>& collections, const QUrl&) {
         SetBusy(false);
         if (!error.ok()) {
@@ -182,7 +182,7 @@ void SyncSettingsDlg::OnTest() {
         return;
     }
     SetBusy(true);
-    NewClient().discover(
+    NewClient().Discover(
         url, [this, url](const DavError& error, const QList<CollectionInfo>&, const QUrl&) {
             SetBusy(false);
             if (!error.ok()) {

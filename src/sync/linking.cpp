@@ -15,7 +15,7 @@ QString NameOf(const CollectionInfo& info) {
 void FindOrMakeCollection(CalDavClient& client, const QUrl& url, const QString& wanted,
                           const QString& listName,
                           std::function<void(const DavError&, const QUrl&)> done) {
-    client.discover(
+    client.Discover(
         url, [&client, url, wanted, listName, done](
                  const DavError& error, const QList<CollectionInfo>& found, const QUrl& homeSet) {
             if (!error.ok()) {
@@ -42,6 +42,6 @@ void FindOrMakeCollection(CalDavClient& client, const QUrl& url, const QString& 
                 done(missing, QUrl());
                 return;
             }
-            client.makeCalendar(homeSet, name, done);
+            client.MakeCalendar(homeSet, name, done);
         });
 }

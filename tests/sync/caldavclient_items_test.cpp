@@ -119,7 +119,7 @@ TEST_P(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
             Vtodo(name, "タスク " + QByteArray::number(i) + " " + QByteArray(90, 'x'));
         bodies.insert(url.path(), body);
         ++waiting;
-        dav.client().put(url, body, {}, [&waiting](const DavError& e, const QByteArray&) {
+        dav.client().Put(url, body, {}, [&waiting](const DavError& e, const QByteArray&) {
             EXPECT_TRUE(e.ok()) << e;
             --waiting;
         });

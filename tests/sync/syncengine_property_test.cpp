@@ -51,7 +51,7 @@ SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& s
         if (cutKind == Cut::ProgramDies) programGone = true;
     });
     if (cutKind != Cut::None) cut.start(cutAfterMs);
-    engine->run([&](const SyncReport& r) { report = r; });
+    engine->Run([&](const SyncReport& r) { report = r; });
     const bool ended = QTest::qWaitFor([&] { return report.has_value() || programGone; }, 120000);
     cut.stop();
     engine.reset();

@@ -4,14 +4,13 @@
 #include <QDir>
 #include <QSettings>
 
+#include "framework/ownfiles.h"
 #include "sync/syncstate.h"
 
 namespace {
 
 QString LinksFile() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/Quonda/sync.ini");
+    return OwnFilesFolder(OwnFiles::Config) + QStringLiteral("/sync.ini");
 }
 
 // One group a list, named by a hash of its path: QSettings keys cannot hold every path.

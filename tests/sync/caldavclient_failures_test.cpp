@@ -23,7 +23,7 @@ TEST_P(CalDavFailures, ServerKilledMidRequestIsNetworkErrorAndWorksAgainAfterRes
     // Frozen, the server takes the connection and never answers: the request is in flight.
     ASSERT_TRUE(own.freeze()) << own.error().toStdString();
     std::optional<DavError> answer;
-    dav.client().listEtags(tasks, [&](const DavError& e, const QList<DavItem>&) { answer = e; });
+    dav.client().ListEtags(tasks, [&](const DavError& e, const QList<DavItem>&) { answer = e; });
     QTest::qWait(300);
     ASSERT_FALSE(answer);
     ASSERT_TRUE(own.kill()) << own.error().toStdString();
@@ -86,7 +86,7 @@ TEST_P(CalDavFailures, PlainHttpToAnotherMachineNeverCarriesThePassword) {
     anonymous.timeoutMs = 20000;
     DavTestClient dav(anonymous);
     std::optional<DavError> answer;
-    dav.client().discover(
+    dav.client().Discover(
         url, [&](const DavError& e, const QList<CollectionInfo>&, const QUrl&) { answer = e; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return listener.hasPendingConnections(); }, 20000));
     QTcpSocket* peer = listener.nextPendingConnection();

@@ -91,8 +91,9 @@ TEST_P(CalDavItems, ForgottenTokenIsRefusedAndListingStillServes) {
     // Radicale names the precondition; Xandikos, asked for a commit its store does not hold,
     // fails with a 500.
     const bool radicale = kind() == ServerKind::Radicale;
-    const DavTestClient::Synced stale = dav.syncCollection(
-        tasks, radicale ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e') : QByteArray(40, 'e'));
+    const DavTestClient::Synced stale =
+        dav.syncCollection(tasks, radicale ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e')
+                                           : QByteArray(40, 'e'));
     EXPECT_EQ(stale.error.kind, radicale ? DavError::SyncTokenInvalid : DavError::Server)
         << stale.error;
 
@@ -119,7 +120,7 @@ TEST_P(CalDavItems, MultigetOfManyItemsInBatchesGivesEveryBodyAsStored) {
             Vtodo(name, "タスク " + QByteArray::number(i) + " " + QByteArray(90, 'x'));
         bodies.insert(url.path(), body);
         ++waiting;
-        dav.client().put(url, body, {}, [&waiting](const DavError& e, const QByteArray&) {
+        dav.client().Put(url, body, {}, [&waiting](const DavError& e, const QByteArray&) {
             EXPECT_TRUE(e.ok()) << e;
             --waiting;
         });

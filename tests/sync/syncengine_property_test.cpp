@@ -51,7 +51,7 @@ SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& s
         if (cutKind == Cut::ProgramDies) programGone = true;
     });
     if (cutKind != Cut::None) cut.start(cutAfterMs);
-    engine->run([&](const SyncReport& r) { report = r; });
+    engine->Run([&](const SyncReport& r) { report = r; });
     const bool ended = QTest::qWaitFor([&] { return report.has_value() || programGone; }, 120000);
     cut.stop();
     engine.reset();
@@ -135,7 +135,8 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         for (int round = 0; round < 2; ++round)
             for (Device& d : devices) {
                 const SyncReport report = SyncOnce(d, collection, settings, server());
-                ASSERT_TRUE(report.ok()) << report.error << "\n" << server().log().right(3000).toStdString();
+                ASSERT_TRUE(report.ok()) << report.error << "\n"
+                                         << server().log().right(3000).toStdString();
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.

@@ -49,7 +49,7 @@ struct Device {
         };
         SyncEngine engine(list, statePath(), collection, settings);
         std::optional<SyncReport> report;
-        engine.run([&](const SyncReport& r) { report = r; });
+        engine.Run([&](const SyncReport& r) { report = r; });
         if (!QTest::qWaitFor([&] { return report.has_value(); }, 120000)) {
             ADD_FAILURE() << "the sync never ended";
             return SyncReport();

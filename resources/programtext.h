@@ -106,7 +106,16 @@ inline constexpr char kSyncCaFile[] =
     QT_TRANSLATE_NOOP("ProgramText", "認証局のファイル %1 を使えません: %2");
 inline constexpr char kSyncPasswordNotStored[] = QT_TRANSLATE_NOOP(
     "ProgramText",
-    "パスワードを保管できませんでした (%1)。このプログラムを閉じるまでは、このまま同期します。");
+    "パスワードを保管できませんでした。このプログラムを閉じるまでは、このまま同期します。");
+inline constexpr char kSyncNoPasswordStore[] =
+    QT_TRANSLATE_NOOP("ProgramText",
+                      "パスワードを保管できません: この環境にはパスワードの保管場所がありません。"
+                      "このプログラムを閉じるまでは、このまま同期します。");
+// The server refused a login that had no password: none was typed, kept or given.
+inline constexpr char kSyncNoPassword[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "サーバー %1 のパスワードがありません。[ファイル] の [同期の設定] で入れるか、"
+    "環境変数 QUONDA_SYNC_PASSWORD で渡してください。");
 
 // The sync settings dialog's line of results.
 inline constexpr char kSyncAsking[] = QT_TRANSLATE_NOOP("ProgramText", "問い合わせています…");
@@ -117,15 +126,17 @@ inline constexpr char kSyncNoneFound[] = QT_TRANSLATE_NOOP(
     "タスクのコレクションがありません。OK を押すと、新しい名前 (空ならファイル名) "
     "で作ります。");
 inline constexpr char kSyncConnected[] = QT_TRANSLATE_NOOP("ProgramText", "接続できました。");
+// "%2": the fingerprint, its pairs on two lines.
 inline constexpr char kSyncTrustOffer[] = QT_TRANSLATE_NOOP(
     "ProgramText",
-    "サーバー %1 "
-    "の証明書を確かめられません。信頼するなら、指紋を確かめてから下の欄を選んでください。"
-    "\nSHA-256 %2");
+    "サーバー %1 の証明書を確かめられません。この SHA-256 指紋がサーバーの証明書のものなら、"
+    "上の「このサーバーの証明書を信頼する」を選んでください。\n%2");
 inline constexpr char kSyncUrlMissing[] =
     QT_TRANSLATE_NOOP("ProgramText", "サーバーの URL を入れてください。");
 inline constexpr char kSyncLinkNotSaved[] =
     QT_TRANSLATE_NOOP("ProgramText", "リンクを設定ファイル %1 に保存できません。");
+inline constexpr char kSyncPasswordWanted[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "サーバー %1 にはパスワードが要ります。パスワードを入れてください。");
 inline constexpr char kSyncPasswordKept[] = QT_TRANSLATE_NOOP("ProgramText", "(入力済み)");
 
 }  // namespace ProgramText

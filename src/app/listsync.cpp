@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <optional>
 
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
@@ -188,7 +189,21 @@ void ListSync::Request(Why why) {
     Start();
 }
 
+namespace {
+
+// A password given to the program's environment, as quonda-cli takes it; none when unset.
+std::optional<QString> EnvironmentPassword() {
+    if (!qEnvironmentVariableIsSet("QUONDA_SYNC_PASSWORD")) return std::nullopt;
+    return qEnvironmentVariable("QUONDA_SYNC_PASSWORD");
+}
+
+}  // namespace
+
 void ListSync::Start() {
+    if (const std::optional<QString> given = EnvironmentPassword()) {
+        Run(*given);
+        return;
+    }
     if (m_link->user.isEmpty()) {
         Run(QString());
         return;
@@ -215,6 +230,7 @@ void ListSync::Run(const QString& password) {
     DavSettings settings;
     settings.user = m_link->user;
     settings.password = password;
+    m_withoutPassword = password.isEmpty();
     if (!m_link->pinnedSha256.isEmpty()) settings.pinnedSha256 << m_link->pinnedSha256;
     if (!m_link->caFile.isEmpty()) {
         QString why;
@@ -278,7 +294,13 @@ void ListSync::Finished(const SyncReport& report) {
         m_changed = m_changed || m_changedAtStart;
         SetNote(ProgramText::Tr(ProgramText::kSyncFailedNote));
         // A failed save has told why itself.
-        if (!report.error.ok()) {
+        if (report.error.kind == DavError::LoginRefused && m_withoutPassword) {
+            // Not a wrong password: there was none to send.
+            Tell(report.error.kind,
+                 ProgramText::Tr(ProgramText::kSyncNoPassword)
+                     .arg(CalDavClient::ServerOf(m_link->collection)),
+                 asked);
+        } else if (!report.error.ok()) {
             Tell(report.error.kind, SyncErrorText(report.error, m_link->collection), asked);
         } else if (!report.stateError.isEmpty()) {
             Tell(kStateNotSaved,
@@ -371,6 +393,7 @@ void ListSync::OnSyncSettings() {
         auto held = m_heldPasswords.find(PasswordKey(*m_link));
         if (held != m_heldPasswords.end()) dlg.m_password = held->second;
     }
+    if (dlg.m_password.isEmpty()) dlg.m_password = EnvironmentPassword().value_or(QString());
     const int result = dlg.DoModal();
     if (result == SyncSettingsDlg::IDUNLINK) {
         Abandon();
@@ -403,8 +426,11 @@ void ListSync::StorePassword(const QString& key, const QString& password) {
     m_passwords.Write(
         key, password, [sync = QPointer<ListSync>(this)](const PasswordStore::Answer& answer) {
             if (!sync || answer.outcome == PasswordStore::Outcome::Done) return;
+            // The store's own reason is in English: the user hears ours.
             sync->Tell(kPasswordNotStored,
-                       ProgramText::Tr(ProgramText::kSyncPasswordNotStored).arg(answer.message),
+                       ProgramText::Tr(answer.outcome == PasswordStore::Outcome::NoStore
+                                           ? ProgramText::kSyncNoPasswordStore
+                                           : ProgramText::kSyncPasswordNotStored),
                        false);
         });
 }

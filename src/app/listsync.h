@@ -107,6 +107,7 @@ private:
     std::unique_ptr<SyncEngine> m_engine;
     int m_generation = 0;  // answers of an abandoned sync are ignored
     bool m_fetchingPassword = false;
+    bool m_withoutPassword = false;    // the sync running asks the server with none
     bool m_again = false;              // another sync was asked for while one ran
     bool m_askedAgain = false;         // ... by 今すぐ同期
     bool m_asked = false;              // the sync under way was asked for by 今すぐ同期

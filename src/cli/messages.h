@@ -48,6 +48,10 @@ inline constexpr char kUnreachable[] =
 inline constexpr char kNoAnswer[] = QT_TRANSLATE_NOOP("CliText", "サーバー %1 が応答しません。");
 inline constexpr char kLoginRefused[] = QT_TRANSLATE_NOOP(
     "CliText", "サーバー %1 がログインを拒否しました。ユーザー名とパスワードを確かめてください。");
+inline constexpr char kNoPassword[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "サーバー %1 のパスワードがありません。--password-file か環境変数 QUONDA_SYNC_PASSWORD で"
+    "渡してください。");
 inline constexpr char kCertificateRefused[] = QT_TRANSLATE_NOOP(
     "CliText",
     "サーバー %1 の証明書を確かめられません (SHA-256 %2)。--ca-file で認証局を指定してください。");

@@ -46,8 +46,11 @@ Answer Await(const std::function<void(std::function<void(const Answer&)>)>& star
     return *answer;
 }
 
-QString MessageOf(const DavError& error, const QUrl& url) {
+QString MessageOf(const DavError& error, const QUrl& url, bool withoutPassword) {
     using namespace CliText;
+    // Not a wrong password: there was none to send.
+    if (error.kind == DavError::LoginRefused && withoutPassword)
+        return Tr(kNoPassword).arg(CalDavClient::ServerOf(url));
     return DavErrorText(
         error, url,
         {Tr(kUnreachable), Tr(kNoAnswer), Tr(kLoginRefused), Tr(kCertificateRefused),
@@ -137,17 +140,19 @@ int RunSync(const CliRequest& request) {
     CalDavClient client(settings);
     if (linking) {
         const QString listName = QFileInfo(request.file).completeBaseName();
-        std::pair<DavError, QUrl> found = Await<std::pair<DavError, QUrl>>([&](auto done) {
-            FindOrMakeCollection(client, link.url, request.collection, listName,
-                                 [done](const DavError& e, const QUrl& u) {
-                                     done({e, u});
-                                 });
-        });
+        std::pair<DavError, CollectionInfo> found =
+            Await<std::pair<DavError, CollectionInfo>>([&](auto done) {
+                FindOrMakeCollection(client, link.url, request.collection, listName,
+                                     [done](const DavError& e, const CollectionInfo& c) {
+                                         done({e, c});
+                                     });
+            });
         if (!found.first.ok()) {
-            ReportMessage(MessageOf(found.first, link.url));
+            ReportMessage(MessageOf(found.first, link.url, settings.password.isEmpty()));
             return kExitRefused;
         }
-        link.collection = found.second;
+        link.collection = found.second.url;
+        link.collectionName = CollectionName(found.second);
         if (!SaveSyncLink(request.file, link)) {
             ReportMessage(
                 CliText::Tr(CliText::kLinkNotSaved).arg(QDir::toNativeSeparators(request.file)));
@@ -160,7 +165,7 @@ int RunSync(const CliRequest& request) {
         Await<SyncReport>([&](auto done) { engine.Run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why
     if (!report.error.ok()) {
-        ReportMessage(MessageOf(report.error, link.collection));
+        ReportMessage(MessageOf(report.error, link.collection, settings.password.isEmpty()));
         return kExitRefused;
     }
     if (!report.stateError.isEmpty()) {

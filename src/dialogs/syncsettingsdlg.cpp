@@ -17,19 +17,13 @@ namespace {
 // How long a question from the dialog may wait: the user is watching.
 constexpr int kDialogTimeoutMs = 15000;
 
-// The fingerprint as certificate viewers show it, pairs of capitals between colons, so that
-// the user can hold it against what the server's owner gives.
-QString ReadableFingerprint(const QByteArray& hex) {
-    QStringList pairs;
-    for (int i = 0; i + 1 < hex.size(); i += 2)
-        pairs << QString::fromLatin1(hex.mid(i, 2)).toUpper();
-    return pairs.join(QLatin1Char(':'));
-}
-
-QString NameOf(const CollectionInfo& collection) {
-    if (!collection.displayName.isEmpty()) return collection.displayName;
-    const QStringList parts = collection.url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? collection.url.toString() : parts.last();
+// The fingerprint whole, in the form openssl prints it, broken after its sixteenth pair: on one
+// line it is wider than the dialog.
+QString FingerprintOnTwoLines(const QByteArray& hex) {
+    const QString readable = CalDavClient::ReadableFingerprint(hex);
+    constexpr int kHalf = 16 * 3;
+    return readable.size() > kHalf ? readable.left(kHalf) + QLatin1Char('\n') + readable.mid(kHalf)
+                                   : readable;
 }
 
 }  // namespace
@@ -68,12 +62,21 @@ bool SyncSettingsDlg::OnInitDialog() {
     m_unlinkButton->setEnabled(m_link.has_value());
     m_trustCheck->hide();
     m_trustCheck->setChecked(false);
+    // Collections found at another server are no choice for this one, nor is a late answer
+    // about the URL as it was.
+    connect(m_urlEdit, &QLineEdit::textEdited, this, [this] {
+        m_client.reset();
+        SetBusy(false);
+        ShowStatus(QString());
+        m_collections->clear();
+    });
     if (m_link) {
         m_urlEdit->setText(m_link->url.toString());
         m_userEdit->setText(m_link->user);
         if (!m_password.isEmpty())
             m_passwordEdit->setPlaceholderText(ProgramText::Tr(ProgramText::kSyncPasswordKept));
-        auto* item = new QListWidgetItem(NameOf({m_link->collection, {}, true, false}));
+        auto* item = new QListWidgetItem(
+            CollectionName({m_link->collection, m_link->collectionName, true, false}));
         item->setData(Qt::UserRole, m_link->collection);
         m_collections->addItem(item);
         m_collections->setCurrentItem(item);
@@ -129,7 +132,12 @@ void SyncSettingsDlg::ShowError(const DavError& error, const QUrl& url) {
         m_trustCheck->show();
         ShowStatus(
             ProgramText::Tr(ProgramText::kSyncTrustOffer)
-                .arg(CalDavClient::ServerOf(url), ReadableFingerprint(error.certificateSha256)));
+                .arg(CalDavClient::ServerOf(url), FingerprintOnTwoLines(error.certificateSha256)));
+        return;
+    }
+    if (error.kind == DavError::LoginRefused && Settings().password.isEmpty()) {
+        ShowStatus(
+            ProgramText::Tr(ProgramText::kSyncPasswordWanted).arg(CalDavClient::ServerOf(url)));
         return;
     }
     ShowStatus(SyncErrorText(error, url));
@@ -143,7 +151,7 @@ void SyncSettingsDlg::ShowCollections(const QList<CollectionInfo>& collections) 
     int found = 0;
     for (const CollectionInfo& collection : collections) {
         if (!collection.holdsTasks) continue;
-        auto* item = new QListWidgetItem(NameOf(collection));
+        auto* item = new QListWidgetItem(CollectionName(collection));
         item->setData(Qt::UserRole, collection.url);
         item->setToolTip(collection.url.toString());
         m_collections->addItem(item);
@@ -173,10 +181,8 @@ void SyncSettingsDlg::OnFind() {
 }
 
 void SyncSettingsDlg::OnTest() {
-    // The collection chosen when there is one: that is what the sync will reach.
-    QUrl url = Url();
-    if (m_collections->currentItem() != nullptr)
-        url = m_collections->currentItem()->data(Qt::UserRole).toUrl();
+    // What the user typed is what is in question, not the link kept from before.
+    const QUrl url = Url();
     if (!url.isValid() || url.host().isEmpty()) {
         ShowStatus(ProgramText::Tr(ProgramText::kSyncUrlMissing));
         return;
@@ -214,24 +220,26 @@ void SyncSettingsDlg::OnOK() {
         ShowStatus(ProgramText::Tr(ProgramText::kSyncUrlMissing));
         return;
     }
-    const auto linked = [this](const QUrl& collection) {
-        m_link = LinkTo(collection);
+    const auto linked = [this](const CollectionInfo& collection) {
+        m_link = LinkTo(collection.url);
+        m_link->collectionName = CollectionName(collection);
         m_password = m_passwordEdit->text();
         CDialog::OnOK();
     };
     if (m_collections->currentItem() != nullptr && m_newNameEdit->text().trimmed().isEmpty()) {
-        linked(m_collections->currentItem()->data(Qt::UserRole).toUrl());
+        const QListWidgetItem* chosen = m_collections->currentItem();
+        linked({chosen->data(Qt::UserRole).toUrl(), chosen->text(), true, false});
         return;
     }
     SetBusy(true);
-    FindOrMakeCollection(NewClient(), url, m_newNameEdit->text().trimmed(),
-                         QFileInfo(m_listFile).completeBaseName(),
-                         [this, url, linked](const DavError& error, const QUrl& collection) {
-                             SetBusy(false);
-                             if (!error.ok()) {
-                                 ShowError(error, url);
-                                 return;
-                             }
-                             linked(collection);
-                         });
+    FindOrMakeCollection(
+        NewClient(), url, m_newNameEdit->text().trimmed(), QFileInfo(m_listFile).completeBaseName(),
+        [this, url, linked](const DavError& error, const CollectionInfo& collection) {
+            SetBusy(false);
+            if (!error.ok()) {
+                ShowError(error, url);
+                return;
+            }
+            linked(collection);
+        });
 }

@@ -4,15 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-QString DataHome() {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty()) return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-}  // namespace
+#include "framework/ownfiles.h"
 
 QString SyncKeyOf(const QString& listFile) {
     const QFileInfo info(listFile);
@@ -25,6 +17,6 @@ QString ListStatePath(const QString& folder, const QString& listFile) {
         QCryptographicHash::hash(SyncKeyOf(listFile).toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
-    return DataHome() + QStringLiteral("/Quonda/") + folder + QLatin1Char('/') +
+    return OwnFilesFolder(OwnFiles::Data) + QLatin1Char('/') + folder + QLatin1Char('/') +
            QString::fromLatin1(hash) + QStringLiteral(".state");
 }

@@ -7,6 +7,7 @@
 // The key of a list file in the user's folders: its full path with links followed.
 QString SyncKeyOf(const QString& listFile);
 
-// $XDG_DATA_HOME/Quonda/<folder>/<key hash>.state: where what the program keeps of a list
-// besides the list itself lives, one folder for each kind.
+// <own data folder>/<folder>/<key hash>.state ($XDG_DATA_HOME/Quonda/... on Linux,
+// %APPDATA%\Quonda\... on Windows): where what the program keeps of a list besides the list
+// itself lives, one folder for each kind.
 QString ListStatePath(const QString& folder, const QString& listFile);

@@ -105,6 +105,9 @@ public:
     // The URL of an item of the collection, from its href.
     static QUrl ItemUrl(const QUrl& collection, const QString& href);
     static QByteArray Sha256Fingerprint(const QSslCertificate& certificate);
+    // A fingerprint in hex as `openssl x509 -fingerprint -sha256` prints it (AB:CD:...), for
+    // the user to hold against what the server's owner gives.
+    static QString ReadableFingerprint(const QByteArray& hex);
     static bool IsLoopback(const QUrl& url);
     // The server of a URL as a message names it: scheme, host and port, no path, no user.
     static QString ServerOf(const QUrl& url);

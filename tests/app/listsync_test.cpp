@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/quonda_fixture.h"
@@ -107,12 +108,13 @@ protected:
     QString DoneRows() const { return Rows(IDC_DONE_LIST).join('\n'); }
 
     // Every item on the server, its body by its summary.
-    std::map<QString, DavItem> ServerItems() {
-        const DavTestClient::Items listed = dav.listEtags(collection);
+    std::map<QString, DavItem> ServerItems() { return ServerItemsOf(collection); }
+    std::map<QString, DavItem> ServerItemsOf(const QUrl& of) {
+        const DavTestClient::Items listed = dav.listEtags(of);
         QStringList hrefs;
         for (const DavItem& item : listed.items) hrefs << item.href;
         std::map<QString, DavItem> items;
-        for (const DavItem& item : dav.multiget(collection, hrefs).items) {
+        for (const DavItem& item : dav.multiget(of, hrefs).items) {
             const int at = item.data.indexOf("SUMMARY:");
             const QByteArray summary = item.data.mid(at + 8, item.data.indexOf('\r', at) - at - 8);
             items[QString::fromUtf8(summary)] = item;
@@ -152,8 +154,12 @@ TEST_F(SyncWindowTest, LinkedThroughTheDialogTheBoardAndTheServerFollowEachOther
     std::map<QString, DavItem> items = ServerItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_TRUE(items.count(QStringLiteral("牛乳")));
-    // No secret store here: the user hears that the password lasts only this run.
-    EXPECT_THAT(hooks.messages().join('\n').toStdString(), HasSubstr("パスワードを保管できません"));
+    // No secret store here: the user hears that the password lasts only this run, in Japanese
+    // alone (the store's reason is in English).
+    const QStringList notStored = hooks.messages().filter("パスワードを保管できません");
+    ASSERT_EQ(notStored.size(), 1);
+    EXPECT_FALSE(notStored[0].contains(QRegularExpression("[A-Za-z]{3,}")))
+        << notStored[0].toStdString();
 
     // Changed on the server by another client: on the board after 今すぐ同期.
     DavItem walk = items[QStringLiteral("walk")];
@@ -297,12 +303,8 @@ TEST_F(SyncWindowTest, ARefusedCertificateIsTrustedOnlyByTickingItsFingerprint) 
     RadicaleServer tls({.tls = true});
     ASSERT_TRUE(tls.start()) << tls.error().toStdString();
     StartOn(QStringLiteral("tls.qndlst"), {"a"});
-    const QString readable = [&] {
-        QStringList pairs;
-        const QByteArray hex = tls.certificateSha256().toUpper();
-        for (int i = 0; i < hex.size(); i += 2) pairs << QString::fromLatin1(hex.mid(i, 2));
-        return pairs.join(':');
-    }();
+    const QString readable = tls.opensslFingerprint();
+    ASSERT_FALSE(readable.isEmpty()) << tls.error().toStdString();
 
     const int result = RunSettings([&](SyncSettingsDlg& d) {
         Type(d, IDC_SYNC_URL, tls.principalUrl().toString());
@@ -311,7 +313,16 @@ TEST_F(SyncWindowTest, ARefusedCertificateIsTrustedOnlyByTickingItsFingerprint) 
         auto* trust = FindControl<QCheckBox>(&d, IDC_SYNC_TRUST);
         EXPECT_TRUE(trust->isHidden());
         Press(d, IDC_SYNC_FIND);
-        EXPECT_THAT(Status(d).toStdString(), HasSubstr(readable.toStdString()));
+        // Whole, on two lines of the dialog's width, with the text naming the box it means.
+        auto* status = FindControl<QLabel>(&d, IDC_SYNC_STATUS);
+        EXPECT_THAT(Status(d).remove('\n').toStdString(), HasSubstr(readable.toStdString()));
+        EXPECT_THAT(Status(d).toStdString(), HasSubstr("「" + trust->text().toStdString() + "」"));
+        for (const QString& line : Status(d).split('\n'))
+            if (!line.contains(' ')) {
+                EXPECT_LE(status->fontMetrics().horizontalAdvance(line), status->width())
+                    << line.toStdString();
+            }
+        EXPECT_LE(status->heightForWidth(status->width()), status->height());
         EXPECT_FALSE(trust->isHidden());
         EXPECT_FALSE(trust->isChecked());
         // OK without the choice is refused the same way: the dialog stays.
@@ -326,6 +337,59 @@ TEST_F(SyncWindowTest, ARefusedCertificateIsTrustedOnlyByTickingItsFingerprint) 
     ASSERT_TRUE(link.has_value());
     EXPECT_EQ(link->pinnedSha256, tls.certificateSha256());
     EXPECT_EQ(Caption(), QStringLiteral("Quonda - tls.qndlst (同期 10:00)"));
+}
+
+// A link quonda-cli made, on a machine with no secret store: the window says the password is
+// missing (not refused), takes QUONDA_SYNC_PASSWORD, and its dialog shows the collection by name
+// and asks about what its fields say.
+TEST_F(SyncWindowTest, ALinkMadeElsewhereWithoutAPasswordIsToldAndTheDialogFollowsItsFields) {
+    path = dir.filePath(QStringLiteral("elsewhere.qndlst"));
+    WriteFileBytes(path, TableToBytes(*TableOf({"a"})));
+    const QUrl made = dav.makeCalendar(dav.discover(s_server->principalUrl()).homeSet,
+                                       QStringLiteral("elsewhere"))
+                          .url;
+    ASSERT_FALSE(made.isEmpty());
+    SyncLink link;
+    link.url = s_server->rootUrl();
+    link.collection = made;
+    link.collectionName = QStringLiteral("elsewhere");
+    link.user = s_server->user();
+    ASSERT_TRUE(SaveSyncLink(path, link));
+
+    ASSERT_TRUE(Start({path}));
+    QCoreApplication::processEvents();
+    WaitForSync();
+    EXPECT_EQ(Caption(), QStringLiteral("Quonda - elsewhere.qndlst (同期できません)"));
+    ASSERT_FALSE(hooks.messages().isEmpty());
+    EXPECT_THAT(hooks.messages().back().toStdString(), HasSubstr("パスワードがありません"));
+    EXPECT_THAT(hooks.messages().back().toStdString(), HasSubstr("QUONDA_SYNC_PASSWORD"));
+
+    RunSettings([](SyncSettingsDlg& d) {
+        auto* list = FindControl<QListWidget>(&d, IDC_SYNC_COLLECTIONS);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FindControl<QPushButton>(&d, IDOK)->isEnabled(); },
+                                    kWaitMs));
+        EXPECT_THAT(Status(d).toStdString(), HasSubstr("パスワードが要ります"));
+        // By its name, though the server refused to list anything without a password.
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("elsewhere"));
+        // Another server typed: the collections of the first are gone, and the test asks it.
+        auto* url = FindControl<QLineEdit>(&d, IDC_SYNC_URL);
+        url->setFocus();
+        QTest::keyClick(url, Qt::Key_End);
+        QTest::keyClicks(url, QStringLiteral("x"));
+        url->setText(QStringLiteral("http://127.0.0.1:9/"));
+        EXPECT_EQ(list->count(), 0);
+        Press(d, IDC_SYNC_TEST);
+        EXPECT_THAT(Status(d).toStdString(), HasSubstr("http://127.0.0.1:9 に接続できません"));
+        FindControl<QPushButton>(&d, IDCANCEL)->click();
+    });
+
+    qputenv("QUONDA_SYNC_PASSWORD", s_server->password().toUtf8());
+    EXPECT_TRUE(Menu()->Execute(ID_SYNC_NOW));
+    WaitForSync();
+    qunsetenv("QUONDA_SYNC_PASSWORD");
+    EXPECT_EQ(Caption(), QStringLiteral("Quonda - elsewhere.qndlst (同期 10:00)"));
+    EXPECT_EQ(ServerItemsOf(made).size(), 1u);
 }
 
 }  // namespace

@@ -439,7 +439,11 @@ class Workspace:
         self.config = os.path.join(self.root, "config")
         self.data = os.path.join(self.root, "data")
         self.files = os.path.join(self.root, "files")
-        for folder in (self.config, self.data, self.files):
+        # The system's folders too, empty: what the machine has installed (this very program
+        # from its package, say) must not answer for what the program writes for its user.
+        self.system_config = os.path.join(self.root, "system-config")
+        self.system_data = os.path.join(self.root, "system-data")
+        for folder in (self.config, self.data, self.files, self.system_config, self.system_data):
             os.makedirs(folder)
         self.settings_path = settings_table.settings_path(self.config)
         self.programs = []
@@ -456,6 +460,8 @@ class Workspace:
         env = os.environ.copy()
         env["XDG_CONFIG_HOME"] = self.config
         env["XDG_DATA_HOME"] = self.data
+        env["XDG_CONFIG_DIRS"] = self.system_config
+        env["XDG_DATA_DIRS"] = self.system_data
         return env
 
     def start(self, *args, wrapper=()):

@@ -1,8 +1,5 @@
 #include "sync/caldav_server.h"
 
-#include "sync/radicale_server.h"
-#include "sync/xandikos_server.h"
-
 #include <signal.h>
 
 #include <QCryptographicHash>
@@ -14,6 +11,9 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+
+#include "sync/radicale_server.h"
+#include "sync/xandikos_server.h"
 
 namespace {
 
@@ -79,6 +79,21 @@ QByteArray CalDavServer::certificateSha256() const {
                                   : certificates.first().digest(QCryptographicHash::Sha256).toHex();
 }
 
+QString CalDavServer::opensslFingerprint() {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                   QStringLiteral("-sha256"), QStringLiteral("-in"), Path(m_dir, "server.pem")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl x509: %1 %2")
+                      .arg(openssl.errorString(), QString::fromLocal8Bit(openssl.readAll()));
+        return {};
+    }
+    const QString printed = QString::fromLatin1(openssl.readAll()).trimmed();
+    return printed.mid(printed.indexOf(QLatin1Char('=')) + 1);
+}
+
 QUrl CalDavServer::rootUrl() const {
     QUrl url;
     url.setScheme(m_options.tls ? QStringLiteral("https") : QStringLiteral("http"));
@@ -102,7 +117,7 @@ bool CalDavServer::running() const {
 }
 
 bool CalDavServer::run(const QString& program, const QStringList& arguments,
-                         const QByteArray& input) {
+                       const QByteArray& input) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);

@@ -51,7 +51,10 @@ public:
     QString storageDir() const;
     QString caFile() const;                // the test CA's certificate (PEM); TLS only
     QByteArray certificateSha256() const;  // the server certificate's SHA-256 in hex
-    QString log() const;                   // what the server wrote so far
+    // The same as `openssl x509 -fingerprint -sha256` prints it, after its "=" (AB:CD:...);
+    // empty with the reason in error().
+    QString opensslFingerprint();
+    QString log() const;  // what the server wrote so far
 
 protected:
     explicit CalDavServer(Options options);

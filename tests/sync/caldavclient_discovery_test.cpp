@@ -131,14 +131,16 @@ TEST_P(CalDavDiscovery, ScheduleCollectionsInTheHomeAreNoTaskCollections) {
     const DavTestClient::Discovered found = dav.discover(server().rootUrl());
     ASSERT_TRUE(found.error.ok()) << found.error;
     for (const CollectionInfo& c : found.collections)
-        EXPECT_FALSE(c.url.path().contains(QLatin1String("schedule-"))) << c.url.toString().toStdString();
+        EXPECT_FALSE(c.url.path().contains(QLatin1String("schedule-")))
+            << c.url.toString().toStdString();
 
-    std::optional<std::pair<DavError, QUrl>> linked;
+    std::optional<std::pair<DavError, CollectionInfo>> linked;
     FindOrMakeCollection(dav.client(), server().rootUrl(), {}, QStringLiteral("work"),
-                         [&](const DavError& e, const QUrl& u) { linked.emplace(e, u); });
+                         [&](const DavError& e, const CollectionInfo& c) { linked.emplace(e, c); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return linked.has_value(); }, 60000));
     ASSERT_TRUE(linked->first.ok()) << linked->first;
-    EXPECT_FALSE(linked->second.path().contains(QLatin1String("schedule-")));
+    EXPECT_FALSE(linked->second.url.path().contains(QLatin1String("schedule-")));
+    EXPECT_EQ(linked->second.displayName, QStringLiteral("work"));
 }
 
 TEST_P(CalDavDiscovery, NothingListeningIsANetworkError) {

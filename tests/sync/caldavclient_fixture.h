@@ -91,10 +91,9 @@ inline std::string ServerName(const ::testing::TestParamInfo<ServerKind>& info) 
 }
 
 // Runs the TEST_Ps of Suite (a CalDavTest) on Radicale and on Xandikos.
-#define ON_EVERY_SERVER(Suite)                                                           \
-    INSTANTIATE_TEST_SUITE_P(, Suite,                                                    \
-                             ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), \
-                             ServerName)
+#define ON_EVERY_SERVER(Suite) \
+    INSTANTIATE_TEST_SUITE_P(  \
+        , Suite, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName)
 
 // A small VTODO with this UID and summary, in the line endings iCalendar wants.
 inline QByteArray Vtodo(const QByteArray& uid, const QByteArray& summary) {

@@ -91,8 +91,9 @@ TEST_P(CalDavItems, ForgottenTokenIsRefusedAndListingStillServes) {
     // Radicale names the precondition; Xandikos, asked for a commit its store does not hold,
     // fails with a 500.
     const bool radicale = kind() == ServerKind::Radicale;
-    const DavTestClient::Synced stale = dav.syncCollection(
-        tasks, radicale ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e') : QByteArray(40, 'e'));
+    const DavTestClient::Synced stale =
+        dav.syncCollection(tasks, radicale ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e')
+                                           : QByteArray(40, 'e'));
     EXPECT_EQ(stale.error.kind, radicale ? DavError::SyncTokenInvalid : DavError::Server)
         << stale.error;
 

@@ -1,4 +1,5 @@
 // quonda-cli sync as a user runs it, each device a home folder of its own, against each server.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -53,6 +54,9 @@ TEST_P(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
     CliRun run = laptop.run({"sync", laptop.list(), "--url", url(), "--user", user()}, password());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "同期しました: 送信 2 件、受信 0 件、排除リストに保存 0 件\n");
+    // The collection's name goes with the link, for the window to show it by.
+    EXPECT_THAT(Bytes(laptop.home.filePath("config/Quonda/sync.ini")).toStdString(),
+                ::testing::HasSubstr("collectionName=work\n"));
 
     // The other machine names the collection, made after the laptop's file.
     run = desktop.run({"sync", desktop.list("mine.qndlst"), "--url", url() + user() + "/", "--user",
@@ -103,10 +107,15 @@ TEST_P(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
                   1,
                   "暗号化されていない HTTP"},
              Case{"NotLinked", {}, password(), 1, "リンクされていません"},
+             Case{"NoPassword",
+                  {"--url", url(), "--user", user()},
+                  {},
+                  1,
+                  "パスワードがありません。--password-file か環境変数 QUONDA_SYNC_PASSWORD"},
              Case{"UnknownOption", {"--no-such"}, password(), 2, "オプションはありません"},
          }) {
         SCOPED_TRACE(c.name);
-        if (c.password == "wrong" && !server().checksPassword()) continue;
+        if ((c.password == "wrong" || c.password.isEmpty()) && !server().checksPassword()) continue;
         const CliRun run = machine.run(QStringList{"sync", machine.list()} + c.args, c.password);
         EXPECT_EQ(run.exitCode, c.exit);
         EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.says)))
@@ -151,10 +160,10 @@ TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const CliRun run =
-            round == 0 ? machine.run({"sync", machine.list(), "--url", full.toString(), "--user",
-                                      user()},
-                                     password())
-                       : machine.run({"sync", machine.list()}, password());
+            round == 0
+                ? machine.run({"sync", machine.list(), "--url", full.toString(), "--user", user()},
+                              password())
+                : machine.run({"sync", machine.list()}, password());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(QString::fromUtf8(run.err).contains("サーバーの 2 件を受け取れませんでした"))
@@ -185,6 +194,11 @@ TEST_F(CliSyncTlsTest, AServerOfItsOwnCertificateOnlyWithItsAuthority) {
         machine.run({"sync", machine.list(), "--url", url(), "--user", user()}, password());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(run.err).contains("証明書")) << run.err.toStdString();
+    // The fingerprint as openssl prints it, to compare with the server's.
+    const QString fingerprint = server().opensslFingerprint();
+    ASSERT_FALSE(fingerprint.isEmpty()) << server().error().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains("SHA-256 " + fingerprint))
+        << run.err.toStdString();
     run = machine.run(
         {"sync", machine.list(), "--url", url(), "--user", user(), "--ca-file", server().caFile()},
         password());

@@ -135,7 +135,8 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         for (int round = 0; round < 2; ++round)
             for (Device& d : devices) {
                 const SyncReport report = SyncOnce(d, collection, settings, server());
-                ASSERT_TRUE(report.ok()) << report.error << "\n" << server().log().right(3000).toStdString();
+                ASSERT_TRUE(report.ok()) << report.error << "\n"
+                                         << server().log().right(3000).toStdString();
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.

@@ -40,8 +40,8 @@ bool XandikosServer::launchLine(QString* program, QStringList* arguments) {
 QUrl XandikosServer::seedCollection(const QString& name, const QList<QByteArray>& objects) {
     const bool wasRunning = running();
     stop();
-    const QString folder = storageDir() + QLatin1Char('/') + m_options.user +
-                           QStringLiteral("/calendars/") + name;
+    const QString folder =
+        storageDir() + QLatin1Char('/') + m_options.user + QStringLiteral("/calendars/") + name;
     if (!QDir().mkpath(folder)) {
         m_error = QStringLiteral("%1: cannot make the folder").arg(folder);
         return {};
@@ -56,13 +56,15 @@ QUrl XandikosServer::seedCollection(const QString& name, const QList<QByteArray>
     const bool seeded =
         writeFile(folder + QStringLiteral("/.xandikos"),
                   "[DEFAULT]\ntype = calendar\ndisplayname = " + name.toUtf8() + "\n") &&
-        run(QStringLiteral("git"), git + QStringList{QStringLiteral("init"), QStringLiteral("-q")}) &&
-        run(QStringLiteral("git"), git + QStringList{QStringLiteral("add"), QStringLiteral("-A")}) &&
+        run(QStringLiteral("git"),
+            git + QStringList{QStringLiteral("init"), QStringLiteral("-q")}) &&
+        run(QStringLiteral("git"),
+            git + QStringList{QStringLiteral("add"), QStringLiteral("-A")}) &&
         run(QStringLiteral("git"),
             git + QStringList{QStringLiteral("-c"), QStringLiteral("user.name=tests"),
                               QStringLiteral("-c"), QStringLiteral("user.email=tests@localhost"),
-                              QStringLiteral("commit"), QStringLiteral("-q"),
-                              QStringLiteral("-m"), QStringLiteral("seed")});
+                              QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+                              QStringLiteral("seed")});
     if (!seeded || (wasRunning && !restart())) return {};
     return homeSetUrl().resolved(QUrl(name + QLatin1Char('/')));
 }

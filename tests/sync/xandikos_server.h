@@ -21,5 +21,4 @@ public:
 
 protected:
     bool launchLine(QString* program, QStringList* arguments) override;
-
 };

@@ -74,11 +74,13 @@ void CMainFrame::ShrinkBoardToFit(const QSize& room) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+    // Read before the event is handled: a deferred delete ends the window in the handling.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Move && type != QEvent::Resize) return CFrameWnd::event(event);
     const bool handled = CFrameWnd::event(event);
     // The window manager frames the window after it is shown and moves it into the frame: the
     // first move or resize that shows a frame is when it can be fitted.
-    if (!m_frameFitted && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        isVisible() && frameGeometry() != geometry()) {
+    if (!m_frameFitted && isVisible() && frameGeometry() != geometry()) {
         m_frameFitted = true;
         QTimer::singleShot(0, this, &CMainFrame::FitFrameOnScreen);
     }

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <utility>
 
 #include "app/quonda_fixture.h"
 #include "framework/codepage.h"
+#include "framework/modellistbox.h"
+#include "programtext.h"
 #include "support/notification_service.h"
 
 namespace app_test {
@@ -146,6 +150,32 @@ TEST_F(RemindersWindowTest, AFinishWaitsWhileADialogIsOpen) {
     dialog.close();
     Reminders()->OnDialogCheck();
     EXPECT_EQ(Doc()->m_state[0], TASK_DONE);
+}
+
+// 開く on a task that a ticked filter hides unticks the filter and selects the task; on one that
+// has been finished since, it says that the task is gone rather than doing nothing.
+TEST_F(RemindersWindowTest, OpenShowsATaskThatTheFiltersHide) {
+    StartOnTaskDueSoon("会議の準備");
+    auto* check = FindControl<QCheckBox>(View(), IDC_FILTER_CHECK1);
+    FindControl<QLineEdit>(View(), IDC_FILTER_EDIT1)->setText(QStringLiteral("ほかの言葉"));
+    check->click();
+    ASSERT_EQ(Rows(IDC_OPEN_LIST).size(), 0);
+    ClockTo(kDue);
+    ASSERT_TRUE(WaitForDisplayed(1));
+    ASSERT_TRUE(service->choose(QStringLiteral("開く")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !check->isChecked(); }, 10000));
+    EXPECT_EQ(FindControl<CModelListBox>(View(), IDC_OPEN_LIST)->GetCurSel(), 0);
+    EXPECT_EQ(hooks.messages(), QStringList());
+}
+
+TEST_F(RemindersWindowTest, OpenOnATaskFinishedSinceSaysItIsGone) {
+    StartOnTaskDueSoon("会議の準備");
+    ClockTo(kDue);
+    ASSERT_TRUE(WaitForDisplayed(1));
+    View()->FinishTask(0);
+    ASSERT_TRUE(service->choose(QStringLiteral("開く")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hooks.messages().isEmpty(); }, 10000));
+    EXPECT_EQ(hooks.messages(), QStringList({ProgramText::Tr(ProgramText::kReminderTaskGone)}));
 }
 
 TEST_F(RemindersWindowTest, TurnedOffItTellsNothingAndKeepsTheChoiceAtOnce) {

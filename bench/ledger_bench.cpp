@@ -152,7 +152,7 @@ void BM_FormJournal(benchmark::State& state) {
     const QString path = Folder().filePath(QStringLiteral("journal.state"));
     WriteLedgerSnapshot(path, image);
     LedgerIntent intent;
-    intent.base = image.digest;
+    intent.base = image.version;
     intent.result = image.digest;
     intent.count = kTasks;
     intent.changes.emplace_back(5, image.entries[5]);

@@ -102,10 +102,11 @@ private:
 
 QByteArray SnapshotBytes(const LedgerImage& image) {
     Out out;
-    out.Bytes().reserve(40 + qsizetype(image.entries.size()) * kEntryBytes);
+    out.Bytes().reserve(LedgerSnapshotBytes(int(image.entries.size())));
     out.Put(kSnapshotMagic);
     out.Put(kVersion);
     out.Put(image.digest);
+    out.Put(image.version);
     out.Put(quint32(image.entries.size()));
     for (const LedgerEntry& e : image.entries) out.Put(e);
     out.Seal(0);
@@ -117,6 +118,7 @@ void Apply(LedgerImage& image, const LedgerIntent& intent) {
     for (const auto& [slot, entry] : intent.changes)
         if (slot >= 0 && slot < intent.count) image.entries[size_t(slot)] = entry;
     image.digest = intent.result;
+    image.version = intent.nonce;
 }
 
 qint64 Append(const QString& path, const QByteArray& record) {
@@ -157,9 +159,10 @@ std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest&
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     In in(bytes.constData(), bytes.constData() + bytes.size());
-    if (!in.Has(28) || in.Get<quint32>() != kSnapshotMagic || in.Get<quint32>() != kVersion)
+    if (!in.Has(44) || in.Get<quint32>() != kSnapshotMagic || in.Get<quint32>() != kVersion)
         return std::nullopt;
     read.image.digest = in.GetDigest();
+    read.image.version = in.GetId();
     const quint32 count = in.Get<quint32>();
     if (count > 10000 || !in.Has(qsizetype(count) * kEntryBytes)) return std::nullopt;
     read.image.entries.reserve(count);
@@ -171,7 +174,24 @@ std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest&
     // The journal: intents wait for their mark; a mark applies its intent when it continues the
     // state reached so far. Whatever does not (a save another writer overtook) is passed over.
     std::map<TaskId, LedgerIntent> waiting;
-    std::vector<LedgerIntent> order;
+    // Brings the ledger to the version the waiting intent last makes: through the intents it
+    // continues, back to the version reached, when every one of them is waiting. A writer killed
+    // between replacing the list and marking it done leaves an intent without its mark; a later
+    // save that continues the version it made, or the list itself, proves it was made.
+    auto BringTo = [&](const TaskId& last) {
+        std::vector<TaskId> chain;
+        for (TaskId v = last; v != read.image.version;) {
+            auto it = waiting.find(v);
+            if (it == waiting.end() || chain.size() > waiting.size()) return false;
+            chain.push_back(v);
+            v = it->second.base;
+        }
+        for (auto v = chain.rbegin(); v != chain.rend(); ++v) {
+            Apply(read.image, waiting[*v]);
+            waiting.erase(*v);
+        }
+        return true;
+    };
     while (in.Has(12)) {
         const char* start = in.Pos();
         const quint32 magic = in.Get<quint32>();
@@ -184,7 +204,7 @@ std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest&
         if (kind == kIntent && body.Has(56)) {
             LedgerIntent intent;
             intent.nonce = body.GetId();
-            intent.base = body.GetDigest();
+            intent.base = body.GetId();
             intent.result = body.GetDigest();
             intent.count = int(body.Get<quint32>());
             const quint32 n = body.Get<quint32>();
@@ -195,20 +215,20 @@ std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest&
                 const int slot = int(body.Get<quint32>());
                 intent.changes.emplace_back(slot, body.GetEntry());
             }
-            waiting[intent.nonce] = intent;
-            order.push_back(std::move(intent));
+            const TaskId nonce = intent.nonce;
+            waiting[nonce] = std::move(intent);
         } else if (kind == kDone && body.Has(16)) {
-            auto it = waiting.find(body.GetId());
-            if (it == waiting.end()) continue;
-            if (it->second.base == read.image.digest) Apply(read.image, it->second);
-            waiting.erase(it);
+            const TaskId done = body.GetId();
+            if (waiting.count(done)) BringTo(done);
         }
     }
-    // Killed between replacing the list and marking it done: the last intent made this table.
-    if (read.image.digest != table && !order.empty()) {
-        const LedgerIntent& tail = order.back();
-        if (waiting.count(tail.nonce) && tail.base == read.image.digest && tail.result == table)
-            Apply(read.image, tail);
+    // Killed in the last save after the list was replaced: that save made this table.
+    if (read.image.digest != table) {
+        std::vector<TaskId> made;
+        for (const auto& [nonce, intent] : waiting)
+            if (intent.result == table) made.push_back(nonce);
+        for (const TaskId& nonce : made)
+            if (BringTo(nonce)) break;
     }
     read.matches = read.image.digest == table;
     return read;
@@ -247,5 +267,5 @@ qint64 AppendLedgerDone(const QString& path, const TaskId& nonce) {
 }
 
 qint64 LedgerSnapshotBytes(int count) {
-    return 40 + qint64(count) * kEntryBytes;
+    return 56 + qint64(count) * kEntryBytes;
 }

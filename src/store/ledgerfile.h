@@ -13,13 +13,16 @@
 
 struct LedgerImage {
     ImageDigest digest;
+    // This version of the ledger: its snapshot's, or the last save applied to it. Two versions
+    // may describe the same table (an undo), so saves name the version they continue.
+    TaskId version;
     std::vector<LedgerEntry> entries;  // one for each task of the table, in slot order
 };
 
 // One save as the journal holds it: the entries it changed and the table it made.
 struct LedgerIntent {
-    TaskId nonce;        // ties the mark of a finished save to its intent
-    ImageDigest base;    // the table the save started from
+    TaskId nonce;        // ties the mark of a finished save to its intent; the version it makes
+    TaskId base;         // the version of the ledger the save continues
     ImageDigest result;  // the table it writes
     int count = 0;
     std::vector<std::pair<int, LedgerEntry>> changes;

@@ -209,6 +209,7 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     LedgerImage image;
     image.digest = DigestOf(m_ledger, m_count);
     image.entries.assign(m_ledger, m_ledger + m_count);
+    image.version = TaskId::Random();
     m_diskKnown = false;
     try {
         WriteLedgerSnapshot(ledgerPath, image);
@@ -219,7 +220,7 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     }
     m_ledgerPath = ledgerPath;
     m_disk = std::move(image.entries);
-    m_diskDigest = image.digest;
+    m_diskVersion = image.version;
     m_diskKnown = true;
     m_journalBytes = 0;
 }
@@ -239,12 +240,15 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     m_notedCount = m_count;
 
     std::optional<LedgerRead> read = ReadLedgerFile(ledgerPath, digest);
-    if (read && read->matches) {
+    // The journal said this table; the entries must say it too (their prints make the digest),
+    // or they were not all written, and the evidence decides instead.
+    if (read && read->matches && read->image.entries.size() == size_t(m_count) &&
+        DigestOf(read->image.entries.data(), m_count) == digest) {
         std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger);
         m_attach = LedgerAttach::Matched;
         m_ledgerPath = ledgerPath;
         m_disk = std::move(read->image.entries);
-        m_diskDigest = digest;
+        m_diskVersion = read->image.version;
         m_diskKnown = true;
         m_journalBytes = read->journalBytes;
         return;
@@ -273,7 +277,7 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
     if (m_savingWhole) return;
     LedgerIntent intent;
     intent.nonce = TaskId::Random();
-    intent.base = m_diskDigest;
+    intent.base = m_diskVersion;
     intent.result = m_savingDigest;
     intent.count = m_count;
     // A command changes a few entries of thousands: whole blocks alike are passed over at once.
@@ -312,5 +316,5 @@ void CQuondaDoc::OnFileReplaced(const QString& path, bool replaced) {
     }
     m_disk.resize(static_cast<size_t>(m_count));
     for (int s : m_savingSlots) m_disk[size_t(s)] = m_ledger[s];
-    m_diskDigest = m_savingDigest;
+    m_diskVersion = m_savingNonce;
 }

@@ -77,11 +77,11 @@ private:
     // after a save that could not add to the journal.
     void WriteSnapshot(const QString& ledgerPath);
 
-    // The ledger file as this document last read or wrote it: for the list at m_ledgerPath, the
-    // table of digest m_diskDigest, with these entries. Unknown: the next save writes it whole.
+    // The ledger file as this document last read or wrote it: for the list at m_ledgerPath, its
+    // version m_diskVersion, with these entries. Unknown: the next save writes it whole.
     QString m_ledgerPath;
     bool m_diskKnown = false;
-    ImageDigest m_diskDigest;
+    TaskId m_diskVersion;
     std::vector<LedgerEntry> m_disk;
     qint64 m_journalBytes = 0;
     int m_notedCount = 0;  // m_count when the ledger last caught up with the table

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/desktopregistration.h"
+#include "desktop/desktopregistration.h"
 
 struct CommandLineAnswer {
     std::string text;

@@ -4,15 +4,16 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/autostartentry.h"
-#include "app/desktopregistration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "desktop/autostartentry.h"
+#include "desktop/desktopregistration.h"
 #include "dialogs/remindertimedlg.h"
 #include "framework/ctime.h"
 #include "framework/fileexception.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"
+#include "programtext.h"
 #include "remind/desktopnotifier.h"
 #include "remind/remindermemory.h"
 #include "resource.h"
@@ -36,8 +37,8 @@ QString AutostartPath() {
 
 }  // namespace
 
-CListReminders::CListReminders(CMainFrame& frame, CSettingsStore& settings,
-                               std::function<QDBusConnection()> openBus, QObject* parent)
+ListReminders::ListReminders(CMainFrame& frame, CSettingsStore& settings,
+                             std::function<QDBusConnection()> openBus, QObject* parent)
     : QObject(parent),
       m_frame(&frame),
       m_settings(settings),
@@ -49,19 +50,19 @@ CListReminders::CListReminders(CMainFrame& frame, CSettingsStore& settings,
         std::clamp(Settings::Read(settings, Settings::kRemindDateOnlyMinute), 0, 24 * 60 - 1);
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &CListReminders::OnTimer);
+    connect(m_timer, &QTimer::timeout, this, &ListReminders::OnTimer);
     m_dialogTimer->setInterval(kDialogCheckMs);
     m_dialogTimer->setSingleShot(true);
-    connect(m_dialogTimer, &QTimer::timeout, this, &CListReminders::OnDialogCheck);
-    connect(m_notifier, &DesktopNotifier::Ready, this, &CListReminders::Replan);
-    connect(m_notifier, &DesktopNotifier::Action, this, &CListReminders::OnAction);
+    connect(m_dialogTimer, &QTimer::timeout, this, &ListReminders::OnDialogCheck);
+    connect(m_notifier, &DesktopNotifier::Ready, this, &ListReminders::Replan);
+    connect(m_notifier, &DesktopNotifier::Action, this, &ListReminders::OnAction);
     if (CQuondaView* view = View()) {
-        connect(view, &CQuondaView::ListsRebuilt, this, &CListReminders::PostReplan);
+        connect(view, &CQuondaView::ListsRebuilt, this, &ListReminders::PostReplan);
     }
     BindCommands();
 }
 
-CListReminders::~CListReminders() {
+ListReminders::~ListReminders() {
     // Up to now everything was either told or passed over on purpose (reminders off).
     if (m_listTaken && (!m_on || IsServiceReady())) {
         const int64_t now = Now();
@@ -73,29 +74,29 @@ CListReminders::~CListReminders() {
     KeepMemory();
 }
 
-bool CListReminders::IsServiceReady() const {
+bool ListReminders::IsServiceReady() const {
     return m_notifier->IsReady();
 }
 
-CQuondaDoc* CListReminders::Document() const {
+CQuondaDoc* ListReminders::Document() const {
     if (!m_frame || m_frame->IsDestroyed()) return nullptr;
     return static_cast<CQuondaDoc*>(m_frame->GetActiveDocument());
 }
 
-CQuondaView* CListReminders::View() const {
+CQuondaView* ListReminders::View() const {
     if (!m_frame || m_frame->IsDestroyed()) return nullptr;
     return qobject_cast<CQuondaView*>(m_frame->GetActiveView());
 }
 
-bool CListReminders::DialogOpen() const {
+bool ListReminders::DialogOpen() const {
     return QApplication::activeModalWidget() != nullptr;
 }
 
-void CListReminders::Start() {
+void ListReminders::Start() {
     if (m_on) m_notifier->Connect();
 }
 
-void CListReminders::PostReplan() {
+void ListReminders::PostReplan() {
     if (m_replanPosted) return;
     m_replanPosted = true;
     QTimer::singleShot(0, this, [this] {
@@ -104,7 +105,7 @@ void CListReminders::PostReplan() {
     });
 }
 
-void CListReminders::TakeList() {
+void ListReminders::TakeList() {
     const CQuondaDoc* doc = Document();
     const QString path = doc != nullptr ? doc->GetPathName() : QString();
     if (m_listTaken && path == m_path) return;
@@ -129,7 +130,7 @@ void CListReminders::TakeList() {
     m_memoryChanged = !stored.has_value();
 }
 
-void CListReminders::KeepMemory() {
+void ListReminders::KeepMemory() {
     if (!m_memoryChanged || m_path.isEmpty()) return;
     const QString path = ReminderMemoryPath(m_path);
     try {
@@ -142,7 +143,7 @@ void CListReminders::KeepMemory() {
     }
 }
 
-void CListReminders::Replan() {
+void ListReminders::Replan() {
     const CQuondaDoc* doc = Document();
     if (doc == nullptr) return;
     TakeList();
@@ -181,7 +182,7 @@ void CListReminders::Replan() {
     Arm(now);
 }
 
-void CListReminders::Tell(const std::vector<DueReminder>& due) {
+void ListReminders::Tell(const std::vector<DueReminder>& due) {
     const CQuondaDoc* doc = Document();
     for (ReminderNotice& notice : NoticesFor(*doc, due, m_catchingUp)) {
         const int id = m_notifier->Show(notice, notice.tasks.size() == 1);
@@ -189,7 +190,7 @@ void CListReminders::Tell(const std::vector<DueReminder>& due) {
     }
 }
 
-void CListReminders::Arm(int64_t now) {
+void ListReminders::Arm(int64_t now) {
     if (!m_next) {
         m_timer->stop();
         return;
@@ -198,7 +199,7 @@ void CListReminders::Arm(int64_t now) {
     m_timer->start(static_cast<int>(waitMs));
 }
 
-void CListReminders::OnTimer() {
+void ListReminders::OnTimer() {
     const int64_t now = Now();
     if (m_next && now >= *m_next) {
         Replan();
@@ -207,7 +208,7 @@ void CListReminders::OnTimer() {
     }
 }
 
-void CListReminders::OnAction(int notice, const QString& action) {
+void ListReminders::OnAction(int notice, const QString& action) {
     if (action == QLatin1String(DesktopNotifier::kFinishAction) && DialogOpen()) {
         m_waitingActions.emplace_back(notice, action);
         m_dialogTimer->start();
@@ -216,7 +217,7 @@ void CListReminders::OnAction(int notice, const QString& action) {
     RunAction(notice, action);
 }
 
-void CListReminders::OnDialogCheck() {
+void ListReminders::OnDialogCheck() {
     if (DialogOpen()) {
         m_dialogTimer->start();
         return;
@@ -226,7 +227,7 @@ void CListReminders::OnDialogCheck() {
     }
 }
 
-void CListReminders::RunAction(int notice, const QString& action) {
+void ListReminders::RunAction(int notice, const QString& action) {
     const auto shown = m_shown.find(notice);
     CQuondaDoc* doc = Document();
     CQuondaView* view = View();
@@ -235,8 +236,12 @@ void CListReminders::RunAction(int notice, const QString& action) {
     if (action == QLatin1String(DesktopNotifier::kOpenAction)) {
         RaiseWindow();
         if (tasks.size() == 1 && !DialogOpen()) {
-            if (const int slot = FindReminderTask(*doc, tasks.front()); slot >= 0) {
-                view->ShowTask(slot);
+            // Shown even under filters that hid it; a task that has gone is said to have gone,
+            // not passed over.
+            const int slot = FindReminderTask(*doc, tasks.front());
+            if (slot < 0 || !view->ShowTask(slot)) {
+                AfxMessageBox(ProgramText::Tr(ProgramText::kReminderTaskGone),
+                              MessageIcon::Information);
             }
         }
     } else if (action == QLatin1String(DesktopNotifier::kFinishAction)) {
@@ -257,14 +262,14 @@ void CListReminders::RunAction(int notice, const QString& action) {
     }
 }
 
-void CListReminders::RaiseWindow() {
+void ListReminders::RaiseWindow() {
     if (!m_frame) return;
     if (m_frame->isMinimized()) m_frame->showNormal();
     m_frame->raise();
     m_frame->activateWindow();
 }
 
-void CListReminders::BindCommands() {
+void ListReminders::BindCommands() {
     if (!m_frame || m_frame->GetMenu() == nullptr) return;
     CFrameMenu* menu = m_frame->GetMenu();
     menu->OnCommand(ID_REMINDERS, [this] { OnToggleReminders(); });
@@ -276,7 +281,7 @@ void CListReminders::BindCommands() {
     menu->UpdateCommandUI();
 }
 
-void CListReminders::OnToggleReminders() {
+void ListReminders::OnToggleReminders() {
     // Turned on again: what came due while they were off is passed over up to now, as it is
     // across a restart, rather than told all at once.
     if (!m_on) Replan();
@@ -287,8 +292,8 @@ void CListReminders::OnToggleReminders() {
     Replan();
 }
 
-void CListReminders::OnReminderTime() {
-    CReminderTimeDlg dlg(m_frame);
+void ListReminders::OnReminderTime() {
+    ReminderTimeDlg dlg(m_frame);
     dlg.m_minute = m_reminderSettings.dateOnlyMinute;
     if (dlg.DoModal() != IDOK) return;
     m_reminderSettings.dateOnlyMinute = dlg.m_minute;
@@ -296,7 +301,7 @@ void CListReminders::OnReminderTime() {
     Replan();
 }
 
-void CListReminders::OnToggleAutostart() {
+void ListReminders::OnToggleAutostart() {
     const QString path = AutostartPath();
     try {
         if (AutostartEntryActive(path)) {

@@ -16,6 +16,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcRemind)
 
 struct ReminderNotice;
+class QDBusServiceWatcher;
 
 class DesktopNotifier : public QObject {
     Q_OBJECT
@@ -30,7 +31,9 @@ public:
     explicit DesktopNotifier(std::function<QDBusConnection()> openBus, QObject* parent = nullptr);
 
     // Asks the service what it offers; Ready or Unavailable follows. Asked again after
-    // Unavailable, it asks again.
+    // Unavailable, it asks again. From then on it watches the bus: a service that comes later
+    // (started after the program, or again after it ended) is asked at once, and Ready
+    // follows; one that leaves makes the notifier not ready, until another comes.
     void Connect();
     bool IsReady() const { return m_ready; }
     bool OffersActions() const { return m_capabilities.contains(QStringLiteral("actions")); }
@@ -52,11 +55,18 @@ private slots:
     void OnClosed(uint id, uint reason);
 
 private:
+    void Watch();
+    void OnServiceCame();
+    void OnServiceLeft();
+
     std::function<QDBusConnection()> m_openBus;
     std::optional<QDBusConnection> m_bus;
     bool m_ready = false;
     bool m_asking = false;
     bool m_listening = false;
+    // A service came while it was being asked, whose answer may be the failure from before.
+    bool m_askAgain = false;
+    QDBusServiceWatcher* m_watcher = nullptr;
     QStringList m_capabilities;
     int m_lastNotice = 0;
     std::map<uint, int> m_notices;  // the service's id -> ours

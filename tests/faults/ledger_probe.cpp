@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "board/boardcommands.h"
+#include "tasks/boardcommands.h"
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
 

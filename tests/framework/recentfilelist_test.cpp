@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "framework/profile.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ protected:
 };
 
 TEST_F(RecentFileListTest, KeepsFourMostRecentFirstAndMovesAReusedFileToTheFront) {
+    if (OnWindows()) GTEST_SKIP() << "Unix path forms and a case-sensitive file system; on Windows /d/B and /d/b are one file";
     CRecentFileList list = MakeList();
     for (const char* path : {"/d/a.qndlst", "/d/b.qndlst", "/d/c.qndlst", "/d/d.qndlst"}) {
         list.Add(QString::fromUtf8(path));
@@ -52,6 +54,7 @@ TEST_F(RecentFileListTest, KeepsFourMostRecentFirstAndMovesAReusedFileToTheFront
 }
 
 TEST_F(RecentFileListTest, ALinkToAListedFileCountsAsThatFile) {
+    if (OnWindows()) GTEST_SKIP() << "a symbolic link needs a privilege on Windows; wine makes a copy";
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("real.qndlst"));
     const QString link = dir.filePath(QStringLiteral("link.qndlst"));

@@ -59,6 +59,7 @@ endfunction()
 quonda_windows_sources(sources framework)
 list(REMOVE_ITEM sources ${QUONDA_FRAMEWORK_WITH_DOCUMENT})
 quonda_windows_suite(framework_tests ${sources})
+target_sources(framework_tests PRIVATE support/windows_files_win.cpp)
 target_link_libraries(framework_tests PRIVATE quonda_framework_ui Qt6::Test GTest::gtest GTest::gmock)
 
 quonda_windows_suite(framework_document_tests ${QUONDA_FRAMEWORK_WITH_DOCUMENT})

@@ -9,6 +9,15 @@ bool SetReadOnly(const QString& path, bool readOnly);
 // MoveFileExW with replace: another program putting its version in place.
 bool ReplaceByMove(const QString& from, const QString& to);
 
+// A value of HKEY_CURRENT_USER as the registry holds it: its type (REG_DWORD 4, REG_SZ 1; 0
+// when missing), and its data as a number or as text.
+struct RegistryValue {
+    unsigned long type = 0;
+    unsigned long number = 0;
+    QString text;
+};
+RegistryValue ReadUserRegistry(const QString& key, const QString& name);
+
 // Another program's handle on a file, shared with nobody, for the length of the object.
 class HeldWithoutSharing {
 public:

@@ -22,6 +22,23 @@ bool ReplaceByMove(const QString& from, const QString& to) {
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+RegistryValue ReadUserRegistry(const QString& key, const QString& name) {
+    RegistryValue value;
+    wchar_t data[512];
+    DWORD size = sizeof data;
+    DWORD type = REG_NONE;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.toStdWString().c_str(), name.toStdWString().c_str(),
+                     RRF_RT_ANY, &type, data, &size) != ERROR_SUCCESS) {
+        return value;
+    }
+    value.type = type;
+    if (type == REG_DWORD) value.number = *reinterpret_cast<const DWORD*>(data);
+    if (type == REG_SZ && size >= sizeof(wchar_t)) {
+        value.text = QString::fromWCharArray(data, static_cast<int>(size / sizeof(wchar_t)) - 1);
+    }
+    return value;
+}
+
 HeldWithoutSharing::HeldWithoutSharing(const QString& path)
     : m_handle(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}

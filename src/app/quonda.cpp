@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDBusConnection>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -16,7 +15,7 @@
 #include <vector>
 
 #include "app/aboutdlg.h"
-#include "app/desktopregistration.h"
+#include "app/desktopintegration.h"
 #include "app/listreminders.h"
 #include "app/listsync.h"
 #include "app/mainfrm.h"
@@ -31,6 +30,7 @@
 #include "framework/messagebox.h"
 #include "framework/profile.h"
 #include "programtext.h"
+#include "remind/desktopnotifier.h"
 #include "resource.h"
 #include "settingstable.h"
 #include "store/quondadoc.h"
@@ -214,7 +214,7 @@ bool CQuondaApp::InitInstance() {
     m_sync->Look();
     m_reminders =
         std::make_unique<CListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
-                                         [this] { return NotificationBus(); });
+                                         NewNotifier());
     QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
         reminders->Start();
         reminders->Replan();
@@ -222,8 +222,8 @@ bool CQuondaApp::InitInstance() {
     return true;
 }
 
-QDBusConnection CQuondaApp::NotificationBus() {
-    return QDBusConnection::sessionBus();
+DesktopNotifier* CQuondaApp::NewNotifier() {
+    return NewDesktopNotifier();
 }
 
 void CQuondaApp::OnCloseMainFrame() {
@@ -266,9 +266,7 @@ void CQuondaApp::RegisterShellFileTypes() {
     // paint, on a machine of few cores above all.
     QTimer::singleShot(kRegistrationDelayMs, qApp, [this] {
         const QString program = QCoreApplication::applicationFilePath();
-        const DesktopFolders folders = DesktopFolders::FromEnvironment();
-        m_registration.reset(
-            QThread::create([program, folders] { RegisterDesktopIntegration(program, folders); }));
+        m_registration.reset(QThread::create([program] { RegisterForCurrentUser(program); }));
         m_registration->start(QThread::LowPriority);
     });
 }

@@ -1,5 +1,5 @@
-// The fonts the resource tables name are Windows fonts that are not installed here; the IPA
-// fonts, which share their metrics, stand in for them.
+// The fonts the resource tables name are Windows' own: on Windows they are there; elsewhere the
+// IPA fonts, which share their metrics, stand in for them (fonts_posix.cpp).
 #pragma once
 
 #include <QFont>

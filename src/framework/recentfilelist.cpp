@@ -131,7 +131,9 @@ void CRecentFileList::Remove(const QString& path) {
 }
 
 QString CRecentFileList::GetDisplayName(int index) const {
-    return AbbreviatePath(m_paths[index], m_maxDisplayLength, QDir::homePath());
+    // In the system's own form: C:\\... on Windows.
+    return QDir::toNativeSeparators(
+        AbbreviatePath(m_paths[index], m_maxDisplayLength, QDir::homePath()));
 }
 
 QStringList CRecentFileList::DisplayNames() const {

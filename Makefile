@@ -8,8 +8,10 @@ FUZZ_SECONDS ?= 60
 PREFIX       ?= /usr/local
 DEB_DIR      ?= build-deb
 DIST_DIR     ?= dist
+WIN_DIR      ?= build-windows
+WIN_DEPS     ?= build-windows-deps
 
-.PHONY: all deps build run test test-plain test-sanitize bench bench-startup bench-sync fuzz format install deb clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-startup bench-sync fuzz format install deb windows test-windows clean
 
 all: build
 
@@ -83,5 +85,24 @@ deb: deps
 	@mv -f $(DEB_DIR)/quonda_*.deb $(DIST_DIR)/
 	@ls $(DIST_DIR)/quonda_*.deb
 
+# The Windows (x86-64) build, cross-compiled with Debian's mingw-w64: both programs and the
+# tests in WIN_DIR. Qt and the libraries come from ../shared/windows when it is there, else from
+# Debian's sources, built once into WIN_DEPS (scripts/install-deps-windows.sh).
+windows:
+	@bash scripts/install-deps-windows.sh $(WIN_DEPS)
+	@PKG_CONFIG_LIBDIR=$(CURDIR)/$(WIN_DEPS)/libs/lib/pkgconfig cmake -S . -B $(WIN_DIR) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/$(WIN_DEPS)/qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw64-posix.cmake \
+	  -DQUONDA_MINGW_PREFIXES="$(CURDIR)/$(WIN_DEPS)/qt;$(CURDIR)/$(WIN_DEPS)/libs" \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WIN_DEPS)/libs \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQUONDA_WINE_DEPS=$(CURDIR)/$(WIN_DEPS)
+	@cmake --build $(WIN_DIR) -j$(JOBS)
+
+# The Windows build's tests under wine: a fresh wine prefix for the run (scripts/wine-run.sh).
+test-windows: windows
+	scripts/wine-run.sh --session $(WIN_DIR) ctest --test-dir $(WIN_DIR) --output-on-failure -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR) $(DEB_DIR) $(DIST_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR) $(DEB_DIR) $(DIST_DIR) $(WIN_DIR)

@@ -1,7 +1,8 @@
 #include "dialogs/datetimetext.h"
 
 #include <climits>
-#include <ctime>
+
+#include "framework/localzone.h"
 
 namespace {
 
@@ -51,18 +52,9 @@ std::optional<CTime> MakeLocalTime(int year, int month, int day, int hour, int m
         minute < 0 || minute > 59 || second < 0 || second > 59) {
         return std::nullopt;
     }
-    struct tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    const time_t value = mktime(&local);
-    // mktime's failure value -1 lies outside the window as well.
-    if (value < 0 || static_cast<int64_t>(value) > CTime::kLastShownTime) return std::nullopt;
-    return CTime(static_cast<int64_t>(value));
+    const std::optional<int64_t> value = InstantOfLocal(year, month, day, hour, minute, second);
+    if (!value || *value < 0 || *value > CTime::kLastShownTime) return std::nullopt;
+    return CTime(*value);
 }
 
 std::optional<CTime> ReadDateTimeText(const CString& text) {

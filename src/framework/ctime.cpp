@@ -1,8 +1,7 @@
 #include "framework/ctime.h"
 
-#include <ctime>
-
 #include "framework/hooks.h"
+#include "framework/localzone.h"
 
 CTime CTime::GetCurrentTime() {
     return CTime(FrameworkHooks().now());
@@ -11,14 +10,6 @@ CTime CTime::GetCurrentTime() {
 LocalTimeFields CTime::GetLocalFields() const {
     LocalTimeFields fields;
     if (m_time < 0 || m_time > kLastShownTime) return fields;
-    const time_t value = static_cast<time_t>(m_time);
-    struct tm local {};
-    if (localtime_r(&value, &local) == nullptr) return fields;
-    fields.year = local.tm_year + 1900;
-    fields.month = local.tm_mon + 1;
-    fields.day = local.tm_mday;
-    fields.hour = local.tm_hour;
-    fields.minute = local.tm_min;
-    fields.second = local.tm_sec;
-    return fields;
+    const std::optional<LocalBreakdown> local = BreakDownLocal(m_time);
+    return local ? local->fields : fields;
 }

@@ -1,5 +1,5 @@
 // CTime: a signed 64-bit count of seconds since 1970-01-01 00:00:00 UTC, shown through local
-// calendar fields of the system's time zone (TZ honoured).
+// calendar fields of the system's time zone (TZ honoured; framework/localzone.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Disk files for the open and save steps: opening only regular files without ever waiting on
 // one, and saving through a complete, synced new file that takes the old one's place at once.
-// The operating system's calls are all in diskfile_posix.cpp; another system gets its own file.
+// The operating system's calls are all in diskfile_posix.cpp and diskfile_win.cpp.
 #pragma once
 
 #include <QFile>

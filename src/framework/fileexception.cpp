@@ -51,7 +51,9 @@ FileErrorCause FileErrorCauseFromErrno(int error, const QString& path) {
         case ENOLCK:
             return FileErrorCause::LockViolation;
         case ENOSPC:
+#ifdef EDQUOT  // not every C library has quotas
         case EDQUOT:
+#endif
         case EFBIG:
             return FileErrorCause::DiskFull;
         default:

@@ -1,6 +1,6 @@
 #include "framework/localtimecache.h"
 
-#include <ctime>
+#include "framework/localzone.h"
 
 namespace {
 
@@ -38,13 +38,10 @@ LocalTimeFields FieldsFromOffset(int64_t seconds, long offset) {
 
 // The library's offset at an instant, when plain arithmetic with it gives the library's fields.
 bool ProbeOffset(int64_t seconds, long& offset) {
-    const time_t value = static_cast<time_t>(seconds);
-    struct tm local {};
-    if (localtime_r(&value, &local) == nullptr) return false;
-    offset = local.tm_gmtoff;
-    const LocalTimeFields fromLibrary{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                      local.tm_hour,        local.tm_min,     local.tm_sec};
-    return fromLibrary == FieldsFromOffset(seconds, offset);
+    const std::optional<LocalBreakdown> local = BreakDownLocal(seconds);
+    if (!local) return false;
+    offset = static_cast<long>(local->utcOffset);
+    return local->fields == FieldsFromOffset(seconds, offset);
 }
 
 }  // namespace

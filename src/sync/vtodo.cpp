@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/codepage.h"
+#include "framework/localzone.h"
 #include "store/quondadoc.h"
 #include "sync/contentlines.h"
 
@@ -63,15 +64,8 @@ bool FieldsValid(const icaltimetype& t) {
 // Local calendar fields to an instant, TZ honoured; a time a daylight-saving change skips
 // lands after the gap, as mktime places it.
 qint64 LocalToInstant(int year, int month, int day, int hour, int minute, int second) {
-    tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    return static_cast<qint64>(mktime(&fields));
+    // -1, as mktime gave, when the fields name no instant.
+    return InstantOfLocal(year, month, day, hour, minute, second).value_or(-1);
 }
 
 struct When {

@@ -21,7 +21,10 @@ TEST(FileErrorCause, OperatingSystemErrorsMapOntoCauses) {
         {EPERM, FileErrorCause::AccessDenied},      {EROFS, FileErrorCause::AccessDenied},
         {EISDIR, FileErrorCause::AccessDenied},     {EBUSY, FileErrorCause::SharingViolation},
         {EDEADLK, FileErrorCause::LockViolation},   {ENOSPC, FileErrorCause::DiskFull},
-        {EDQUOT, FileErrorCause::DiskFull},         {EIO, FileErrorCause::HardIO},
+#ifdef EDQUOT  // not every C library has quotas
+        {EDQUOT, FileErrorCause::DiskFull},
+#endif
+        {EIO, FileErrorCause::HardIO},
         {EBADF, FileErrorCause::InvalidFile},       {ESPIPE, FileErrorCause::BadSeek},
         {ECONNRESET, FileErrorCause::Unspecified},
     };

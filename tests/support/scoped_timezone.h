@@ -1,29 +1,13 @@
-// Sets TZ for the lifetime of the object and puts the previous zone back afterwards.
+// Sets the local time zone, by its IANA name, for the lifetime of the object and puts the zone
+// the program started with back afterwards; the same on every platform (framework/localzone.h).
 #pragma once
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
+#include "framework/localzone.h"
 
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_previous) {
-            setenv("TZ", m_previous->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    explicit ScopedTimeZone(const char* zone) { SetLocalTimeZone(zone); }
+    ~ScopedTimeZone() { SetLocalTimeZone(QByteArray()); }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> m_previous;
 };

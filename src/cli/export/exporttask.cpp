@@ -1,8 +1,7 @@
 #include "cli/export/exporttask.h"
 
-#include <ctime>
-
 #include "framework/codepage.h"
+#include "framework/localzone.h"
 #include "store/quondadoc.h"
 
 std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc) {
@@ -42,13 +41,11 @@ bool IsFinished(int state) {
 std::optional<LocalStamp> LocalStampOf(CTime time) {
     const int64_t seconds = time.GetTime();
     if (seconds < 0 || seconds > CTime::kLastShownTime) return std::nullopt;
-    const time_t t = static_cast<time_t>(seconds);
-    tm local{};
-    if (!localtime_r(&t, &local)) return std::nullopt;
+    const std::optional<LocalBreakdown> local = BreakDownLocal(seconds);
+    if (!local) return std::nullopt;
     LocalStamp stamp;
-    stamp.fields = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                    local.tm_hour,        local.tm_min,     local.tm_sec};
-    stamp.utcOffset = static_cast<int>(local.tm_gmtoff);
+    stamp.fields = local->fields;
+    stamp.utcOffset = static_cast<int>(local->utcOffset);
     return stamp;
 }
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <memory>
 
 #include "store/quondadoc.h"
@@ -182,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 // A row's text is made when it is asked for, with the list's breakdown of times shared between
-// rows: asked back to front, across a change of the clocks, every row still reads as the C
-// library breaks its time down.
+// rows: asked back to front, across a change of the clocks, every row still reads as Qt's own
+// zone data breaks its time down.
 TEST(RowTexts, AskedInAnyOrderAcrossAClockChange) {
     ScopedTimeZone tz{"Europe/Berlin"};
     constexpr int64_t k20240330_2200Utc = 1711836000;  // clocks went forward 25 hours later
@@ -194,12 +196,13 @@ TEST(RowTexts, AskedInAnyOrderAcrossAClockChange) {
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     ASSERT_EQ(rows.open.size(), 200u);
     for (size_t r = rows.open.size(); r-- > 0;) {
-        const time_t seconds = static_cast<time_t>(k20240330_2200Utc + r * 1200);
-        struct tm local {};
-        ASSERT_NE(localtime_r(&seconds, &local), nullptr);
-        const CString expected = "  " + FormatString("%2d/%2d/%2d %2d:%2d", local.tm_year % 100,
-                                                     local.tm_mon + 1, local.tm_mday,
-                                                     local.tm_hour, local.tm_min) + "t";
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(
+            static_cast<qint64>(k20240330_2200Utc + r * 1200), QTimeZone("Europe/Berlin"));
+        const CString expected =
+            "  " +
+            FormatString("%2d/%2d/%2d %2d:%2d", local.date().year() % 100, local.date().month(),
+                         local.date().day(), local.time().hour(), local.time().minute()) +
+            "t";
         ASSERT_EQ(rows.open.text(r), expected) << "row " << r;
     }
 }

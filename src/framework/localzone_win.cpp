@@ -1,0 +1,62 @@
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "framework/localzone.h"
+
+// The C runtime's localtime knows no IANA zone and breaks down nothing before 1970 or after
+// 3000; Qt's zones read Windows' own rules, daylight saving and its changes over the years
+// included.
+namespace {
+
+// TZ is honoured when it names a zone, as on the other platforms; otherwise the zone Windows is
+// set to.
+QTimeZone StartZone() {
+    const QByteArray tz = qgetenv("TZ");
+    if (!tz.isEmpty() && QTimeZone::isTimeZoneIdAvailable(tz)) return QTimeZone(tz);
+    return QTimeZone::systemTimeZone();
+}
+
+QTimeZone& Zone() {
+    static QTimeZone zone = StartZone();
+    return zone;
+}
+
+}  // namespace
+
+std::optional<LocalBreakdown> BreakDownLocal(int64_t seconds) {
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, Zone());
+    if (!at.isValid()) return std::nullopt;
+    const QDate date = at.date();
+    const QTime time = at.time();
+    LocalBreakdown b;
+    b.fields = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    b.utcOffset = at.offsetFromUtc();
+    return b;
+}
+
+std::optional<int64_t> InstantOfLocal(int year, int month, int day, int hour, int minute,
+                                      int second) {
+    // Carry over fields out of range as the C library does: months into years, the rest as
+    // a count of seconds from the first of the month.
+    int64_t months = static_cast<int64_t>(year) * 12 + (month - 1);
+    const int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
+    const int m = static_cast<int>(months - y * 12) + 1;
+    const QDate first(static_cast<int>(y), m, 1);
+    if (!first.isValid()) return std::nullopt;
+    const int64_t rest = (static_cast<int64_t>(day) - 1) * 86400 +
+                         static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 +
+                         second;
+    const int64_t days = rest >= 0 ? rest / 86400 : (rest - 86399) / 86400;
+    const int64_t inDay = rest - days * 86400;
+    const QDate date = first.addDays(days);
+    const QTime time(static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
+                     static_cast<int>(inDay % 60));
+    // Qt moves a time in a gap forward by the length of the gap, as mktime does.
+    const QDateTime at(date, time, Zone());
+    if (!at.isValid()) return std::nullopt;
+    return at.toSecsSinceEpoch();
+}
+
+void SetLocalTimeZone(const QByteArray& zone) {
+    Zone() = zone.isEmpty() ? StartZone() : QTimeZone(zone);
+}

@@ -1,0 +1,5 @@
+#include "support/scoped_user.h"
+
+ScopedUnprivilegedUser::ScopedUnprivilegedUser() = default;
+
+ScopedUnprivilegedUser::~ScopedUnprivilegedUser() = default;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -77,7 +78,7 @@ void BindHistoryCommand(CFrameMenu& menu, int id, const char* itemFormat, ViewOf
 }  // namespace
 
 QString StoredLastFile(CSettingsStore& settings) {
-    return ProgramSettings::Read(settings, ProgramSettings::kLastFile);
+    return QDir::fromNativeSeparators(ProgramSettings::Read(settings, ProgramSettings::kLastFile));
 }
 
 void ReopenLastFile(CDocument& document, const QString& last) {
@@ -102,7 +103,7 @@ bool CQuondaApp::InitApplication() {
     auto* translator = new QTranslator(qApp);
     if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();
-    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    InstallProgramFont();
     // The program ends when its main window has closed its document, not when a window shuts.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("quonda"));

@@ -5,6 +5,8 @@
 #include <QFont>
 
 void InstallFontSubstitutions();
+// The font of the program's menus and of every widget no template gives a font.
+void InstallProgramFont();
 
 // The font a template names at pointSize, asked for by its stand-in's name when it has one: the
 // font database would otherwise look for the missing face first and have fontconfig sort every

@@ -1,5 +1,6 @@
 #include "framework/fonts.h"
 
+#include <QApplication>
 #include <QString>
 
 void InstallFontSubstitutions() {
@@ -7,4 +8,8 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     // Proportional, as the face it stands for.
     QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"));
+}
+
+void InstallProgramFont() {
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
 }

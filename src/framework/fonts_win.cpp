@@ -1,7 +1,10 @@
 #include "framework/fonts.h"
 
-void InstallFontSubstitutions() {
-    // The faces the templates name are the system's own on a Japanese Windows.
+#include <QString>
+
+QFont TemplateFont(const char* face, int pointSize) {
+    // The face itself: a Japanese Windows has it, and the substitutions are only a fallback.
+    return QFont(QString::fromUtf8(face), pointSize);
 }
 
 void InstallProgramFont() {

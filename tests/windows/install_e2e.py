@@ -70,8 +70,10 @@ class Wine:
         for n in range(172, 240):
             if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
                 continue
+            # TrueColor (-cc 4): on Xvfb's default DirectColor visual wine dithers every
+            # brush into sixteen colours.
             self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24",
-                                          "-nolisten", "tcp", "-noreset"],
+                                          "-cc", "4", "-nolisten", "tcp", "-noreset"],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(50):
                 if os.path.exists(f"/tmp/.X11-unix/X{n}"):

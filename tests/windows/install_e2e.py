@@ -148,8 +148,16 @@ class Wine:
                 names.append(name)
         return names
 
-    def screenshot(self, path):
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
+    def screenshot(self, path, window=None):
+        """The whole screen, or the window of that exact name alone."""
+        where = ["-root"]
+        if window:
+            found = subprocess.run(["xdotool", "search", "--name", f"^{window}$"], env=self.env,
+                                   capture_output=True, text=True).stdout.split()
+            if not found:
+                raise Failure(f"no window {window!r} to take")
+            where = ["-id", found[0]]
+        dump = subprocess.run(["xwd", *where, "-silent", "-display", self.display],
                               capture_output=True, check=True).stdout
         subprocess.run([sys.executable, str(HERE / "xwd2png.py"), str(path)], input=dump,
                        check=True)

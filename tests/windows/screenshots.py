@@ -50,27 +50,23 @@ def shoot(wine, out, scale):
     time.sleep(3)
     wine.screenshot(out / f"board-{tag}.png")
 
-    unit = (1.593 * scale, 2.70 * scale)
-    origin = (0, 33 * scale)
-
-    def click(x, y):
-        wine.xdotool("mousemove", round(origin[0] + x * unit[0]), round(origin[1] + y * unit[1]),
-                     "click", 1)
-
-    click(7 + 40, 7 + 3)  # the first open task
+    # The board's own keys: F2 edits the selected task, Ctrl+E shows 排除リスト. A dialog is a
+    # window of its own on wine's desktop, which a dump of the whole screen shows black: it is
+    # taken by itself.
+    # The first open task, at the top of the left list.
+    wine.xdotool("mousemove", round(60 * scale), round(60 * scale), "click", 1)
     time.sleep(0.5)
-    click(53 + 16, 226 + 7)  # 訂正
+    wine.xdotool("key", "F2")
     wait_for("the editor", lambda: "Text Editor" in wine.window_names(), 20)
-    time.sleep(3)
-    wine.screenshot(out / f"editor-{tag}.png")
+    time.sleep(2)
+    wine.screenshot(out / f"editor-{tag}.png", window="Text Editor")
     wine.xdotool("key", "Escape")
     wait_for("the editor to close", lambda: "Text Editor" not in wine.window_names(), 20)
     time.sleep(1)
-    before = set(wine.window_names())
-    click(418 + 15, 226 + 7)  # 排除リスト
-    wait_for("排除リスト", lambda: set(wine.window_names()) - before, 20)
-    time.sleep(3)
-    wine.screenshot(out / f"excluded-{tag}.png")
+    wine.xdotool("key", "ctrl+e")
+    wait_for("排除リスト", lambda: "Dialog" in wine.window_names(), 20)
+    time.sleep(2)
+    wine.screenshot(out / f"excluded-{tag}.png", window="Dialog")
     wine.xdotool("key", "Escape")
     time.sleep(0.5)
     wine.xdotool("key", "alt+F4")

@@ -15,10 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "board/boardcommands.h"
 #include "board/boardhistory.h"
-#include "board/listbuilder.h"
 #include "board/quondaview.h"
+#include "board/view_access.h"
 #include "framework/documentfollower.h"
 #include "framework/fonts.h"
 #include "framework/framewnd.h"
@@ -28,7 +27,8 @@
 #include "resource.h"
 #include "save_by_hand.h"
 #include "support/task_table.h"
-#include "ui/board/view_access.h"
+#include "tasks/boardcommands.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <ctime>
 #include <memory>
 
-#include "board/listbuilder.h"
 #include "store/quondadoc.h"
 #include "support/task_table.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 

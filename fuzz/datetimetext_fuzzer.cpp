@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "dialogs/datetimetext.h"
+#include "tasks/datetimetext.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A zone without summer time: every local time names one instant.

@@ -81,7 +81,7 @@ const std::vector<DialogTemplate>& ProgramDialogs() {
         {IDD_SYNC_SETTINGS,
          QT_TRANSLATE_NOOP("Dialog", "同期の設定"),
          260,
-         201,
+         219,
          kUiGothic,
          9,
          {
@@ -110,16 +110,17 @@ const std::vector<DialogTemplate>& ProgramDialogs() {
              {IDC_SYNC_TRUST, ControlKind::AutoCheckBox,
               QT_TRANSLATE_NOOP("Dialog", "このサーバーの証明書を信頼する"), 7, 141, 246, 10,
               TabStop},
-             {IDC_SYNC_STATUS, ControlKind::Static, "", 7, 154, 246, 22, 0,
+             // Room for a certificate's whole fingerprint under the sentence that offers it.
+             {IDC_SYNC_STATUS, ControlKind::Static, "", 7, 154, 246, 40, 0,
               QT_TRANSLATE_NOOP("Dialog", "結果")},
              {IDC_SYNC_TEST, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "接続テスト"), 7,
-              180, 55, 14, TabStop},
+              198, 55, 14, TabStop},
              {IDC_SYNC_UNLINK, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "解除"), 67,
-              180, 50, 14, TabStop},
-             {IDOK, ControlKind::DefPushButton, QT_TRANSLATE_NOOP("Dialog", "OK"), 148, 180, 50, 14,
+              198, 50, 14, TabStop},
+             {IDOK, ControlKind::DefPushButton, QT_TRANSLATE_NOOP("Dialog", "OK"), 148, 198, 50, 14,
               TabStop},
              {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "キャンセル"), 203,
-              180, 50, 14, TabStop},
+              198, 50, 14, TabStop},
          }},
     };
     return templates;

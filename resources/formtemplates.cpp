@@ -1,7 +1,6 @@
 // The program's form templates, in dialog units. The board lays its controls out again from the
 // size of its window before it is first shown; the positions here are its designed look.
 #include "framework/dialogtemplate.h"
-#include "framework/formview.h"
 #include "programresources.h"
 #include "resource.h"
 

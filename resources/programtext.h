@@ -44,6 +44,15 @@ inline constexpr char kPasteStep[] = QT_TRANSLATE_NOOP("ProgramText", "貼り付
 // The excluded-items list's context menu: the task of the row back among the finished ones.
 inline constexpr char kBringBackItem[] = QT_TRANSLATE_NOOP("ProgramText", "戻す(&R)");
 
+// What Enter (or a double click) does in each list, and the key to the other board list, as
+// the lists' tooltips tell it.
+inline constexpr char kOpenListTip[] =
+    QT_TRANSLATE_NOOP("ProgramText", "Enter・ダブルクリック: 訂正 (F6: 終了したタスクのリストへ)");
+inline constexpr char kDoneListTip[] =
+    QT_TRANSLATE_NOOP("ProgramText", "Enter・ダブルクリック: 戻す (F6: 未完了のタスクのリストへ)");
+inline constexpr char kExcludedListTip[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "Enter・ダブルクリック: 終了したタスクに戻す (Shift+F10: メニュー)");
+
 // A paste that went past the last slot of the table ("%1": the tasks added, "%2": those refused).
 inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
     "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");
@@ -60,6 +69,10 @@ inline constexpr char kReminderGroupMore[] = QT_TRANSLATE_NOOP("ProgramText", "�
 inline constexpr char kReminderOpen[] = QT_TRANSLATE_NOOP("ProgramText", "開く");
 inline constexpr char kReminderFinish[] = QT_TRANSLATE_NOOP("ProgramText", "終了");
 inline constexpr char kReminderSnooze[] = QT_TRANSLATE_NOOP("ProgramText", "10分後");
+// A click on a reminder whose task is no longer an open task of the list.
+inline constexpr char kReminderTaskGone[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "このタスクは、終了・排除されたか内容や日時が変わったため、リストに見つかりません。");
 inline constexpr char kReminderTimeRefused[] =
     QT_TRANSLATE_NOOP("ProgramText", "時刻は 9:00 や 18:30 のように、時:分 で入力してください。");
 // The sync with a task server. The caption's note after the list's name: the time of the last
@@ -96,7 +109,16 @@ inline constexpr char kSyncCaFile[] =
     QT_TRANSLATE_NOOP("ProgramText", "認証局のファイル %1 を使えません: %2");
 inline constexpr char kSyncPasswordNotStored[] = QT_TRANSLATE_NOOP(
     "ProgramText",
-    "パスワードを保管できませんでした (%1)。このプログラムを閉じるまでは、このまま同期します。");
+    "パスワードを保管できませんでした。このプログラムを閉じるまでは、このまま同期します。");
+inline constexpr char kSyncNoPasswordStore[] =
+    QT_TRANSLATE_NOOP("ProgramText",
+                      "パスワードを保管できません: この環境にはパスワードの保管場所がありません。"
+                      "このプログラムを閉じるまでは、このまま同期します。");
+// The server refused a login that had no password: none was typed, kept or given.
+inline constexpr char kSyncNoPassword[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "サーバー %1 のパスワードがありません。[ファイル] の [同期の設定] で入れるか、"
+    "環境変数 QUONDA_SYNC_PASSWORD で渡してください。");
 
 // The sync settings dialog's line of results.
 inline constexpr char kSyncAsking[] = QT_TRANSLATE_NOOP("ProgramText", "問い合わせています…");
@@ -107,15 +129,17 @@ inline constexpr char kSyncNoneFound[] = QT_TRANSLATE_NOOP(
     "タスクのコレクションがありません。OK を押すと、新しい名前 (空ならファイル名) "
     "で作ります。");
 inline constexpr char kSyncConnected[] = QT_TRANSLATE_NOOP("ProgramText", "接続できました。");
+// "%2": the fingerprint, its pairs on two lines.
 inline constexpr char kSyncTrustOffer[] = QT_TRANSLATE_NOOP(
     "ProgramText",
-    "サーバー %1 "
-    "の証明書を確かめられません。信頼するなら、指紋を確かめてから下の欄を選んでください。"
-    "\nSHA-256 %2");
+    "サーバー %1 の証明書を確かめられません。この SHA-256 指紋がサーバーの証明書のものなら、"
+    "上の「このサーバーの証明書を信頼する」を選んでください。\n%2");
 inline constexpr char kSyncUrlMissing[] =
     QT_TRANSLATE_NOOP("ProgramText", "サーバーの URL を入れてください。");
 inline constexpr char kSyncLinkNotSaved[] =
     QT_TRANSLATE_NOOP("ProgramText", "リンクを設定ファイル %1 に保存できません。");
+inline constexpr char kSyncPasswordWanted[] = QT_TRANSLATE_NOOP(
+    "ProgramText", "サーバー %1 にはパスワードが要ります。パスワードを入れてください。");
 inline constexpr char kSyncPasswordKept[] = QT_TRANSLATE_NOOP("ProgramText", "(入力済み)");
 
 }  // namespace ProgramText

@@ -18,7 +18,7 @@ packages=(
   man-db groff-base
   debhelper dpkg-dev fakeroot lintian
   libxcb1-dev libxcb-damage0-dev
-  libical-dev qtkeychain-qt6-dev libsecret-1-0 radicale apache2-utils openssl curl
+  libical-dev qtkeychain-qt6-dev libsecret-1-0 radicale xandikos git apache2-utils openssl curl
   dunst
 )
 

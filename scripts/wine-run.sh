@@ -24,8 +24,9 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # wine's own dialogs (a missing Mono or Gecko) would wait for a click.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export LOCPATH=$wine_dir/locale
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+locale_dir=$wine_dir/locale
+# wine with the Japanese locale; this shell keeps its own.
+jwine() { LOCPATH=$locale_dir LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@"; }
 
 # Qt's DLLs, the libraries' and the C++ runtime's, found as Windows finds a program's DLLs.
 deps=$(sed -n 's/^QUONDA_WINE_DEPS:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -47,16 +48,16 @@ dll_path() {
 export WINEPATH=$(dll_path)
 
 make_locale() {
-    [ -d "$LOCPATH/ja_JP.UTF-8" ] && return
-    mkdir -p "$LOCPATH"
-    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null || true
+    [ -d "$locale_dir/ja_JP.UTF-8" ] && return
+    mkdir -p "$locale_dir"
+    localedef -i ja_JP -f UTF-8 "$locale_dir/ja_JP.UTF-8" 2>/dev/null || true
 }
 
 make_prefix() {
     make_locale
     rm -rf "$WINEPREFIX"
     mkdir -p "$wine_dir"
-    wineboot --init >/dev/null 2>&1
+    jwine wineboot --init </dev/null >/dev/null 2>&1
     # The offscreen platform finds fonts only in the folder it is given.
     local fonts=$wine_dir/fonts
     mkdir -p "$fonts"
@@ -69,10 +70,11 @@ make_prefix() {
         [ -f "$f" ] && cp -f "$f" "$fonts/"
     done
     local env='HKCU\Environment'
-    wine reg add "$env" /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
-    wine reg add "$env" /v QT_QPA_FONTDIR /d "$(windows_path "$fonts")" /f >/dev/null 2>&1
+    jwine wine reg add "$env" /v QT_QPA_PLATFORM /d offscreen /f </dev/null >/dev/null 2>&1
+    jwine wine reg add "$env" /v QT_QPA_FONTDIR /d "$(windows_path "$fonts")" /f \
+        </dev/null >/dev/null 2>&1
     # The Japanese fonts' names (ＭＳ ゴシック...) for wine's own font lookups, on IPA's fonts.
-    wine regedit /S "$(windows_path "$here/wine-jp-fonts.reg")" >/dev/null 2>&1 || true
+    jwine wine regedit /S "$(windows_path "$here/wine-jp-fonts.reg")" </dev/null >/dev/null 2>&1 || true
     wineserver -w
 }
 
@@ -122,7 +124,10 @@ case $mode in
         start_display
         trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wineserver -k 2>/dev/null || true' EXIT
         rm -f "$build"/test-results/*.xml
-        wineserver -p 60  # one server for the whole session, not one per test
+        # One server for the whole session, not one per test, and wine's own services started
+        # now: started by a test, they would hold its output open and CTest would wait on them.
+        wineserver -p 60
+        jwine wine cmd /c exit </dev/null >/dev/null 2>&1
         status=0
         "$@" || status=$?
         summary || true
@@ -130,7 +135,7 @@ case $mode in
         ;;
     --build)
         [ -d "$WINEPREFIX" ] || make_prefix
-        exec wine "$@"
+        exec env LOCPATH="$locale_dir" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"
         ;;
     --summary)
         summary

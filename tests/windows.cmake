@@ -16,35 +16,39 @@ function(quonda_windows_suite target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES
     CROSSCOMPILING_EMULATOR "${QUONDA_WINE_RUN};--build;${CMAKE_BINARY_DIR}")
-  add_test(NAME ${target}
-    COMMAND ${target} --gtest_output=xml:${QUONDA_TEST_RESULTS}/${target}.xml)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 1200)
+  # The report's path as the program sees it: the Linux root is drive Z: in every prefix.
+  string(REPLACE "/" "\\" report "Z:${QUONDA_TEST_RESULTS}/${target}.xml")
+  add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${report})
+  # The zone the Linux suites run in too (wine passes TZ; the program reads it as a zone name).
+  set_tests_properties(${target} PROPERTIES TIMEOUT 1200 ENVIRONMENT "TZ=Asia/Tokyo")
 endfunction()
 
-# Linux-only files of a suite, each with why.
+# Linux-only test files, each with why.
 set(QUONDA_LINUX_ONLY_TESTS
   # A preload library that fails chosen system calls: no LD_PRELOAD on Windows; the Windows
-  # save failures are caused for real in core/framework/save_failure_win_test.cpp.
-  core/framework/save_failure_test.cpp
+  # save failures are caused for real in framework/document_save_failure_win_test.cpp.
+  framework/document_save_failure_test.cpp
   # FIFOs, devices, sockets and symbolic links as save targets: POSIX file kinds.
-  core/framework/special_files_test.cpp
-  # The freedesktop menu entry, MIME type and autostart file: the XDG desktop.
-  core/app/desktopregistration_test.cpp
-  core/app/autostartentry_test.cpp
+  framework/document_special_files_test.cpp
   # A process's limits on memory and file size (setrlimit).
-  core/framework/damaged_file_memory_test.cpp
+  framework/archive_damaged_file_memory_test.cpp
   # Symbolic links as targets: making one on Windows needs a privilege a test cannot count on.
-  core/framework/save_target_test.cpp
+  framework/document_save_target_test.cpp
   # File times set to the nanosecond and a write through a second descriptor (utimensat, pwrite).
-  framework/save_conflict_test.cpp
-  framework/document_follower_test.cpp
+  framework/document_save_conflict_test.cpp
+  framework/documentfollower_test.cpp
 )
-# A platform's own tests, named <name>_posix_test.cpp or <name>_win_test.cpp.
-function(quonda_windows_sources out)
+# The framework's tests that drive the program's own document (tests/CMakeLists.txt).
+set(QUONDA_FRAMEWORK_WITH_DOCUMENT framework/archive_test.cpp framework/doctemplatelogic_test.cpp
+  framework/document_test.cpp framework/document_save_failure_win_test.cpp)
+
+# The sources of tests/<folder>: a platform's own are <name>_posix_test.cpp and
+# <name>_win_test.cpp.
+function(quonda_windows_sources out folder)
+  file(GLOB sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${folder}/*.cpp)
   set(kept)
-  foreach(source ${ARGN})
-    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${source})
-    if(rel IN_LIST QUONDA_LINUX_ONLY_TESTS OR rel MATCHES "_posix_test\\.cpp$")
+  foreach(source ${sources})
+    if(source IN_LIST QUONDA_LINUX_ONLY_TESTS OR source MATCHES "_posix_test\\.cpp$")
       continue()
     endif()
     list(APPEND kept ${source})
@@ -52,13 +56,23 @@ function(quonda_windows_sources out)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE sources CONFIGURE_DEPENDS core/*.cpp)
-quonda_windows_sources(sources ${sources})
-quonda_windows_suite(core_tests ${sources})
-target_link_libraries(core_tests PRIVATE quonda_core quonda_test_support GTest::gtest GTest::gmock
-  GTest::gtest_main)
-
-file(GLOB sources CONFIGURE_DEPENDS framework/*.cpp)
-quonda_windows_sources(sources ${sources})
+quonda_windows_sources(sources framework)
+list(REMOVE_ITEM sources ${QUONDA_FRAMEWORK_WITH_DOCUMENT})
 quonda_windows_suite(framework_tests ${sources})
+target_sources(framework_tests PRIVATE support/windows_files_win.cpp)
 target_link_libraries(framework_tests PRIVATE quonda_framework_ui Qt6::Test GTest::gtest GTest::gmock)
+
+quonda_windows_suite(framework_document_tests ${QUONDA_FRAMEWORK_WITH_DOCUMENT})
+target_link_libraries(framework_document_tests PRIVATE quonda_store quonda_resources
+  quonda_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+
+foreach(folder store tasks)
+  quonda_windows_sources(sources ${folder})
+  quonda_windows_suite(${folder}_tests ${sources})
+  target_link_libraries(${folder}_tests PRIVATE quonda_${folder} quonda_test_support GTest::gtest
+    GTest::gmock GTest::gtest_main)
+endforeach()
+
+quonda_windows_suite(support_tests support/support_test.cpp)
+target_link_libraries(support_tests PRIVATE quonda_test_support GTest::gtest GTest::gmock
+  GTest::gtest_main)

@@ -1,30 +1,14 @@
 # The window program on Windows: a GUI program (no console window of its own), with its icons
-# and version in a resource. Included by src/CMakeLists.txt after the quonda target.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
+# and version in a resource. Included by src/app/CMakeLists.txt after the quonda target.
 set(QUONDA_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/resources/windows)
-set(app_pngs)
-foreach(size ${QUONDA_APP_ICON_SIZES})
-  list(APPEND app_pngs ${QUONDA_ICON_DIR}/128-${size}.png)
-endforeach()
-set(doc_pngs)
-foreach(size ${QUONDA_DOC_ICON_SIZES})
-  list(APPEND doc_pngs ${QUONDA_ICON_DIR}/129-${size}.png)
-endforeach()
-add_custom_command(OUTPUT ${QUONDA_ICON_DIR}/quonda.ico
-  COMMAND Python3::Interpreter ${QUONDA_WINDOWS_DIR}/make-ico.py ${QUONDA_ICON_DIR}/quonda.ico ${app_pngs}
-  DEPENDS ${app_pngs} ${QUONDA_WINDOWS_DIR}/make-ico.py
-  VERBATIM)
-add_custom_command(OUTPUT ${QUONDA_ICON_DIR}/quonda-document.ico
-  COMMAND Python3::Interpreter ${QUONDA_WINDOWS_DIR}/make-ico.py ${QUONDA_ICON_DIR}/quonda-document.ico ${doc_pngs}
-  DEPENDS ${doc_pngs} ${QUONDA_WINDOWS_DIR}/make-ico.py
-  VERBATIM)
+# Made beside the PNGs they are packed from (resources/icons.cmake).
+set(QUONDA_ICON_DIR ${PROJECT_BINARY_DIR}/resources/icons)
 configure_file(${QUONDA_WINDOWS_DIR}/quonda.rc.in ${CMAKE_CURRENT_BINARY_DIR}/quonda.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/quonda.rc PROPERTIES
   OBJECT_DEPENDS "${QUONDA_ICON_DIR}/quonda.ico;${QUONDA_ICON_DIR}/quonda-document.ico")
 enable_language(RC)
-target_sources(quonda PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/quonda.rc
-  ${QUONDA_ICON_DIR}/quonda.ico ${QUONDA_ICON_DIR}/quonda-document.ico)
+target_sources(quonda PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/quonda.rc)
+add_dependencies(quonda quonda_windows_icons)
 set_target_properties(quonda PROPERTIES WIN32_EXECUTABLE ON)
 
 # The installer, dist/quonda-<version>-setup.exe: make windows builds it last.

@@ -4,14 +4,15 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/desktopintegration.h"
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
+#include "desktop/desktopintegration.h"
 #include "dialogs/remindertimedlg.h"
 #include "framework/ctime.h"
 #include "framework/fileexception.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"
+#include "programtext.h"
 #include "remind/desktopnotifier.h"
 #include "remind/remindermemory.h"
 #include "resource.h"
@@ -31,8 +32,8 @@ int64_t Now() {
 
 }  // namespace
 
-CListReminders::CListReminders(CMainFrame& frame, CSettingsStore& settings,
-                               DesktopNotifier* notifier, QObject* parent)
+ListReminders::ListReminders(CMainFrame& frame, CSettingsStore& settings,
+                             DesktopNotifier* notifier, QObject* parent)
     : QObject(parent),
       m_frame(&frame),
       m_settings(settings),
@@ -45,19 +46,19 @@ CListReminders::CListReminders(CMainFrame& frame, CSettingsStore& settings,
     m_notifier->setParent(this);
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &CListReminders::OnTimer);
+    connect(m_timer, &QTimer::timeout, this, &ListReminders::OnTimer);
     m_dialogTimer->setInterval(kDialogCheckMs);
     m_dialogTimer->setSingleShot(true);
-    connect(m_dialogTimer, &QTimer::timeout, this, &CListReminders::OnDialogCheck);
-    connect(m_notifier, &DesktopNotifier::Ready, this, &CListReminders::Replan);
-    connect(m_notifier, &DesktopNotifier::Action, this, &CListReminders::OnAction);
+    connect(m_dialogTimer, &QTimer::timeout, this, &ListReminders::OnDialogCheck);
+    connect(m_notifier, &DesktopNotifier::Ready, this, &ListReminders::Replan);
+    connect(m_notifier, &DesktopNotifier::Action, this, &ListReminders::OnAction);
     if (CQuondaView* view = View()) {
-        connect(view, &CQuondaView::ListsRebuilt, this, &CListReminders::PostReplan);
+        connect(view, &CQuondaView::ListsRebuilt, this, &ListReminders::PostReplan);
     }
     BindCommands();
 }
 
-CListReminders::~CListReminders() {
+ListReminders::~ListReminders() {
     // Up to now everything was either told or passed over on purpose (reminders off).
     if (m_listTaken && (!m_on || IsServiceReady())) {
         const int64_t now = Now();
@@ -69,29 +70,29 @@ CListReminders::~CListReminders() {
     KeepMemory();
 }
 
-bool CListReminders::IsServiceReady() const {
+bool ListReminders::IsServiceReady() const {
     return m_notifier->IsReady();
 }
 
-CQuondaDoc* CListReminders::Document() const {
+CQuondaDoc* ListReminders::Document() const {
     if (!m_frame || m_frame->IsDestroyed()) return nullptr;
     return static_cast<CQuondaDoc*>(m_frame->GetActiveDocument());
 }
 
-CQuondaView* CListReminders::View() const {
+CQuondaView* ListReminders::View() const {
     if (!m_frame || m_frame->IsDestroyed()) return nullptr;
     return qobject_cast<CQuondaView*>(m_frame->GetActiveView());
 }
 
-bool CListReminders::DialogOpen() const {
+bool ListReminders::DialogOpen() const {
     return QApplication::activeModalWidget() != nullptr;
 }
 
-void CListReminders::Start() {
+void ListReminders::Start() {
     if (m_on) m_notifier->Connect();
 }
 
-void CListReminders::PostReplan() {
+void ListReminders::PostReplan() {
     if (m_replanPosted) return;
     m_replanPosted = true;
     QTimer::singleShot(0, this, [this] {
@@ -100,7 +101,7 @@ void CListReminders::PostReplan() {
     });
 }
 
-void CListReminders::TakeList() {
+void ListReminders::TakeList() {
     const CQuondaDoc* doc = Document();
     const QString path = doc != nullptr ? doc->GetPathName() : QString();
     if (m_listTaken && path == m_path) return;
@@ -125,7 +126,7 @@ void CListReminders::TakeList() {
     m_memoryChanged = !stored.has_value();
 }
 
-void CListReminders::KeepMemory() {
+void ListReminders::KeepMemory() {
     if (!m_memoryChanged || m_path.isEmpty()) return;
     const QString path = ReminderMemoryPath(m_path);
     try {
@@ -138,7 +139,7 @@ void CListReminders::KeepMemory() {
     }
 }
 
-void CListReminders::Replan() {
+void ListReminders::Replan() {
     const CQuondaDoc* doc = Document();
     if (doc == nullptr) return;
     TakeList();
@@ -177,7 +178,7 @@ void CListReminders::Replan() {
     Arm(now);
 }
 
-void CListReminders::Tell(const std::vector<DueReminder>& due) {
+void ListReminders::Tell(const std::vector<DueReminder>& due) {
     const CQuondaDoc* doc = Document();
     for (ReminderNotice& notice : NoticesFor(*doc, due, m_catchingUp)) {
         const int id = m_notifier->Show(notice, notice.tasks.size() == 1);
@@ -185,7 +186,7 @@ void CListReminders::Tell(const std::vector<DueReminder>& due) {
     }
 }
 
-void CListReminders::Arm(int64_t now) {
+void ListReminders::Arm(int64_t now) {
     if (!m_next) {
         m_timer->stop();
         return;
@@ -194,7 +195,7 @@ void CListReminders::Arm(int64_t now) {
     m_timer->start(static_cast<int>(waitMs));
 }
 
-void CListReminders::OnTimer() {
+void ListReminders::OnTimer() {
     const int64_t now = Now();
     if (m_next && now >= *m_next) {
         Replan();
@@ -203,7 +204,7 @@ void CListReminders::OnTimer() {
     }
 }
 
-void CListReminders::OnAction(int notice, const QString& action) {
+void ListReminders::OnAction(int notice, const QString& action) {
     if (action == QLatin1String(DesktopNotifier::kFinishAction) && DialogOpen()) {
         m_waitingActions.emplace_back(notice, action);
         m_dialogTimer->start();
@@ -212,7 +213,7 @@ void CListReminders::OnAction(int notice, const QString& action) {
     RunAction(notice, action);
 }
 
-void CListReminders::OnDialogCheck() {
+void ListReminders::OnDialogCheck() {
     if (DialogOpen()) {
         m_dialogTimer->start();
         return;
@@ -222,7 +223,7 @@ void CListReminders::OnDialogCheck() {
     }
 }
 
-void CListReminders::RunAction(int notice, const QString& action) {
+void ListReminders::RunAction(int notice, const QString& action) {
     const auto shown = m_shown.find(notice);
     CQuondaDoc* doc = Document();
     CQuondaView* view = View();
@@ -231,8 +232,12 @@ void CListReminders::RunAction(int notice, const QString& action) {
     if (action == QLatin1String(DesktopNotifier::kOpenAction)) {
         RaiseWindow();
         if (tasks.size() == 1 && !DialogOpen()) {
-            if (const int slot = FindReminderTask(*doc, tasks.front()); slot >= 0) {
-                view->ShowTask(slot);
+            // Shown even under filters that hid it; a task that has gone is said to have gone,
+            // not passed over.
+            const int slot = FindReminderTask(*doc, tasks.front());
+            if (slot < 0 || !view->ShowTask(slot)) {
+                AfxMessageBox(ProgramText::Tr(ProgramText::kReminderTaskGone),
+                              MessageIcon::Information);
             }
         }
     } else if (action == QLatin1String(DesktopNotifier::kFinishAction)) {
@@ -253,14 +258,14 @@ void CListReminders::RunAction(int notice, const QString& action) {
     }
 }
 
-void CListReminders::RaiseWindow() {
+void ListReminders::RaiseWindow() {
     if (!m_frame) return;
     if (m_frame->isMinimized()) m_frame->showNormal();
     m_frame->raise();
     m_frame->activateWindow();
 }
 
-void CListReminders::BindCommands() {
+void ListReminders::BindCommands() {
     if (!m_frame || m_frame->GetMenu() == nullptr) return;
     CFrameMenu* menu = m_frame->GetMenu();
     menu->OnCommand(ID_REMINDERS, [this] { OnToggleReminders(); });
@@ -272,7 +277,7 @@ void CListReminders::BindCommands() {
     menu->UpdateCommandUI();
 }
 
-void CListReminders::OnToggleReminders() {
+void ListReminders::OnToggleReminders() {
     // Turned on again: what came due while they were off is passed over up to now, as it is
     // across a restart, rather than told all at once.
     if (!m_on) Replan();
@@ -283,8 +288,8 @@ void CListReminders::OnToggleReminders() {
     Replan();
 }
 
-void CListReminders::OnReminderTime() {
-    CReminderTimeDlg dlg(m_frame);
+void ListReminders::OnReminderTime() {
+    ReminderTimeDlg dlg(m_frame);
     dlg.m_minute = m_reminderSettings.dateOnlyMinute;
     if (dlg.DoModal() != IDOK) return;
     m_reminderSettings.dateOnlyMinute = dlg.m_minute;
@@ -292,7 +297,7 @@ void CListReminders::OnReminderTime() {
     Replan();
 }
 
-void CListReminders::OnToggleAutostart() {
+void ListReminders::OnToggleAutostart() {
     try {
         if (LoginEntryActive()) {
             RemoveLoginEntry();

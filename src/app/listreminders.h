@@ -1,4 +1,4 @@
-// CListReminders: reminds, through the desktop's notification service, of the open tasks of the
+// ListReminders: reminds, through the desktop's notification service, of the open tasks of the
 // list in the main window as they come due. One timer runs to the next due moment; the plan is
 // made again whenever the board rebuilds its lists (a command, a read after an outside change, a
 // sync) and whenever another list is opened. What was told is remembered per list, so a
@@ -29,7 +29,7 @@ class CSettingsStore;
 class DesktopNotifier;
 class QTimer;
 
-class CListReminders : public QObject {
+class ListReminders : public QObject {
     Q_OBJECT
 public:
     // How much later 10分後 tells again, in seconds.
@@ -40,10 +40,10 @@ public:
 
     // Follows the document of frame's view and tells through notifier, which it takes over.
     // frame and settings must outlive this object or be deleted first.
-    CListReminders(CMainFrame& frame, CSettingsStore& settings, DesktopNotifier* notifier,
-                   QObject* parent = nullptr);
+    ListReminders(CMainFrame& frame, CSettingsStore& settings, DesktopNotifier* notifier,
+                  QObject* parent = nullptr);
     // Keeps what was told, up to now, for the next run.
-    ~CListReminders() override;
+    ~ListReminders() override;
 
     // Asks for the notification service, when reminders are on; plans once it answers.
     void Start();

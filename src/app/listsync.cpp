@@ -4,11 +4,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <optional>
 
 #include "app/mainfrm.h"
-#include "app/syncmessages.h"
-#include "app/syncsettingsdlg.h"
 #include "board/quondaview.h"
+#include "dialogs/syncmessages.h"
+#include "dialogs/syncsettingsdlg.h"
 #include "framework/ctime.h"
 #include "framework/menu.h"
 #include "framework/messagebox.h"
@@ -37,7 +38,7 @@ QString PasswordKey(const SyncLink& link) {
     return PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection, link.user);
 }
 
-QTimer* NewTimer(QObject* parent, bool singleShot, void (CListSync::*handler)(), CListSync* sync) {
+QTimer* NewTimer(QObject* parent, bool singleShot, void (ListSync::*handler)(), ListSync* sync) {
     auto* timer = new QTimer(parent);
     timer->setSingleShot(singleShot);
     QObject::connect(timer, &QTimer::timeout, sync, handler);
@@ -46,58 +47,58 @@ QTimer* NewTimer(QObject* parent, bool singleShot, void (CListSync::*handler)(),
 
 }  // namespace
 
-CListSync::CListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent)
+ListSync::ListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent)
     : QObject(parent),
       m_frame(&frame),
       m_settings(settings),
-      m_changeTimer(NewTimer(this, true, &CListSync::OnChangeSettled, this)),
-      m_periodicTimer(NewTimer(this, false, &CListSync::OnPeriodicSync, this)),
-      m_dialogTimer(NewTimer(this, true, &CListSync::OnDialogCheck, this)),
-      m_closeTimer(NewTimer(this, true, &CListSync::OnCloseWaitOver, this)) {
+      m_changeTimer(NewTimer(this, true, &ListSync::OnChangeSettled, this)),
+      m_periodicTimer(NewTimer(this, false, &ListSync::OnPeriodicSync, this)),
+      m_dialogTimer(NewTimer(this, true, &ListSync::OnDialogCheck, this)),
+      m_closeTimer(NewTimer(this, true, &ListSync::OnCloseWaitOver, this)) {
     m_dialogTimer->setInterval(kDialogCheckMs);
     // The document lives as long as the frame's view; this object may go before either.
     if (CQuondaDoc* doc = Document()) {
-        doc->SetFileVersionHandler([sync = QPointer<CListSync>(this)] {
+        doc->SetFileVersionHandler([sync = QPointer<ListSync>(this)] {
             if (sync) sync->OnFileVersion();
         });
     }
-    frame.SetTitleHandler([sync = QPointer<CListSync>(this)] {
+    frame.SetTitleHandler([sync = QPointer<ListSync>(this)] {
         if (sync && sync->CurrentPath() != sync->m_path) sync->Look();
     });
     UpdateCommands();
 }
 
-CListSync::~CListSync() {
+ListSync::~ListSync() {
     Abandon();
     if (m_frame) m_frame->SetTitleHandler(nullptr);
 }
 
-CQuondaDoc* CListSync::Document() const {
+CQuondaDoc* ListSync::Document() const {
     if (!m_frame || m_frame->IsDestroyed()) return nullptr;
     return static_cast<CQuondaDoc*>(m_frame->GetActiveDocument());
 }
 
-QString CListSync::CurrentPath() const {
+QString ListSync::CurrentPath() const {
     const CQuondaDoc* doc = Document();
     return doc != nullptr ? doc->GetPathName() : QString();
 }
 
-bool CListSync::DialogOpen() const {
+bool ListSync::DialogOpen() const {
     return QApplication::activeModalWidget() != nullptr;
 }
 
-bool CListSync::IsRunning() const {
+bool ListSync::IsRunning() const {
     return m_engine != nullptr || m_fetchingPassword;
 }
 
-void CListSync::OnFileVersion() {
+void ListSync::OnFileVersion() {
     // The sync's own save brings nothing new to send.
     if (m_applying) return;
     m_versionChanged = true;
     Look();
 }
 
-void CListSync::Look() {
+void ListSync::Look() {
     if (m_lookPosted) return;
     m_lookPosted = true;
     // The path is given after the file has been read: look once the open is over.
@@ -113,7 +114,7 @@ void CListSync::Look() {
     });
 }
 
-void CListSync::TakeList() {
+void ListSync::TakeList() {
     Abandon();
     m_path = CurrentPath();
     m_versionChanged = false;
@@ -133,7 +134,7 @@ void CListSync::TakeList() {
     Request(Why::Opened);
 }
 
-void CListSync::ReadIntervals() {
+void ListSync::ReadIntervals() {
     if (m_intervalsRead) return;
     m_intervalsRead = true;
     // A second at least: a zero would sync without pause.
@@ -145,7 +146,7 @@ void CListSync::ReadIntervals() {
     m_closeWaitMs = ms(Settings::kSyncCloseWait);
 }
 
-void CListSync::UpdateCommands() {
+void ListSync::UpdateCommands() {
     if (!m_frame || m_frame->GetMenu() == nullptr) return;
     CFrameMenu* menu = m_frame->GetMenu();
     // A link belongs to a file: an untitled list has nothing to link.
@@ -156,24 +157,24 @@ void CListSync::UpdateCommands() {
     menu->UpdateCommandUI();
 }
 
-void CListSync::SetNote(const QString& note) {
+void ListSync::SetNote(const QString& note) {
     m_note = note;
     if (m_frame) m_frame->SetCaptionNote(note);
 }
 
-void CListSync::OnSyncNow() {
+void ListSync::OnSyncNow() {
     Request(Why::Manual);
 }
 
-void CListSync::OnChangeSettled() {
+void ListSync::OnChangeSettled() {
     Request(Why::Changed);
 }
 
-void CListSync::OnPeriodicSync() {
+void ListSync::OnPeriodicSync() {
     Request(Why::Periodic);
 }
 
-void CListSync::Request(Why why) {
+void ListSync::Request(Why why) {
     if (!m_link || Document() == nullptr || CurrentPath() != m_path) return;
     if (IsRunning() || DialogOpen()) {
         m_again = true;
@@ -189,7 +190,21 @@ void CListSync::Request(Why why) {
     Start();
 }
 
-void CListSync::Start() {
+namespace {
+
+// A password given to the program's environment, as quonda-cli takes it; none when unset.
+std::optional<QString> EnvironmentPassword() {
+    if (!qEnvironmentVariableIsSet("QUONDA_SYNC_PASSWORD")) return std::nullopt;
+    return qEnvironmentVariable("QUONDA_SYNC_PASSWORD");
+}
+
+}  // namespace
+
+void ListSync::Start() {
+    if (const std::optional<QString> given = EnvironmentPassword()) {
+        Run(*given);
+        return;
+    }
     if (m_link->user.isEmpty()) {
         Run(QString());
         return;
@@ -201,7 +216,7 @@ void CListSync::Start() {
     }
     m_fetchingPassword = true;
     const int generation = m_generation;
-    m_passwords.read(key, [this, generation, key](const PasswordStore::Answer& answer) {
+    m_passwords.Read(key, [this, generation, key](const PasswordStore::Answer& answer) {
         m_fetchingPassword = false;
         if (generation != m_generation) return;
         // None kept: the server says whether it wants one.
@@ -210,12 +225,13 @@ void CListSync::Start() {
     });
 }
 
-void CListSync::Run(const QString& password) {
+void ListSync::Run(const QString& password) {
     CQuondaDoc* doc = Document();
     if (doc == nullptr) return;
     DavSettings settings;
     settings.user = m_link->user;
     settings.password = password;
+    m_withoutPassword = password.isEmpty();
     if (!m_link->pinnedSha256.isEmpty()) settings.pinnedSha256 << m_link->pinnedSha256;
     if (!m_link->caFile.isEmpty()) {
         QString why;
@@ -255,7 +271,7 @@ void CListSync::Run(const QString& password) {
     m_engine = std::make_unique<SyncEngine>(std::move(list), SyncStatePath(m_path),
                                             m_link->collection, settings);
     const int generation = ++m_generation;
-    m_engine->run([this, generation](const SyncReport& report) {
+    m_engine->Run([this, generation](const SyncReport& report) {
         // Out of the engine's own call before it goes.
         QTimer::singleShot(0, this, [this, generation, report] {
             if (generation == m_generation) Finished(report);
@@ -263,7 +279,7 @@ void CListSync::Run(const QString& password) {
     });
 }
 
-void CListSync::Finished(const SyncReport& report) {
+void ListSync::Finished(const SyncReport& report) {
     m_engine.reset();
     m_whenFree = nullptr;
     const bool asked = std::exchange(m_asked, false);
@@ -279,7 +295,13 @@ void CListSync::Finished(const SyncReport& report) {
         m_changed = m_changed || m_changedAtStart;
         SetNote(ProgramText::Tr(ProgramText::kSyncFailedNote));
         // A failed save has told why itself.
-        if (!report.error.ok()) {
+        if (report.error.kind == DavError::LoginRefused && m_withoutPassword) {
+            // Not a wrong password: there was none to send.
+            Tell(report.error.kind,
+                 ProgramText::Tr(ProgramText::kSyncNoPassword)
+                     .arg(CalDavClient::ServerOf(m_link->collection)),
+                 asked);
+        } else if (!report.error.ok()) {
             Tell(report.error.kind, SyncErrorText(report.error, m_link->collection), asked);
         } else if (!report.stateError.isEmpty()) {
             Tell(kStateNotSaved,
@@ -296,7 +318,7 @@ void CListSync::Finished(const SyncReport& report) {
     }
 }
 
-void CListSync::OnDialogCheck() {
+void ListSync::OnDialogCheck() {
     if (DialogOpen()) {
         m_dialogTimer->start();
         return;
@@ -312,7 +334,7 @@ void CListSync::OnDialogCheck() {
     }
 }
 
-void CListSync::Tell(int kind, const QString& text, bool asked) {
+void ListSync::Tell(int kind, const QString& text, bool asked) {
     if (IsClosing()) return;
     if (!asked && !m_toldKinds.insert(kind).second) return;
     m_toldKinds.insert(kind);
@@ -321,7 +343,7 @@ void CListSync::Tell(int kind, const QString& text, bool asked) {
     QTimer::singleShot(0, this, [this] { ShowToldMessages(); });
 }
 
-void CListSync::ShowToldMessages() {
+void ListSync::ShowToldMessages() {
     if (m_toTell.empty()) return;
     if (DialogOpen()) {
         m_dialogTimer->start();
@@ -331,7 +353,7 @@ void CListSync::ShowToldMessages() {
     for (const QString& text : texts) AfxMessageBox(text, MessageIcon::Exclamation);
 }
 
-bool CListSync::SyncBeforeClose(std::function<void()> close) {
+bool ListSync::SyncBeforeClose(std::function<void()> close) {
     if (!m_link || Document() == nullptr) return false;
     if (!m_changed && !m_changeTimer->isActive() && !IsRunning()) return false;
     m_close = std::move(close);
@@ -344,18 +366,18 @@ bool CListSync::SyncBeforeClose(std::function<void()> close) {
     return true;
 }
 
-void CListSync::OnCloseWaitOver() {
+void ListSync::OnCloseWaitOver() {
     CloseNow();
 }
 
-void CListSync::CloseNow() {
+void ListSync::CloseNow() {
     if (!m_close) return;
     m_closeTimer->stop();
     Abandon();
     std::exchange(m_close, nullptr)();
 }
 
-void CListSync::Abandon() {
+void ListSync::Abandon() {
     ++m_generation;
     m_engine.reset();
     m_whenFree = nullptr;
@@ -364,16 +386,17 @@ void CListSync::Abandon() {
     m_changedAtStart = false;
 }
 
-void CListSync::OnSyncSettings() {
+void ListSync::OnSyncSettings() {
     if (m_path.isEmpty() || Document() == nullptr) return;
-    CSyncSettingsDlg dlg(m_frame, m_path);
+    SyncSettingsDlg dlg(m_frame, m_path);
     dlg.m_link = m_link;
     if (m_link) {
         auto held = m_heldPasswords.find(PasswordKey(*m_link));
         if (held != m_heldPasswords.end()) dlg.m_password = held->second;
     }
+    if (dlg.m_password.isEmpty()) dlg.m_password = EnvironmentPassword().value_or(QString());
     const int result = dlg.DoModal();
-    if (result == CSyncSettingsDlg::IDUNLINK) {
+    if (result == SyncSettingsDlg::IDUNLINK) {
         Abandon();
         RemoveSyncLink(m_path);
         QFile::remove(SyncStatePath(m_path));
@@ -399,13 +422,16 @@ void CListSync::OnSyncSettings() {
     Request(Why::Manual);
 }
 
-void CListSync::StorePassword(const QString& key, const QString& password) {
+void ListSync::StorePassword(const QString& key, const QString& password) {
     m_heldPasswords[key] = password;
-    m_passwords.write(
-        key, password, [sync = QPointer<CListSync>(this)](const PasswordStore::Answer& answer) {
+    m_passwords.Write(
+        key, password, [sync = QPointer<ListSync>(this)](const PasswordStore::Answer& answer) {
             if (!sync || answer.outcome == PasswordStore::Outcome::Done) return;
+            // The store's own reason is in English: the user hears ours.
             sync->Tell(kPasswordNotStored,
-                       ProgramText::Tr(ProgramText::kSyncPasswordNotStored).arg(answer.message),
+                       ProgramText::Tr(answer.outcome == PasswordStore::Outcome::NoStore
+                                           ? ProgramText::kSyncNoPasswordStore
+                                           : ProgramText::kSyncPasswordNotStored),
                        false);
         });
 }

@@ -1,4 +1,4 @@
-// CListSync: keeps the open list in step with the task collection it is linked to, from the
+// ListSync: keeps the open list in step with the task collection it is linked to, from the
 // main window: a sync when the list is opened, a few seconds after each change reaches its
 // file, every few minutes, on ファイル > 今すぐ同期 and once more before the program closes.
 // Everything runs on the event loop. A sync waits while a dialog works on the tasks; what it
@@ -26,13 +26,13 @@ class QTimer;
 class SyncEngine;
 struct SyncReport;
 
-class CListSync : public QObject {
+class ListSync : public QObject {
     Q_OBJECT
 public:
     // Follows the document of frame's view; reads its intervals from settings once a list is
     // linked. Both must outlive this object or be deleted first (the frame may go any time).
-    CListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent = nullptr);
-    ~CListSync() override;
+    ListSync(CMainFrame& frame, CSettingsStore& settings, QObject* parent = nullptr);
+    ~ListSync() override;
 
     // Looks at the list as it is now: another file (New, Open, Save As) is looked up anew, its
     // link and commands with it. Runs on the event loop, once for many calls.
@@ -107,6 +107,7 @@ private:
     std::unique_ptr<SyncEngine> m_engine;
     int m_generation = 0;  // answers of an abandoned sync are ignored
     bool m_fetchingPassword = false;
+    bool m_withoutPassword = false;    // the sync running asks the server with none
     bool m_again = false;              // another sync was asked for while one ran
     bool m_askedAgain = false;         // ... by 今すぐ同期
     bool m_asked = false;              // the sync under way was asked for by 今すぐ同期

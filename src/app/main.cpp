@@ -1,8 +1,8 @@
 #include <QApplication>
 
 #include "app/commandline.h"
-#include "app/desktopintegration.h"
 #include "app/quonda.h"
+#include "desktop/desktopintegration.h"
 #include "framework/diskfile.h"
 #include "programresources.h"
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <vector>
 
 #include "app/windowplacement.h"
@@ -51,20 +52,55 @@ QRect CMainFrame::PlaceOnScreen(const QRect& stored) {
     const int screen = ScreenOfRect(stored, areas);
     if (screen < 0) return stored;
     const QRect area = areas[screen];
+    ShrinkBoardToFit(area.size());
+    // Never smaller than the board needs, which resize() would not allow anyway. The place is
+    // the one the settings keep (the frame's corner, the size inside the decoration): the
+    // decoration is the window manager's, unknown until it has framed the window, and
+    // FitFrameOnScreen counts it then.
+    return FitRectInArea(QRect(stored.topLeft(), stored.size().expandedTo(MinimumFrameSize())),
+                         area);
+}
+
+void CMainFrame::ShrinkBoardToFit(const QSize& room) {
     // A screen smaller than the whole board (a high scale factor on a small screen) gets a
     // window that fits it, and the board scrolls inside.
     CFormView* view = GetActiveView();
-    const QSize excess = MinimumFrameSize() - area.size();
+    const QSize excess = MinimumFrameSize() - room;
     if (view != nullptr && (excess.width() > 0 || excess.height() > 0)) {
         view->setMinimumSize(
             (view->minimumSize() - excess.expandedTo(QSize(0, 0))).expandedTo(QSize(0, 0)));
         layout()->activate();
     }
-    // Never smaller than the board needs, which resize() would not allow anyway. The place is
-    // the one the settings keep (the frame's corner, the size inside the decoration): the
-    // decoration is the window manager's, unknown until it has framed the window.
-    return FitRectInArea(QRect(stored.topLeft(), stored.size().expandedTo(MinimumFrameSize())),
-                         area);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Read before the event is handled: a deferred delete ends the window in the handling.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Move && type != QEvent::Resize) return CFrameWnd::event(event);
+    const bool handled = CFrameWnd::event(event);
+    // The window manager frames the window after it is shown and moves it into the frame: the
+    // first move or resize that shows a frame is when it can be fitted.
+    if (!m_frameFitted && isVisible() && frameGeometry() != geometry()) {
+        m_frameFitted = true;
+        QTimer::singleShot(0, this, &CMainFrame::FitFrameOnScreen);
+    }
+    return handled;
+}
+
+void CMainFrame::FitFrameOnScreen() {
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QScreen* on = screen();
+    if (on == nullptr) return;
+    const QRect area = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame)) return;
+    const QSize decoration = frame.size() - size();
+    ShrinkBoardToFit(area.size() - decoration);
+    const QRect fitted = FitRectInArea(
+        QRect(frame.topLeft(), frame.size().expandedTo(MinimumFrameSize() + decoration)), area);
+    // move() places the frame's corner, resize() the size inside it.
+    move(fitted.topLeft());
+    resize(fitted.size() - decoration);
 }
 
 QRect CMainFrame::NormalRect() const {

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "app/aboutdlg.h"
-#include "app/desktopintegration.h"
+#include "desktop/desktopintegration.h"
 #include "app/listreminders.h"
 #include "app/listsync.h"
 #include "app/mainfrm.h"
 #include "board/boardhistory.h"
 #include "board/quondaview.h"
+#include "desktop/desktopregistration.h"
 #include "framework/colorref.h"
 #include "framework/doctemplatelogic.h"
 #include "framework/fonts.h"
@@ -197,7 +198,9 @@ bool CQuondaApp::InitInstance() {
         [this] { return new CMainFrame(*GetSettings()); },
         [this](CDocument* document, CFrameWnd* frame) -> CFormView* {
             m_lastPath = StoredLastFile(*GetSettings());
-            return new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);
+            auto* view = new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);
+            view->SetStartLastFile(m_lastPath);
+            return view;
         });
     // Only into the document the program starts with: a later New or Open, or a file named on
     // the command line, is what the user asked for.
@@ -211,11 +214,11 @@ bool CQuondaApp::InitInstance() {
     m_pMainWnd->show();
     m_pMainWnd->update();
     m_pMainWnd->DragAcceptFiles();
-    m_sync = std::make_unique<CListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
+    m_sync = std::make_unique<ListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
     m_sync->Look();
     m_reminders =
-        std::make_unique<CListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
-                                         NewNotifier());
+        std::make_unique<ListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
+                                        NewNotifier());
     QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
         reminders->Start();
         reminders->Replan();
@@ -287,6 +290,13 @@ void CQuondaApp::BindCommands(CFrameMenu& menu) {
     });
     menu.OnCommand(ID_DONE_COLOR, [view] {
         if (CQuondaView* board = view()) board->OnDoneColor();
+    });
+    // The board's two lists are its panes.
+    menu.OnCommand(ID_NEXT_PANE, [view] {
+        if (CQuondaView* board = view()) board->OnNextPane();
+    });
+    menu.OnCommand(ID_PREV_PANE, [view] {
+        if (CQuondaView* board = view()) board->OnPrevPane();
     });
     // Copy and paste of tasks on the board; in a text field their keys are the field's own.
     const std::pair<int, std::pair<void (CQuondaView::*)(), bool (CQuondaView::*)() const>>

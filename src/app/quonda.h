@@ -10,9 +10,9 @@
 
 struct FrameworkHookTable;
 class CDocument;
-class CListReminders;
+class ListReminders;
 class DesktopNotifier;
-class CListSync;
+class ListSync;
 class CSettingsStore;
 class QThread;
 class QTranslator;
@@ -36,9 +36,9 @@ public:
     void OnCloseMainFrame() override;
 
     // The sync of the open list with its server; null before the main window is up.
-    CListSync* GetListSync() const { return m_sync.get(); }
+    ListSync* GetListSync() const { return m_sync.get(); }
     // The reminders of the open list; null before the main window is up.
-    CListReminders* GetListReminders() const { return m_reminders.get(); }
+    ListReminders* GetListReminders() const { return m_reminders.get(); }
 
 protected:
     void BindCommands(CFrameMenu& menu) override;
@@ -50,8 +50,8 @@ private:
     void CloseAfterSync();
 
     std::unique_ptr<QThread> m_registration;
-    std::unique_ptr<CListSync> m_sync;
-    std::unique_ptr<CListReminders> m_reminders;
+    std::unique_ptr<ListSync> m_sync;
+    std::unique_ptr<ListReminders> m_reminders;
     // The seams as they were before the real dialogs went in; put back when the object goes,
     // so that nothing in the process calls into it afterwards.
     std::unique_ptr<FrameworkHookTable> m_hooksBefore;

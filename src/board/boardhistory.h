@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "board/tablestep.h"
+#include "tasks/tablestep.h"
 
 class CQuondaDoc;
 class QUndoStack;

@@ -8,15 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
 #include <iterator>
 
-#include "board/boardcommands.h"
 #include "board/boardhistory.h"
 #include "board/rowlistmodel.h"
-#include "board/taskclipboard.h"
 #include "dialogs/disphistorydlg.h"
 #include "dialogs/textdlg.h"
 #include "framework/codepage.h"
@@ -29,6 +28,9 @@
 #include "programtext.h"
 #include "resource.h"
 #include "settingstable.h"
+#include "store/autosave.h"
+#include "tasks/boardcommands.h"
+#include "tasks/taskclipboard.h"
 
 namespace {
 
@@ -143,9 +145,12 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
         connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked, this,
                 handler);
     }
-    // Enter or a double click on a row: the command a user would look for first.
+    // Enter or a double click on a row: the command a user would look for first, as each list's
+    // tooltip says.
     connect(openList, &CModelListBox::dblClk, this, &CQuondaView::OnEditItem);
     connect(doneList, &CModelListBox::dblClk, this, &CQuondaView::OnRestore);
+    openList->setToolTip(ProgramText::Tr(ProgramText::kOpenListTip));
+    doneList->setToolTip(ProgramText::Tr(ProgramText::kDoneListTip));
     for (const BoardKey& key : kBoardKeys) {
         auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(key.button));
         auto* shortcut = new QShortcut(key.key, this);
@@ -167,8 +172,9 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
 }
 
 CQuondaView::~CQuondaView() {
+    const QString path = GetDocument()->GetPathName();
     Settings::Write(m_settings, Settings::kLastFile,
-                    QDir::toNativeSeparators(GetDocument()->GetPathName()));
+                    QDir::toNativeSeparators(path.isEmpty() ? m_startLastFile : path));
     Settings::Write(m_settings, Settings::kOpenColour, static_cast<int>(m_openColor));
     Settings::Write(m_settings, Settings::kDoneColour, static_cast<int>(m_doneColor));
     for (int k = 0; k < FILTER_COUNT; ++k) {
@@ -206,6 +212,8 @@ void CQuondaView::OnInitialUpdate() {
     // New or Open: another table, whose history starts here.
     m_history->Clear();
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+    // A second list shown: the user's New or Open, after whatever the start did.
+    if (m_initialized) m_startLastFile.clear();
     m_initialized = true;
     LayoutForClient(GetClientSize());
     RefreshLists();
@@ -368,20 +376,48 @@ void CQuondaView::AfterHistoryStep(int slot) {
     SelectSlot(slot);
 }
 
-void CQuondaView::SelectSlot(int slot) {
+bool CQuondaView::SelectSlot(int slot) {
     const auto open = std::find(OpenRowSlots().begin(), OpenRowSlots().end(), slot);
     if (open != OpenRowSlots().end()) {
         m_openList->setFocus();
         m_openList->SetCurSel(static_cast<int>(open - OpenRowSlots().begin()));
         OnSelchangeOpenList();
-        return;
+        return true;
     }
     const auto done = std::find(DoneRowSlots().begin(), DoneRowSlots().end(), slot);
     if (done != DoneRowSlots().end()) {
         m_doneList->setFocus();
         m_doneList->SetCurSel(static_cast<int>(done - DoneRowSlots().begin()));
         OnSelchangeDoneList();
+        return true;
     }
+    return false;
+}
+
+bool CQuondaView::ShowTask(int slot) {
+    if (SelectSlot(slot)) return true;
+    const CQuondaDoc& doc = *GetDocument();
+    const bool listable = slot >= 0 && slot < doc.m_count && !doc.m_text[slot].empty() &&
+                          (doc.m_state[slot] == TASK_OPEN || doc.m_state[slot] == TASK_DONE);
+    if (!listable || !AnyFilterBoxTicked()) return false;
+    // The ticked filters pass a task that any of them names; one that is hidden is named by
+    // none of them, so each ticked box hides it.
+    for (FilterControls& filter : m_filters) filter.check->setChecked(false);
+    RefreshLists();
+    return SelectSlot(slot);
+}
+
+void CQuondaView::KeepKeyboardPlace(CModelListBox* list, int slot) {
+    list->setFocus();
+    list->SetCaretRow(KeyboardRowAfter(list == m_openList ? OpenRowSlots() : DoneRowSlots(), slot));
+}
+
+void CQuondaView::OnNextPane() {
+    (m_openList->hasFocus() ? m_doneList : m_openList)->setFocus(Qt::TabFocusReason);
+}
+
+void CQuondaView::OnPrevPane() {
+    (m_doneList->hasFocus() ? m_openList : m_doneList)->setFocus(Qt::BacktabFocusReason);
 }
 
 void CQuondaView::OnSelchangeOpenList() {
@@ -391,6 +427,7 @@ void CQuondaView::OnSelchangeOpenList() {
     m_doneSelectedLast = false;
     m_editButton->setEnabled(true);
     m_finishButton->setEnabled(true);
+    m_excludeButton->setEnabled(true);
     const bool filtered = AnyFilterBoxTicked();
     m_upButton->setEnabled(CanMoveUp(r, n, filtered));
     m_downButton->setEnabled(CanMoveDown(r, n, filtered));
@@ -414,10 +451,13 @@ void CQuondaView::OnAdd() {
     dlg.m_mark = initial.mark;
     dlg.m_text = initial.text;
     if (dlg.DoModal() == IDOK) {
+        const int slot = doc->m_count;
         RecordStep(AddItemStep(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark}),
                    m_addButton->text());
         AutoSave();
         RefreshLists();
+        KeepKeyboardPlace(m_openList, slot);
+        return;
     }
     m_openList->setFocus();
 }
@@ -426,7 +466,7 @@ void CQuondaView::OnFinish() {
     const int s = SelectedOpenSlot();
     if (s < 0) return;
     FinishTask(s);
-    m_openList->setFocus();
+    KeepKeyboardPlace(m_openList, s);
 }
 
 void CQuondaView::FinishTask(int slot) {
@@ -437,12 +477,16 @@ void CQuondaView::FinishTask(int slot) {
 }
 
 void CQuondaView::OnExclude() {
-    const int s = SelectedDoneSlot();
+    // The finished task selected, as ever; without one, the open task selected.
+    const int done = SelectedDoneSlot();
+    const bool fromDone = done >= 0;
+    const int s = fromDone ? done : SelectedOpenSlot();
     if (s < 0) return;
-    RecordStep(ExcludeItemStep(*GetDocument(), s), m_excludeButton->text());
+    RecordStep(ExcludeItemStep(*GetDocument(), s, CTime::GetCurrentTime()),
+               m_excludeButton->text());
     AutoSave();
     RefreshLists();
-    m_doneList->setFocus();
+    KeepKeyboardPlace(fromDone ? m_doneList : m_openList, s);
 }
 
 void CQuondaView::OnEditItem() {
@@ -464,15 +508,22 @@ void CQuondaView::OnEditItem() {
     RecordStep(std::move(step), m_editButton->text());
     RefreshLists();
     AutoSave();
-    m_openList->setFocus();
+    KeepKeyboardPlace(m_openList, s);
 }
 
 // Both move commands end the same way: the moved task selected, unless it reached the edge, with
 // its buttons enabled in the order the command gives, and the list keeps the keyboard so that
 // the move's key moves it on.
-void CQuondaView::FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons) {
+void CQuondaView::FinishMove(const ItemMove& move, int movedTo,
+                             std::initializer_list<QPushButton*> buttons) {
     m_openList->setFocus();
-    if (move.reselect < 0) return;
+    if (move.reselect < 0) {
+        // At the edge: unselected, and the keyboard on it.
+        const auto row = std::find(OpenRowSlots().begin(), OpenRowSlots().end(), movedTo);
+        m_openList->SetCaretRow(
+            row != OpenRowSlots().end() ? static_cast<int>(row - OpenRowSlots().begin()) : -1);
+        return;
+    }
     m_openList->SetCurSel(move.reselect);
     for (QPushButton* button : buttons) button->setEnabled(true);
 }
@@ -485,7 +536,9 @@ void CQuondaView::OnUp() {
     RecordStep(MoveTaskStep(*GetDocument(), move->b, move->a), m_upButton->text());
     RefreshLists();
     AutoSave();
-    FinishMove(*move, {m_upButton, m_downButton, m_releaseButton, m_editButton, m_finishButton});
+    FinishMove(
+        *move, move->a,
+        {m_upButton, m_downButton, m_releaseButton, m_editButton, m_finishButton, m_excludeButton});
 }
 
 void CQuondaView::OnDown() {
@@ -496,7 +549,9 @@ void CQuondaView::OnDown() {
     RecordStep(MoveTaskStep(*GetDocument(), move->a, move->b), m_downButton->text());
     RefreshLists();
     AutoSave();
-    FinishMove(*move, {m_downButton, m_upButton, m_releaseButton, m_editButton, m_finishButton});
+    FinishMove(
+        *move, move->b,
+        {m_downButton, m_upButton, m_releaseButton, m_editButton, m_finishButton, m_excludeButton});
 }
 
 void CQuondaView::OnRestore() {
@@ -505,15 +560,21 @@ void CQuondaView::OnRestore() {
     RecordStep(RestoreItemStep(*GetDocument(), s), m_restoreButton->text());
     AutoSave();
     RefreshLists();
-    m_doneList->setFocus();
+    KeepKeyboardPlace(m_doneList, s);
 }
 
 void CQuondaView::OnRelease() {
+    // Nothing changed: the keyboard stays on the row that was selected.
+    const int row = m_openList->GetCurSel();
     RefreshLists();
     m_openList->setFocus();
+    m_openList->SetCaretRow(row);
 }
 
 void CQuondaView::OnExcludedList() {
+    // The keyboard comes back where it was: the window manager may give the board back its
+    // activation without its focus.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     CDispHistoryDlg dlg(this, *GetDocument());
     bool broughtBack = false;
     dlg.m_onBringBack = [this, &broughtBack](int slot) {
@@ -524,6 +585,12 @@ void CQuondaView::OnExcludedList() {
     dlg.DoModal();
     // The board's lists were left alone while the dialog was open.
     if (broughtBack) RefreshLists();
+    if (focus != nullptr && focus->isEnabled()) {
+        focus->activateWindow();
+        focus->setFocus();
+    } else {
+        m_openList->setFocus();
+    }
 }
 
 void CQuondaView::OnOpenColor() {

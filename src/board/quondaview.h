@@ -10,11 +10,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "board/boardcommands.h"
-#include "board/listbuilder.h"
 #include "framework/formview.h"
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
+#include "tasks/boardcommands.h"
+#include "tasks/listbuilder.h"
 
 class BoardHistory;
 class CModelListBox;
@@ -33,10 +33,17 @@ class CQuondaView : public CFormView {
 public:
     // Reads the view's settings from settings, which must outlive the view.
     CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget* parent = nullptr);
-    // Writes the view's settings, the document's path as the last file among them.
+    // Writes the view's settings, the document's path as the last file among them; an untitled
+    // document leaves the start's last file (below) in its place.
     ~CQuondaView() override;
 
     CQuondaDoc* GetDocument() const;
+
+    // The last file as stored when the program started. It stays stored while the board shows
+    // no list but the untitled one of a start that could not open its file (the command line's
+    // or that one), so that a mistyped name or a damaged file does not make the user's list look
+    // lost at the next start; a list made or opened afterwards takes its place.
+    void SetStartLastFile(const QString& path) { m_startLastFile = path; }
 
     void OnInitialUpdate() override;
     // The task table was read again from the file: the lists are built anew, as after a command.
@@ -74,9 +81,15 @@ public:
     // Finishes the open task in slot as the finish button does: one step of the history, saved
     // and shown at once.
     void FinishTask(int slot);
-    // Selects the row of slot in whichever list shows it, and gives that list the keyboard;
-    // nothing when the filters hide it.
-    void ShowTask(int slot) { SelectSlot(slot); }
+    // Selects the row of slot in whichever list shows it, and gives that list the keyboard. The
+    // filters that hide it are unticked first; false when no list shows such a task at all
+    // (an excluded one, or one without text).
+    bool ShowTask(int slot);
+
+    // F6 and Shift+F6: the keyboard to the other of the two lists; from elsewhere, F6 goes to
+    // the to-do list and Shift+F6 to the did list.
+    void OnNextPane();
+    void OnPrevPane();
 
 signals:
     // Both lists were built anew from the table: after every command, every read of the file
@@ -102,7 +115,11 @@ private:
     void RecordStep(TableStep step, const QString& caption);
     // After an undo or redo that concerned slot: save, rebuild, select it.
     void AfterHistoryStep(int slot);
-    void SelectSlot(int slot);
+    // Whether the list shows slot; selects its row then.
+    bool SelectSlot(int slot);
+    // After a command on the task of slot, whose selection the rebuild dropped: list has the
+    // keyboard, its keyboard row on the task after that one.
+    void KeepKeyboardPlace(CModelListBox* list, int slot);
 
     // Handlers of the buttons and lists.
     void OnSelchangeOpenList();
@@ -126,7 +143,8 @@ private:
     void ApplyListColours();
     // Shows the colour dialog on colour; true when the user chose one.
     bool ChooseListColour(COLORREF& colour);
-    void FinishMove(const ItemMove& move, std::initializer_list<QPushButton*> buttons);
+    // movedTo: the slot the moved task ends in.
+    void FinishMove(const ItemMove& move, int movedTo, std::initializer_list<QPushButton*> buttons);
 
     // One filter: its box and the field with its word.
     struct FilterControls {
@@ -139,6 +157,7 @@ private:
     RowListModel* m_openModel;
     RowListModel* m_doneModel;
     bool m_initialized = false;
+    QString m_startLastFile;
     bool m_doneSelectedLast = false;
     COLORREF m_openColor;
     COLORREF m_doneColor;

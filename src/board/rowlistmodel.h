@@ -4,7 +4,7 @@
 
 #include <QAbstractListModel>
 
-#include "board/listbuilder.h"
+#include "tasks/listbuilder.h"
 
 class RowListModel : public QAbstractListModel {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "board/listbuilder.h"
 #include "cli/arguments.h"
 #include "cli/dueselection.h"
 #include "cli/listcommand.h"
@@ -11,6 +10,7 @@
 #include "cli/report.h"
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
+#include "tasks/listbuilder.h"
 
 static_assert(kExitDueTrouble == kExitUsage, "a usage error of due is one of its troubles");
 

@@ -26,6 +26,7 @@ bool SameFile(const QString& a, const QString& b) {
 
 // Through a complete new file, so that a failed export leaves an earlier one whole.
 bool WriteOutputFile(const QString& path, const std::string& bytes) {
+    if (RefuseFolder(path)) return false;
     SaveFile file(path);
     try {
         file.Open();

@@ -3,17 +3,17 @@
 #include <optional>
 #include <vector>
 
-#include "board/boardcommands.h"
-#include "board/listbuilder.h"
 #include "cli/arguments.h"
 #include "cli/listfile.h"
 #include "cli/messages.h"
 #include "cli/report.h"
-#include "dialogs/datetimetext.h"
-#include "dialogs/itemtext.h"
 #include "framework/codepage.h"
 #include "programtext.h"
 #include "store/quondadoc.h"
+#include "tasks/boardcommands.h"
+#include "tasks/datetimetext.h"
+#include "tasks/itemtext.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int RunRowCommand(const CliRequest& request) {
                 RestoreItem(doc, slot);
                 break;
             case CliCommand::Exclude:
-                ExcludeItem(doc, slot);
+                ExcludeItem(doc, slot, now);
                 break;
             case CliCommand::Up:
             case CliCommand::Down: {

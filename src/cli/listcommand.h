@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "board/listbuilder.h"
+#include "tasks/listbuilder.h"
 
 class CQuondaDoc;
 struct CliRequest;

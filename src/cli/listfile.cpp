@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "board/boardcommands.h"
 #include "cli/report.h"
+#include "store/autosave.h"
 #include "store/quondadoc.h"
 
 bool OpenList(CQuondaDoc& doc, const QString& path, bool createMissing) {
@@ -12,6 +12,7 @@ bool OpenList(CQuondaDoc& doc, const QString& path, bool createMissing) {
     // A dangling link is no missing file: the open step refuses it, and nothing is created
     // wherever it points.
     const bool missing = !info.exists() && !info.isSymLink();
+    if (RefuseFolder(path)) return false;
     if (!(createMissing && missing) && !doc.OnOpenDocument(path)) return false;
     doc.SetPathName(path, false);
     doc.SetTitle(info.fileName());

@@ -30,6 +30,9 @@ inline constexpr char kNotInCodePage[] = QT_TRANSLATE_NOOP(
     "CliText", "「%1」には Shift_JIS (コードページ 932) で表せない文字があります。");
 inline constexpr char kOutputIsList[] = QT_TRANSLATE_NOOP(
     "CliText", "%1 はタスク ファイルそのものです。エクスポートで上書きすることはできません。");
+// "%1" stands for the path given, where a file was meant.
+inline constexpr char kIsFolder[] =
+    QT_TRANSLATE_NOOP("CliText", "%1 はフォルダーです。ファイルを指定してください。");
 
 // sync. "%1" stands for the list file, a server or a detail, as each says.
 inline constexpr char kNotLinked[] = QT_TRANSLATE_NOOP(
@@ -45,6 +48,10 @@ inline constexpr char kUnreachable[] =
 inline constexpr char kNoAnswer[] = QT_TRANSLATE_NOOP("CliText", "サーバー %1 が応答しません。");
 inline constexpr char kLoginRefused[] = QT_TRANSLATE_NOOP(
     "CliText", "サーバー %1 がログインを拒否しました。ユーザー名とパスワードを確かめてください。");
+inline constexpr char kNoPassword[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "サーバー %1 のパスワードがありません。--password-file か環境変数 QUONDA_SYNC_PASSWORD で"
+    "渡してください。");
 inline constexpr char kCertificateRefused[] = QT_TRANSLATE_NOOP(
     "CliText",
     "サーバー %1 の証明書を確かめられません (SHA-256 %2)。--ca-file で認証局を指定してください。");

@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "cli/messages.h"
@@ -11,6 +12,12 @@ void ReportMessage(const QString& message) {
     const QByteArray line =
         QStringLiteral("%1: %2\n").arg(QLatin1String(CliText::kProgram), message).toUtf8();
     WriteBytes(stderr, std::string_view(line.constData(), static_cast<size_t>(line.size())));
+}
+
+bool RefuseFolder(const QString& path) {
+    if (!QFileInfo(path).isDir()) return false;
+    ReportMessage(CliText::Tr(CliText::kIsFolder).arg(path));
+    return true;
 }
 
 void InstallMessageHook() {

@@ -12,6 +12,9 @@ constexpr int kExitUsage = 2;
 
 // One line on standard error: the program's name, then message.
 void ReportMessage(const QString& message);
+// Reports path when it names a folder, where the file-error table would only say that access
+// was refused; true then.
+bool RefuseFolder(const QString& path);
 
 // Turns the framework's message boxes into lines on standard error. A question is declined:
 // nobody is there to answer it, and declining never loses a task.

@@ -46,8 +46,11 @@ Answer Await(const std::function<void(std::function<void(const Answer&)>)>& star
     return *answer;
 }
 
-QString MessageOf(const DavError& error, const QUrl& url) {
+QString MessageOf(const DavError& error, const QUrl& url, bool withoutPassword) {
     using namespace CliText;
+    // Not a wrong password: there was none to send.
+    if (error.kind == DavError::LoginRefused && withoutPassword)
+        return Tr(kNoPassword).arg(CalDavClient::ServerOf(url));
     return DavErrorText(
         error, url,
         {Tr(kUnreachable), Tr(kNoAnswer), Tr(kLoginRefused), Tr(kCertificateRefused),
@@ -72,7 +75,7 @@ std::optional<QString> FindPassword(const CliRequest& request, const SyncLink& l
     if (link.user.isEmpty()) return QString();
     PasswordStore store;
     const PasswordStore::Answer answer = Await<PasswordStore::Answer>([&](auto done) {
-        store.read(PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection,
+        store.Read(PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection,
                                          link.user),
                    done);
     });
@@ -137,17 +140,19 @@ int RunSync(const CliRequest& request) {
     CalDavClient client(settings);
     if (linking) {
         const QString listName = QFileInfo(request.file).completeBaseName();
-        std::pair<DavError, QUrl> found = Await<std::pair<DavError, QUrl>>([&](auto done) {
-            FindOrMakeCollection(client, link.url, request.collection, listName,
-                                 [done](const DavError& e, const QUrl& u) {
-                                     done({e, u});
-                                 });
-        });
+        std::pair<DavError, CollectionInfo> found =
+            Await<std::pair<DavError, CollectionInfo>>([&](auto done) {
+                FindOrMakeCollection(client, link.url, request.collection, listName,
+                                     [done](const DavError& e, const CollectionInfo& c) {
+                                         done({e, c});
+                                     });
+            });
         if (!found.first.ok()) {
-            ReportMessage(MessageOf(found.first, link.url));
+            ReportMessage(MessageOf(found.first, link.url, settings.password.isEmpty()));
             return kExitRefused;
         }
-        link.collection = found.second;
+        link.collection = found.second.url;
+        link.collectionName = CollectionName(found.second);
         if (!SaveSyncLink(request.file, link)) {
             ReportMessage(
                 CliText::Tr(CliText::kLinkNotSaved).arg(QDir::toNativeSeparators(request.file)));
@@ -157,18 +162,21 @@ int RunSync(const CliRequest& request) {
 
     SyncEngine engine(SyncedListOf(*doc), SyncStatePath(request.file), link.collection, settings);
     const SyncReport report =
-        Await<SyncReport>([&](auto done) { engine.run([done](const SyncReport& r) { done(r); }); });
+        Await<SyncReport>([&](auto done) { engine.Run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why
     if (!report.error.ok()) {
-        ReportMessage(MessageOf(report.error, link.collection));
+        ReportMessage(MessageOf(report.error, link.collection, settings.password.isEmpty()));
         return kExitRefused;
     }
     if (!report.stateError.isEmpty()) {
         ReportMessage(CliText::Tr(CliText::kStateNotSaved).arg(report.stateError));
         return kExitRefused;
     }
-    if (report.leftForRoom > 0)
+    // What fit is synced and kept, but the list is not the server's: no success to a script.
+    if (report.leftForRoom > 0) {
         ReportMessage(CliText::Tr(CliText::kLeftForRoom).arg(report.leftForRoom));
+        return kExitRefused;
+    }
     const QString summary = CliText::Tr(CliText::kSynced)
                                 .arg(report.sent)
                                 .arg(report.received)

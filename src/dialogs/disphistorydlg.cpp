@@ -2,16 +2,16 @@
 
 #include <QAction>
 
-#include "dialogs/excludedrows.h"
 #include "framework/listbox.h"
 #include "programtext.h"
 #include "resource.h"
+#include "tasks/excludedrows.h"
 
 CDispHistoryDlg::CDispHistoryDlg(QWidget* pView, const CQuondaDoc& document)
     : CDialog(IDD_EXCLUDED_ITEMS, pView), m_pView(pView), m_document(document) {
     auto* list = qobject_cast<CListBox*>(GetDlgItem(IDC_EXCLUDED_LIST));
-    connect(list, &QListWidget::itemDoubleClicked, this,
-            [this, list](QListWidgetItem* item) { OnBringBack(list->row(item)); });
+    connect(list, &CListBox::dblClk, this, [this, list] { OnBringBack(list->GetCurSel()); });
+    list->setToolTip(ProgramText::Tr(ProgramText::kExcludedListTip));
     // The right button selects the row it is pressed on, then shows the list's actions.
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* bringBack = new QAction(ProgramText::Tr(ProgramText::kBringBackItem), list);
@@ -41,5 +41,8 @@ void CDispHistoryDlg::OnBringBack(int row) {
     if (!m_onBringBack || row < 0 || row >= m_excludedList->GetCount()) return;
     const int slot = m_excludedList->GetItemData(row);
     m_excludedList->DeleteString(row);
+    // As on the board after a command: nothing selected, the keyboard on the row that follows,
+    // so that one Enter too many brings nothing more back.
+    m_excludedList->clearSelection();
     m_onBringBack(slot);
 }

@@ -1,5 +1,5 @@
 // CDispHistoryDlg: the list of the excluded tasks, each headed by its item date, in the order of
-// a sorted list. A double click or the context menu's 戻す on a row hands that task to the
+// a sorted list. A double click, Enter or the context menu's 戻す on a row hands that task to the
 // board to bring back, and the row leaves the list; the dialog itself changes no task.
 #pragma once
 

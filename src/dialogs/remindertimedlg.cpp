@@ -7,14 +7,14 @@
 #include "remind/reminderplan.h"
 #include "resource.h"
 
-CReminderTimeDlg::CReminderTimeDlg(QWidget* parent) : CDialog(IDD_REMINDER_TIME, parent) {}
+ReminderTimeDlg::ReminderTimeDlg(QWidget* parent) : CDialog(IDD_REMINDER_TIME, parent) {}
 
-void CReminderTimeDlg::DoDataExchange() {
+void ReminderTimeDlg::DoDataExchange() {
     CDialog::DoDataExchange();
     BindControl(IDC_REMINDER_TIME, m_timeEdit);
 }
 
-bool CReminderTimeDlg::OnInitDialog() {
+bool ReminderTimeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_timeEdit->setText(TimeOfDayText(m_minute));
     m_timeEdit->setFocus();
@@ -22,7 +22,7 @@ bool CReminderTimeDlg::OnInitDialog() {
     return false;
 }
 
-void CReminderTimeDlg::OnOK() {
+void ReminderTimeDlg::OnOK() {
     const std::optional<int> minute = ReadTimeOfDay(m_timeEdit->text());
     if (!minute) {
         AfxMessageBox(ProgramText::Tr(ProgramText::kReminderTimeRefused), MessageIcon::Stop);

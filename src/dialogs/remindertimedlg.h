@@ -1,4 +1,4 @@
-// CReminderTimeDlg: 編集 > リマインダーの時刻, dialog 133: when on its day a task that shows only
+// ReminderTimeDlg: 編集 > リマインダーの時刻, dialog 133: when on its day a task that shows only
 // its date is reminded. m_minute in and, after IDOK, out: minutes after midnight.
 #pragma once
 
@@ -6,10 +6,10 @@
 
 class QLineEdit;
 
-class CReminderTimeDlg : public CDialog {
+class ReminderTimeDlg : public CDialog {
     Q_OBJECT
 public:
-    explicit CReminderTimeDlg(QWidget* parent = nullptr);
+    explicit ReminderTimeDlg(QWidget* parent = nullptr);
 
     int m_minute = 9 * 60;
 

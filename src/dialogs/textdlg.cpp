@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "dialogs/datetimetext.h"
-#include "dialogs/itemtext.h"
 #include "framework/codepage.h"
 #include "framework/messagebox.h"
 #include "programtext.h"
 #include "resource.h"
+#include "tasks/datetimetext.h"
+#include "tasks/itemtext.h"
 
 CTextDlg::CTextDlg(QWidget* parent) : CDialog(IDD_TEXT_EDITOR, parent) {}
 

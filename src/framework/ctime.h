@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Local calendar fields of an instant. For an instant that cannot be broken down, year, month
 // and day are 0 and hour, minute and second are -1.
@@ -43,3 +44,9 @@ public:
 private:
     int64_t m_time = 0;
 };
+
+// The instant of local calendar fields, daylight saving decided by the calendar. A day past the
+// end of its month counts on into the next month. Nothing when a field is out of range (year
+// from 1900, month 1-12, day 1-31, hour 0-23, minute and second 0-59) or the instant falls
+// outside 1970-01-01 00:00:00 UTC .. 3001-01-01 07:59:59 UTC.
+std::optional<CTime> MakeLocalTime(int year, int month, int day, int hour, int minute, int second);

@@ -1,6 +1,10 @@
 #include "framework/listbox.h"
 
 #include <QByteArray>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "framework/codepage.h"
 
@@ -62,4 +66,43 @@ int CListBox::GetItemData(int index) const {
 
 void CListBox::DeleteString(int index) {
     delete takeItem(index);
+}
+
+int CListBox::GetCurSel() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void CListBox::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Enter on a row is the list's; without one it is the dialog's.
+    if (enter && modifiers == Qt::NoModifier && GetCurSel() >= 0) {
+        emit dblClk();
+        event->accept();
+        return;
+    }
+    // The keyboard's row without a selection (a row was just taken out above it): Down takes it
+    // rather than passing over it.
+    if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier && GetCurSel() < 0 &&
+        currentItem() != nullptr) {
+        currentItem()->setSelected(true);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        // Over the row the keyboard is on, where the menu key opens it.
+        const QRect rowRect = visualItemRect(currentItem());
+        const QPoint at = rowRect.isValid() ? rowRect.center() : QPoint(0, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport(), &menu);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void CListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (itemAt(event->position().toPoint()) != nullptr && GetCurSel() >= 0) emit dblClk();
 }

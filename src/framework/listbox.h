@@ -1,6 +1,7 @@
 // CListBox: a list box of code page 932 texts. A sorted one places each added row in ascending
 // order of its bytes: a space before the digits, the digits in their numeric order, and kana
-// and kanji in the order of the code page.
+// and kanji in the order of the code page. Shift+F10 opens its context menu, as the menu key
+// does.
 #pragma once
 
 #include <QListWidget>
@@ -22,6 +23,16 @@ public:
     void SetItemData(int index, int data);
     int GetItemData(int index) const;
     void DeleteString(int index);
+    // The selected row, or -1.
+    int GetCurSel() const;
+
+signals:
+    // The user double-clicked a row, or pressed Enter on the selected row; the row is selected.
+    void dblClk();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool m_sorted;

@@ -51,10 +51,14 @@ std::optional<int64_t> InstantOfLocal(int year, int month, int day, int hour, in
     const QDate date = first.addDays(days);
     const QTime time(static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
                      static_cast<int>(inDay % 60));
-    // Qt moves a time in a gap forward by the length of the gap, as mktime does.
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
     const QDateTime at(date, time, Zone());
-    if (!at.isValid()) return std::nullopt;
-    return at.toSecsSinceEpoch();
+    if (at.isValid()) return at.toSecsSinceEpoch();
+    // A time the clocks skip: read with the offset before the change, as mktime reads it, it
+    // lands after the gap by the gap's length.
+    const qint64 asUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    const int before = Zone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(asUtc - 86400, Qt::UTC));
+    return asUtc - before;
 }
 
 void SetLocalTimeZone(const QByteArray& zone) {

@@ -1,6 +1,7 @@
 #include "framework/modellistbox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +9,7 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "framework/readabletext.h"
 
@@ -178,6 +180,20 @@ void CModelListBox::SetCurSel(int row) {
     m_settingSelection = false;
 }
 
+void CModelListBox::SetCaretRow(int row) {
+    if (selectionModel() == nullptr) return;
+    m_settingSelection = true;
+    selectionModel()->clearSelection();
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (index.isValid()) scrollTo(index);
+    m_settingSelection = false;
+}
+
+int CModelListBox::GetCaretRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
 int CModelListBox::GetCount() const {
     return model() != nullptr ? model()->rowCount() : 0;
 }
@@ -226,5 +242,38 @@ void CModelListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The keyboard's row is where the user was, and the next row to act on: Down takes it
+    // rather than passing over it, and Space takes it rather than searching for a row that
+    // begins with a space (most rows do).
+    const bool down = event->key() == Qt::Key_Down && GetCurSel() < 0;
+    if ((down || event->key() == Qt::Key_Space) && event->modifiers() == Qt::NoModifier &&
+        currentIndex().isValid()) {
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        scrollTo(currentIndex());
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+bool CModelListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect rect = visualRect(index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // As the row is drawn: the text inside the focus frame's margins, from the row's left
+        // edge. The row itself is as wide as the widest row; what shows ends at the viewport's
+        // edge.
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        const int textEnd = rect.left() + margin + fontMetrics().horizontalAdvance(text);
+        if (index.isValid() && textEnd + margin > viewport()->width()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), rect);
+            return true;
+        }
+        // A row that shows whole, or no row: the list's own tooltip, as any widget shows it
+        // (the item view would show the row's, and there is none).
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    return QListView::viewportEvent(event);
 }

@@ -1,7 +1,9 @@
 // CModelListBox: a list box whose rows a model supplies, for lists rebuilt whole and long enough
 // that filling a widget row by row would show: single selection that the user cannot clear, rows
-// of one height, drawn clipped rather than shortened, on an optional row colour. A double click
-// on a row, or Enter on the selected one, reports the row as chosen.
+// of one height, drawn clipped rather than shortened (a row cut at the edge shows whole as its
+// tooltip), on an optional row colour. A double click on a row, or Enter on the selected one,
+// reports the row as chosen. The keyboard's row may stand apart from the selection: Down or
+// Space on it, while nothing is selected, selects it.
 #pragma once
 
 #include <QColor>
@@ -19,6 +21,11 @@ public:
     // Selects row (-1: none) without reporting a selection change, as a program's choice is
     // not the user's.
     void SetCurSel(int row);
+    // Puts the keyboard's row on row (-1: none) and selects nothing: after a command that drops
+    // the selection, the keys go on from where the user was.
+    void SetCaretRow(int row);
+    // The keyboard's row, or -1.
+    int GetCaretRow() const;
     int GetCount() const;
     // Every row takes this height in pixels.
     void SetItemHeight(int height);
@@ -40,6 +47,7 @@ protected:
                                                          const QEvent* event) const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class RowDelegate;

@@ -3,7 +3,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
+#include <utility>
 
 #include "programtext.h"
 #include "remind/remindernotice.h"
@@ -36,6 +38,7 @@ void BusNotifier::Connect() {
         emit Unavailable(m_bus->lastError().message());
         return;
     }
+    Watch();
     if (!m_listening) {
         m_listening =
             m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
@@ -54,16 +57,50 @@ void BusNotifier::Connect() {
                 m_asking = false;
                 const QDBusPendingReply<QStringList> reply = *answer;
                 if (reply.isError()) {
-                    qCWarning(lcRemind)
-                        << "no notification service; no reminders:" << reply.error().name()
-                        << reply.error().message();
+                    if (std::exchange(m_askAgain, false)) {
+                        Connect();
+                        return;
+                    }
+                    qCWarning(lcRemind) << "no notification service yet; reminders once one comes:"
+                                        << reply.error().name() << reply.error().message();
                     emit Unavailable(reply.error().message());
                     return;
                 }
+                m_askAgain = false;
                 m_capabilities = reply.value();
                 m_ready = true;
                 emit Ready();
             });
+}
+
+void BusNotifier::Watch() {
+    if (m_watcher != nullptr) return;
+    m_watcher = new QDBusServiceWatcher(
+        kService, *m_bus,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
+        this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &BusNotifier::OnServiceCame);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            &BusNotifier::OnServiceLeft);
+}
+
+void BusNotifier::OnServiceCame() {
+    qCDebug(lcRemind) << "a notification service came on the bus";
+    if (m_asking) {
+        m_askAgain = true;
+        return;
+    }
+    if (!m_ready) Connect();
+}
+
+void BusNotifier::OnServiceLeft() {
+    // What comes due from now on waits for the next service rather than going to none.
+    qCWarning(lcRemind) << "the notification service left the bus";
+    m_ready = false;
+    m_capabilities.clear();
+    m_notices.clear();
+    emit Unavailable(QStringLiteral("the service left the bus"));
 }
 
 int BusNotifier::Show(const ReminderNotice& notice, bool withFinish) {

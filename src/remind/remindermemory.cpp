@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "framework/diskfile.h"
-#include "sync/syncstate.h"
+#include "store/liststate.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "dialogs/datetimetext.h"
+#include "framework/ctime.h"
 #include "framework/localtimecache.h"
 #include "store/quondadoc.h"
 

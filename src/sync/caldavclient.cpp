@@ -123,6 +123,13 @@ QByteArray CalDavClient::Sha256Fingerprint(const QSslCertificate& certificate) {
     return certificate.digest(QCryptographicHash::Sha256).toHex();
 }
 
+QString CalDavClient::ReadableFingerprint(const QByteArray& hex) {
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        pairs << QString::fromLatin1(hex.mid(i, 2)).toUpper();
+    return pairs.join(QLatin1Char(':'));
+}
+
 bool CalDavClient::IsLoopback(const QUrl& url) {
     const QString host = url.host();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -130,16 +137,16 @@ bool CalDavClient::IsLoopback(const QUrl& url) {
     return !address.isNull() && address.isLoopback();
 }
 
-void CalDavClient::later(std::function<void()> call) {
+void CalDavClient::Later(std::function<void()> call) {
     QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
-void CalDavClient::send(Request request, AnswerCallback done) {
+void CalDavClient::Send(Request request, AnswerCallback done) {
     request.url = Bare(request.url);
     const QString scheme = request.url.scheme().toLower();
     const bool https = scheme == QLatin1String("https");
     if (!https && scheme != QLatin1String("http")) {
-        later([done, url = request.url] {
+        Later([done, url = request.url] {
             done({Error(DavError::Protocol,
                         QStringLiteral("not an http(s) URL: %1").arg(url.toDisplayString())),
                   {},
@@ -154,7 +161,7 @@ void CalDavClient::send(Request request, AnswerCallback done) {
         const QString why = m_settings.allowPlainHttp
                                 ? QStringLiteral("a password is never sent over plain HTTP: %1")
                                 : QStringLiteral("plain HTTP to another machine: %1");
-        later([done, url = request.url, why] {
+        Later([done, url = request.url, why] {
             done({Error(DavError::PlainHttpRefused, why.arg(url.toDisplayString())), {}, {}, url});
         });
         return;
@@ -163,18 +170,18 @@ void CalDavClient::send(Request request, AnswerCallback done) {
     // The transfer timeout runs from the moment a reply is made: a request that waited behind
     // many others for a connection would time out unsent. So no more are made than go out.
     m_waiting.push_back({std::move(request), std::move(done)});
-    sendWaiting();
+    SendWaiting();
 }
 
-void CalDavClient::sendWaiting() {
+void CalDavClient::SendWaiting() {
     while (m_inFlight < kMaxInFlight && !m_waiting.empty()) {
         auto [request, done] = std::move(m_waiting.front());
         m_waiting.pop_front();
-        dispatch(std::move(request), std::move(done));
+        Dispatch(std::move(request), std::move(done));
     }
 }
 
-void CalDavClient::dispatch(Request request, AnswerCallback done) {
+void CalDavClient::Dispatch(Request request, AnswerCallback done) {
     QNetworkRequest net(request.url);
     net.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::ManualRedirectPolicy);
@@ -211,12 +218,12 @@ void CalDavClient::dispatch(Request request, AnswerCallback done) {
                 reply->deleteLater();
                 --m_inFlight;
                 // Before the answer's callback, which may end this client.
-                sendWaiting();
-                finish(reply, request, done);
+                SendWaiting();
+                Finish(reply, request, done);
             });
 }
 
-void CalDavClient::finish(QNetworkReply* reply, Request request, const AnswerCallback& done) {
+void CalDavClient::Finish(QNetworkReply* reply, Request request, const AnswerCallback& done) {
     Answer answer;
     answer.url = request.url;
     if (reply->isOpen()) answer.body = reply->readAll();
@@ -242,7 +249,7 @@ void CalDavClient::finish(QNetworkReply* reply, Request request, const AnswerCal
         // The target passes the same checks as the first URL: no way around them by a redirect.
         request.url = request.url.resolved(target);
         --request.redirectsLeft;
-        send(std::move(request), done);
+        Send(std::move(request), done);
         return;
     }
     if (status / 100 != 2) {
@@ -258,11 +265,12 @@ void CalDavClient::finish(QNetworkReply* reply, Request request, const AnswerCal
     done(answer);
 }
 
-void CalDavClient::askMultistatus(Request request, const QByteArray& depth,
+void CalDavClient::AskMultistatus(Request request, const QByteArray& depth,
                                   MultistatusCallback done) {
+    // Xandikos refuses a body without an XML content type (415), a REPORT too.
     request.contentType = kXml;
     request.headers.append({QByteArrayLiteral("Depth"), depth});
-    send(std::move(request), [done = std::move(done)](const Answer& answer) {
+    Send(std::move(request), [done = std::move(done)](const Answer& answer) {
         if (!answer.error.ok()) {
             done(answer.error, {}, answer.url);
             return;
@@ -314,7 +322,7 @@ bool TryNext(const DavError& error) {
 
 }  // namespace
 
-void CalDavClient::discover(const QUrl& url, DiscoverCallback done) {
+void CalDavClient::Discover(const QUrl& url, DiscoverCallback done) {
     const QUrl given = Bare(url);
     QUrl wellKnown = given.resolved(QUrl(QStringLiteral("/.well-known/caldav")));
     wellKnown.setQuery(QString());
@@ -323,20 +331,20 @@ void CalDavClient::discover(const QUrl& url, DiscoverCallback done) {
     // otherwise, as it may be the collection or principal itself.
     const QList<QUrl> candidates =
         root ? QList<QUrl>{wellKnown, given} : QList<QUrl>{given, wellKnown};
-    probe(candidates, 0, std::move(done));
+    Probe(candidates, 0, std::move(done));
 }
 
-void CalDavClient::probe(const QList<QUrl>& candidates, int index, DiscoverCallback done) {
+void CalDavClient::Probe(const QList<QUrl>& candidates, int index, DiscoverCallback done) {
     Request request{"PROPFIND", candidates[index], DavXml::DiscoveryPropfind()};
     request.followRedirects = true;
-    askMultistatus(
+    AskMultistatus(
         std::move(request), "0",
         [this, candidates, index, done](const DavError& error, const DavXml::Multistatus& status,
                                         const QUrl& answered) {
             const bool more = index + 1 < candidates.size();
             if (!error.ok()) {
                 if (more && TryNext(error)) {
-                    probe(candidates, index + 1, done);
+                    Probe(candidates, index + 1, done);
                 } else {
                     done(error, {}, {});
                 }
@@ -357,7 +365,7 @@ void CalDavClient::probe(const QList<QUrl>& candidates, int index, DiscoverCallb
                 Request ask{"PROPFIND", ItemUrl(answered, own->currentUserPrincipal),
                             DavXml::DiscoveryPropfind()};
                 ask.followRedirects = true;
-                askMultistatus(
+                AskMultistatus(
                     std::move(ask), "0",
                     [found, done](const DavError& e, const DavXml::Multistatus& s, const QUrl& at) {
                         const DavXml::Response* principal = Own(s, at);
@@ -369,11 +377,11 @@ void CalDavClient::probe(const QList<QUrl>& candidates, int index, DiscoverCallb
                 return;
             }
             if (own && !own->calendarHomeSet.isEmpty()) {
-                listHome(ItemUrl(answered, own->calendarHomeSet.first()), done);
+                ListHome(ItemUrl(answered, own->calendarHomeSet.first()), done);
             } else if (own && !own->currentUserPrincipal.isEmpty()) {
-                findHomeThenList(ItemUrl(answered, own->currentUserPrincipal), done);
+                FindHomeThenList(ItemUrl(answered, own->currentUserPrincipal), done);
             } else if (more) {
-                probe(candidates, index + 1, done);
+                Probe(candidates, index + 1, done);
             } else {
                 done(Error(DavError::Protocol,
                            QStringLiteral("no CalDAV principal at %1").arg(answered.toString())),
@@ -382,10 +390,10 @@ void CalDavClient::probe(const QList<QUrl>& candidates, int index, DiscoverCallb
         });
 }
 
-void CalDavClient::findHomeThenList(const QUrl& principal, DiscoverCallback done) {
+void CalDavClient::FindHomeThenList(const QUrl& principal, DiscoverCallback done) {
     Request request{"PROPFIND", principal, DavXml::DiscoveryPropfind()};
     request.followRedirects = true;
-    askMultistatus(
+    AskMultistatus(
         std::move(request), "0",
         [this, done](const DavError& error, const DavXml::Multistatus& status,
                      const QUrl& answered) {
@@ -400,14 +408,14 @@ void CalDavClient::findHomeThenList(const QUrl& principal, DiscoverCallback done
                      {}, {});
                 return;
             }
-            listHome(ItemUrl(answered, own->calendarHomeSet.first()), done);
+            ListHome(ItemUrl(answered, own->calendarHomeSet.first()), done);
         });
 }
 
-void CalDavClient::listHome(const QUrl& home, DiscoverCallback done) {
+void CalDavClient::ListHome(const QUrl& home, DiscoverCallback done) {
     Request request{"PROPFIND", home, DavXml::CollectionsPropfind()};
     request.followRedirects = true;
-    askMultistatus(
+    AskMultistatus(
         std::move(request), "1",
         [done](const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
             if (!error.ok()) {
@@ -416,6 +424,8 @@ void CalDavClient::listHome(const QUrl& home, DiscoverCallback done) {
             }
             const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
             QList<CollectionInfo> found;
+            // By resource type: a schedule outbox in the home claims VTODO among its
+            // components (Xandikos) but is no list.
             for (const DavXml::Response& r : status.responses) {
                 if (r.isCalendar && r.href != self) found << InfoOf(r, answered);
             }
@@ -423,7 +433,7 @@ void CalDavClient::listHome(const QUrl& home, DiscoverCallback done) {
         });
 }
 
-void CalDavClient::makeCalendar(const QUrl& homeSet, const QString& displayName, UrlCallback done) {
+void CalDavClient::MakeCalendar(const QUrl& homeSet, const QString& displayName, UrlCallback done) {
     QString path = homeSet.path(QUrl::FullyEncoded);
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     // A random name: the display name may hold anything, and two devices making one at the
@@ -431,22 +441,22 @@ void CalDavClient::makeCalendar(const QUrl& homeSet, const QString& displayName,
     const QUrl url =
         ItemUrl(homeSet, path + QUuid::createUuid().toString(QUuid::WithoutBraces) + '/');
     Request request{"MKCALENDAR", url, DavXml::MkCalendarBody(displayName), kXml};
-    send(std::move(request), [done](const Answer& answer) {
+    Send(std::move(request), [done](const Answer& answer) {
         done(answer.error, answer.error.ok() ? answer.url : QUrl());
     });
 }
 
 // Fetching ----------------------------------------------------------------------------------
 
-void CalDavClient::syncCollection(const QUrl& collection, const QByteArray& token,
+void CalDavClient::SyncCollection(const QUrl& collection, const QByteArray& token,
                                   SyncCallback done) {
-    syncFrom(collection, token, std::make_shared<SyncProgress>(), std::move(done));
+    SyncFrom(collection, token, std::make_shared<SyncProgress>(), std::move(done));
 }
 
-void CalDavClient::syncFrom(const QUrl& collection, const QByteArray& token,
+void CalDavClient::SyncFrom(const QUrl& collection, const QByteArray& token,
                             std::shared_ptr<SyncProgress> progress, SyncCallback done) {
     Request request{"REPORT", collection, DavXml::SyncCollectionBody(token)};
-    askMultistatus(
+    AskMultistatus(
         std::move(request), "0",
         [this, collection, token, progress, done](
             const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
@@ -478,7 +488,7 @@ void CalDavClient::syncFrom(const QUrl& collection, const QByteArray& token,
                          {}, {}, {});
                     return;
                 }
-                syncFrom(collection, status.syncToken, progress, done);
+                SyncFrom(collection, status.syncToken, progress, done);
                 return;
             }
             QList<DavItem> changed;
@@ -489,25 +499,35 @@ void CalDavClient::syncFrom(const QUrl& collection, const QByteArray& token,
         });
 }
 
-void CalDavClient::listEtags(const QUrl& collection, ItemsCallback done) {
-    Request request{"REPORT", collection, DavXml::EtagQueryBody()};
-    askMultistatus(
-        std::move(request), "1",
-        [done](const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
-            const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
-            QList<DavItem> items;
-            for (const DavXml::Response& r : status.responses) {
-                if (r.href != self && !r.etag.isEmpty()) {
-                    items << DavItem{r.href, r.etag, {}};
-                }
-            }
-            done(error, items);
-        });
+void CalDavClient::ListEtags(const QUrl& collection, ItemsCallback done) {
+    Query(collection, false, std::move(done));
 }
 
-void CalDavClient::multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done) {
+void CalDavClient::FetchAll(const QUrl& collection, ItemsCallback done) {
+    Query(collection, true, std::move(done));
+}
+
+void CalDavClient::Query(const QUrl& collection, bool withData, ItemsCallback done) {
+    Request request{"REPORT", collection,
+                    withData ? DavXml::TaskQueryBody() : DavXml::EtagQueryBody()};
+    AskMultistatus(std::move(request), "1",
+                   [done, withData](const DavError& error, const DavXml::Multistatus& status,
+                                    const QUrl& answered) {
+                       const QString self =
+                           DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
+                       QList<DavItem> items;
+                       for (const DavXml::Response& r : status.responses) {
+                           if (r.href == self || r.etag.isEmpty()) continue;
+                           if (withData && !r.hasCalendarData) continue;
+                           items << DavItem{r.href, r.etag, r.calendarData};
+                       }
+                       done(error, items);
+                   });
+}
+
+void CalDavClient::Multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done) {
     if (hrefs.isEmpty()) {
-        later([done] { done({}, {}); });
+        Later([done] { done({}, {}); });
         return;
     }
     struct Gathering {
@@ -520,7 +540,7 @@ void CalDavClient::multiget(const QUrl& collection, const QStringList& hrefs, It
         ++gathering->waiting;
         Request request{"REPORT", collection,
                         DavXml::MultigetBody(hrefs.mid(first, m_settings.multigetBatch))};
-        askMultistatus(std::move(request), "1",
+        AskMultistatus(std::move(request), "1",
                        [gathering, done](const DavError& error, const DavXml::Multistatus& status,
                                          const QUrl&) {
                            --gathering->waiting;
@@ -543,7 +563,7 @@ void CalDavClient::multiget(const QUrl& collection, const QStringList& hrefs, It
 
 // Writing -----------------------------------------------------------------------------------
 
-void CalDavClient::put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,
+void CalDavClient::Put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,
                        EtagCallback done) {
     Request request{"PUT", itemUrl, object, QByteArrayLiteral("text/calendar; charset=utf-8")};
     if (etag.isEmpty()) {
@@ -551,13 +571,13 @@ void CalDavClient::put(const QUrl& itemUrl, const QByteArray& object, const QByt
     } else {
         request.headers.append({QByteArrayLiteral("If-Match"), etag});
     }
-    send(std::move(request), [this, itemUrl, done](const Answer& answer) {
+    Send(std::move(request), [this, itemUrl, done](const Answer& answer) {
         if (!answer.error.ok() || !answer.etag.isEmpty()) {
             done(answer.error, answer.etag);
             return;
         }
         // Some servers change what they store and so send no ETag: ask for the one it has now.
-        askMultistatus(
+        AskMultistatus(
             Request{"PROPFIND", itemUrl, DavXml::EtagPropfind()}, "0",
             [done](const DavError& error, const DavXml::Multistatus& status, const QUrl&) {
                 const QByteArray etag =
@@ -571,10 +591,10 @@ void CalDavClient::put(const QUrl& itemUrl, const QByteArray& object, const QByt
     });
 }
 
-void CalDavClient::remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallback done) {
+void CalDavClient::Remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallback done) {
     Request request{"DELETE", itemUrl};
     if (!etag.isEmpty()) request.headers.append({QByteArrayLiteral("If-Match"), etag});
-    send(std::move(request), [done](const Answer& answer) { done(answer.error); });
+    Send(std::move(request), [done](const Answer& answer) { done(answer.error); });
 }
 
 QString CalDavClient::ServerOf(const QUrl& url) {

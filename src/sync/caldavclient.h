@@ -82,26 +82,32 @@ public:
 
     // A server, principal or collection URL -> the user's calendar collections and home set.
     // Given a collection, it alone is listed.
-    void discover(const QUrl& url, DiscoverCallback done);
+    void Discover(const QUrl& url, DiscoverCallback done);
     // A new collection for tasks under the home set, named displayName.
-    void makeCalendar(const QUrl& homeSet, const QString& displayName, UrlCallback done);
+    void MakeCalendar(const QUrl& homeSet, const QString& displayName, UrlCallback done);
     // What changed since token (empty: everything), with the token to ask from next time.
     // Removed hrefs are those the server reports gone. A truncated answer is followed up.
-    void syncCollection(const QUrl& collection, const QByteArray& token, SyncCallback done);
+    void SyncCollection(const QUrl& collection, const QByteArray& token, SyncCallback done);
     // Every VTODO's href and ETag, for servers without sync-collection or after a lost token.
-    void listEtags(const QUrl& collection, ItemsCallback done);
+    void ListEtags(const QUrl& collection, ItemsCallback done);
+    // Every VTODO with its body in one calendar-query: far quicker than a multiget of most of
+    // them on a server that answers a multiget one item at a time (Xandikos).
+    void FetchAll(const QUrl& collection, ItemsCallback done);
     // The items at these hrefs with their bodies, in batches sent together. An href the server
     // no longer has is missing from the answer.
-    void multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done);
+    void Multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done);
     // Writes object over the item whose ETag is etag, or as a new item when etag is empty;
     // never over a version this client has not seen (PreconditionFailed).
-    void put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,
+    void Put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,
              EtagCallback done);
-    void remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallback done);
+    void Remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallback done);
 
     // The URL of an item of the collection, from its href.
     static QUrl ItemUrl(const QUrl& collection, const QString& href);
     static QByteArray Sha256Fingerprint(const QSslCertificate& certificate);
+    // A fingerprint in hex as `openssl x509 -fingerprint -sha256` prints it (AB:CD:...), for
+    // the user to hold against what the server's owner gives.
+    static QString ReadableFingerprint(const QByteArray& hex);
     static bool IsLoopback(const QUrl& url);
     // The server of a URL as a message names it: scheme, host and port, no path, no user.
     static QString ServerOf(const QUrl& url);
@@ -134,17 +140,18 @@ private:
         std::function<void(const DavError&, const DavXml::Multistatus&, const QUrl& answeredUrl)>;
 
     // Refuses what the security rules forbid, queues the rest.
-    void send(Request request, AnswerCallback done);
-    void sendWaiting();
-    void dispatch(Request request, AnswerCallback done);
-    void finish(QNetworkReply* reply, Request request, const AnswerCallback& done);
+    void Send(Request request, AnswerCallback done);
+    void SendWaiting();
+    void Dispatch(Request request, AnswerCallback done);
+    void Finish(QNetworkReply* reply, Request request, const AnswerCallback& done);
     // Sends a PROPFIND or REPORT and reads its multistatus; an unreadable one is Protocol.
-    void askMultistatus(Request request, const QByteArray& depth, MultistatusCallback done);
-    void later(std::function<void()> call);
-    void probe(const QList<QUrl>& candidates, int index, DiscoverCallback done);
-    void findHomeThenList(const QUrl& principal, DiscoverCallback done);
-    void listHome(const QUrl& home, DiscoverCallback done);
-    void syncFrom(const QUrl& collection, const QByteArray& token,
+    void AskMultistatus(Request request, const QByteArray& depth, MultistatusCallback done);
+    void Later(std::function<void()> call);
+    void Probe(const QList<QUrl>& candidates, int index, DiscoverCallback done);
+    void FindHomeThenList(const QUrl& principal, DiscoverCallback done);
+    void ListHome(const QUrl& home, DiscoverCallback done);
+    void Query(const QUrl& collection, bool withData, ItemsCallback done);
+    void SyncFrom(const QUrl& collection, const QByteArray& token,
                   std::shared_ptr<SyncProgress> progress, SyncCallback done);
 
     DavSettings m_settings;

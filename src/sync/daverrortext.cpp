@@ -15,8 +15,8 @@ QString DavErrorText(const DavError& error, const QUrl& url, const DavErrorTexts
         case DavError::LoginRefused:
             return texts.loginRefused.arg(server);
         case DavError::CertificateRefused:
-            return texts.certificateRefused.arg(server,
-                                                QString::fromLatin1(error.certificateSha256));
+            return texts.certificateRefused.arg(
+                server, CalDavClient::ReadableFingerprint(error.certificateSha256));
         case DavError::PlainHttpRefused:
             return texts.plainHttpRefused.arg(where);
         case DavError::NotFound:

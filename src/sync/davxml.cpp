@@ -225,9 +225,11 @@ QByteArray SyncCollectionBody(const QByteArray& token) {
     });
 }
 
-QByteArray EtagQueryBody() {
+namespace {
+
+QByteArray TodoQuery(bool withData) {
     return Body(kCalDav, QStringLiteral("calendar-query"), [&](QXmlStreamWriter& w) {
-        WriteEtagProp(w, false);
+        WriteEtagProp(w, withData);
         w.writeStartElement(kCalDav, QStringLiteral("filter"));
         w.writeStartElement(kCalDav, QStringLiteral("comp-filter"));
         w.writeAttribute(QStringLiteral("name"), QStringLiteral("VCALENDAR"));
@@ -236,6 +238,16 @@ QByteArray EtagQueryBody() {
         w.writeEndElement();
         w.writeEndElement();
     });
+}
+
+}  // namespace
+
+QByteArray EtagQueryBody() {
+    return TodoQuery(false);
+}
+
+QByteArray TaskQueryBody() {
+    return TodoQuery(true);
 }
 
 QByteArray MultigetBody(const QStringList& hrefs) {

@@ -19,6 +19,7 @@ QByteArray EtagPropfind();         // one item's ETag
 QByteArray MkCalendarBody(const QString& displayName);  // a collection for tasks only
 QByteArray SyncCollectionBody(const QByteArray& token);
 QByteArray EtagQueryBody();  // calendar-query: every VTODO's href and ETag
+QByteArray TaskQueryBody();  // calendar-query: every VTODO's href, ETag and body
 QByteArray MultigetBody(const QStringList& hrefs);
 
 // One <response> of a multistatus, with the properties its 200 propstats hold; the others

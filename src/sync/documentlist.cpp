@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "board/boardcommands.h"
+#include "store/autosave.h"
 #include "store/quondadoc.h"
 #include "sync/synctask.h"
 

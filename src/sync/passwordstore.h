@@ -26,19 +26,19 @@ public:
 
     explicit PasswordStore(QString service = QStringLiteral("Quonda"), QObject* parent = nullptr);
 
-    void read(const QString& key, Callback done);
-    void write(const QString& key, const QString& password, Callback done);
-    void remove(const QString& key, Callback done);
+    void Read(const QString& key, Callback done);
+    void Write(const QString& key, const QString& password, Callback done);
+    void Remove(const QString& key, Callback done);
 
     // The key of a user's password on a server: one per user and origin, whatever the path.
     static QString KeyFor(const QUrl& server, const QString& user);
 
 private:
     // The Secret Service's side (passwordstore_posix.cpp).
-    void whenStoreReachable(std::function<void()> run, Callback done);
-    void readNow(const QString& key, Callback done);
-    void writeNow(const QString& key, const QString& password, Callback done);
-    void removeNow(const QString& key, Callback done);
+    void WhenStoreReachable(std::function<void()> run, Callback done);
+    void ReadNow(const QString& key, Callback done);
+    void WriteNow(const QString& key, const QString& password, Callback done);
+    void RemoveNow(const QString& key, Callback done);
 
     QString m_service;
 };

@@ -52,7 +52,7 @@ const QStringList kStoreNames{QStringLiteral("org.freedesktop.secrets"),
 
 // QtKeychain reports a missing store as an unnamed error, in words that differ with the backend
 // and the language; the bus says it plainly: no session bus, or no store running or startable.
-void PasswordStore::whenStoreReachable(std::function<void()> run, Callback done) {
+void PasswordStore::WhenStoreReachable(std::function<void()> run, Callback done) {
     const QString name = QStringLiteral("quonda-keychain-") + QUuid::createUuid().toString();
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
     const auto noStore = [done](const QString& why) { done(Answer{Outcome::NoStore, {}, why}); };
@@ -86,11 +86,11 @@ void PasswordStore::whenStoreReachable(std::function<void()> run, Callback done)
     connect(activatable, &QDBusPendingCallWatcher::finished, this, collect);
 }
 
-void PasswordStore::read(const QString& key, Callback done) {
-    whenStoreReachable([=] { readNow(key, done); }, done);
+void PasswordStore::Read(const QString& key, Callback done) {
+    WhenStoreReachable([=] { ReadNow(key, done); }, done);
 }
 
-void PasswordStore::readNow(const QString& key, Callback done) {
+void PasswordStore::ReadNow(const QString& key, Callback done) {
     auto* job = NewJob<QKeychain::ReadPasswordJob>(m_service, key);
     connect(job, &QKeychain::Job::finished, this, [job, done](QKeychain::Job*) {
         Answer answer = AnswerOf(*job);
@@ -100,11 +100,11 @@ void PasswordStore::readNow(const QString& key, Callback done) {
     job->start();
 }
 
-void PasswordStore::write(const QString& key, const QString& password, Callback done) {
-    whenStoreReachable([=] { writeNow(key, password, done); }, done);
+void PasswordStore::Write(const QString& key, const QString& password, Callback done) {
+    WhenStoreReachable([=] { WriteNow(key, password, done); }, done);
 }
 
-void PasswordStore::writeNow(const QString& key, const QString& password, Callback done) {
+void PasswordStore::WriteNow(const QString& key, const QString& password, Callback done) {
     auto* job = NewJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(password);
     connect(job, &QKeychain::Job::finished, this,
@@ -112,11 +112,11 @@ void PasswordStore::writeNow(const QString& key, const QString& password, Callba
     job->start();
 }
 
-void PasswordStore::remove(const QString& key, Callback done) {
-    whenStoreReachable([=] { removeNow(key, done); }, done);
+void PasswordStore::Remove(const QString& key, Callback done) {
+    WhenStoreReachable([=] { RemoveNow(key, done); }, done);
 }
 
-void PasswordStore::removeNow(const QString& key, Callback done) {
+void PasswordStore::RemoveNow(const QString& key, Callback done) {
     auto* job = NewJob<QKeychain::DeletePasswordJob>(m_service, key);
     connect(job, &QKeychain::Job::finished, this, [job, done](QKeychain::Job*) {
         Answer answer = AnswerOf(*job);

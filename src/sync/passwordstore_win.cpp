@@ -44,7 +44,7 @@ std::wstring TargetOf(const QString& service, const QString& key) {
 
 }  // namespace
 
-void PasswordStore::read(const QString& key, Callback done) {
+void PasswordStore::Read(const QString& key, Callback done) {
     Answer answer{Outcome::Done, {}, {}};
     PCREDENTIALW credential = nullptr;
     if (CredReadW(TargetOf(m_service, key).c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
@@ -59,7 +59,7 @@ void PasswordStore::read(const QString& key, Callback done) {
     QTimer::singleShot(0, this, [done, answer] { done(answer); });
 }
 
-void PasswordStore::write(const QString& key, const QString& password, Callback done) {
+void PasswordStore::Write(const QString& key, const QString& password, Callback done) {
     std::wstring target = TargetOf(m_service, key);
     std::wstring user = Wide(key.section(QLatin1Char('@'), 0, 0));
     std::vector<wchar_t> secret(password.size() + 1, L'\0');
@@ -84,7 +84,7 @@ void PasswordStore::write(const QString& key, const QString& password, Callback 
     QTimer::singleShot(0, this, [done, answer] { done(answer); });
 }
 
-void PasswordStore::remove(const QString& key, Callback done) {
+void PasswordStore::Remove(const QString& key, Callback done) {
     Answer answer{Outcome::Done, {}, {}};
     if (!CredDeleteW(TargetOf(m_service, key).c_str(), CRED_TYPE_GENERIC, 0)) {
         answer = Failure("CredDeleteW", GetLastError());

@@ -1,5 +1,6 @@
 #include "sync/syncengine.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -12,6 +13,9 @@ namespace {
 // A 412 means someone changed the item between our read and our write: fetch and merge again,
 // a few times at most, never overwrite.
 constexpr int kMaxRounds = 3;
+
+// Below this many a multiget is quick on any server.
+constexpr int kQueryAllFrom = 16;
 
 RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
     RemoteItem item;
@@ -35,14 +39,14 @@ SyncEngine::SyncEngine(SyncedList list, QString statePath, QUrl collection, DavS
       m_collection(std::move(collection)),
       m_client(std::move(settings), this) {}
 
-void SyncEngine::run(std::function<void(const SyncReport&)> done) {
+void SyncEngine::Run(std::function<void(const SyncReport&)> done) {
     m_done = std::move(done);
     m_report = SyncReport();
     m_round = 0;
-    start();
+    Start();
 }
 
-void SyncEngine::start() {
+void SyncEngine::Start() {
     QString unreadable;
     std::optional<SyncState> state = LoadSyncState(m_statePath, &unreadable);
     // A state of another collection (the list was linked anew) says nothing about this one.
@@ -67,25 +71,30 @@ void SyncEngine::start() {
         m_remote[base.href] = std::move(known);
     }
     m_fetchedAny = false;
-    fetchChanges(m_state.syncToken, false);
+    m_changedMeanwhile = false;
+    FetchChanges(m_state.syncToken, false);
 }
 
-void SyncEngine::fetchChanges(const QByteArray& token, bool tokenRetried) {
-    m_client.syncCollection(
+void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
+    m_client.SyncCollection(
         m_collection, token,
         [this, token, tokenRetried](const DavError& error, const QList<DavItem>& changed,
                                     const QStringList& removed, const QByteArray& newToken) {
-            if (error.kind == DavError::SyncTokenInvalid && !tokenRetried) {
-                fetchChanges(QByteArray(), true);
+            // Xandikos answers a token it never issued with a 500, not the precondition.
+            const bool tokenRefused =
+                error.kind == DavError::SyncTokenInvalid ||
+                (error.kind == DavError::Server && !token.isEmpty());
+            if (tokenRefused && !tokenRetried) {
+                FetchChanges(QByteArray(), true);
                 return;
             }
             if (!error.ok() && token.isEmpty() &&
                 (error.kind == DavError::Server || error.kind == DavError::Protocol)) {
-                listAll();  // no sync-collection on this server
+                ListAll();  // no sync-collection on this server
                 return;
             }
             if (!error.ok()) {
-                fail(error);
+                Fail(error);
                 return;
             }
             QStringList wanted;
@@ -103,14 +112,14 @@ void SyncEngine::fetchChanges(const QByteArray& token, bool tokenRetried) {
                     wanted.append(item.href);
             }
             m_newToken = newToken;
-            fetchBodies(wanted);
+            FetchBodies(wanted);
         });
 }
 
-void SyncEngine::listAll() {
-    m_client.listEtags(m_collection, [this](const DavError& error, const QList<DavItem>& items) {
+void SyncEngine::ListAll() {
+    m_client.ListEtags(m_collection, [this](const DavError& error, const QList<DavItem>& items) {
         if (!error.ok()) {
-            fail(error);
+            Fail(error);
             return;
         }
         QSet<QString> listed;
@@ -124,51 +133,61 @@ void SyncEngine::listAll() {
         for (auto it = m_remote.begin(); it != m_remote.end();)
             it = listed.contains(it->first) ? std::next(it) : m_remote.erase(it);
         m_newToken.clear();
-        fetchBodies(wanted);
+        FetchBodies(wanted);
     });
 }
 
-void SyncEngine::fetchBodies(const QStringList& hrefs) {
+void SyncEngine::FetchBodies(const QStringList& hrefs) {
     if (hrefs.isEmpty()) {
-        mergeWhenFree();
+        MergeWhenFree();
         return;
     }
     m_fetchedAny = true;
-    m_client.multiget(
-        m_collection, hrefs, [this, hrefs](const DavError& error, const QList<DavItem>& items) {
-            if (!error.ok()) {
-                fail(error);
-                return;
-            }
-            // One gone meanwhile is missing from the answer: gone.
-            for (const QString& href : hrefs) m_remote.erase(href);
-            const CTime arrived = CTime::GetCurrentTime();
-            for (const DavItem& item : items) {
-                QString notATask;
-                const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
-                if (!read) continue;  // an event or a note: not ours to show
-                Known known;
-                known.etag = item.etag;
-                known.item = ItemOf(item.href, item.etag, *read);
-                known.object = item.data;
-                m_remote[item.href] = std::move(known);
-            }
-            mergeWhenFree();
-        });
+    const QSet<QString> wanted(hrefs.cbegin(), hrefs.cend());
+    auto take = [this, wanted](const DavError& error, const QList<DavItem>& items) {
+        if (!error.ok()) {
+            Fail(error);
+            return;
+        }
+        // One gone meanwhile is missing from the answer: gone.
+        for (const QString& href : wanted) m_remote.erase(href);
+        const CTime arrived = CTime::GetCurrentTime();
+        for (const DavItem& item : items) {
+            if (!wanted.contains(item.href)) continue;
+            QString notATask;
+            const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+            if (!read) continue;  // an event or a note: not ours to show
+            Known known;
+            known.etag = item.etag;
+            known.item = ItemOf(item.href, item.etag, *read);
+            known.object = item.data;
+            m_remote[item.href] = std::move(known);
+        }
+        MergeWhenFree();
+    };
+    size_t onServer = m_remote.size();
+    for (const QString& href : wanted) onServer += m_remote.count(href) ? 0 : 1;
+    // When most items are wanted, one calendar-query of them all costs less than a multiget,
+    // which some servers (Xandikos) answer one item at a time: 44 s for 2,000 items, against
+    // half a second.
+    if (hrefs.size() >= kQueryAllFrom && size_t(hrefs.size()) * 2 > onServer)
+        m_client.FetchAll(m_collection, take);
+    else
+        m_client.Multiget(m_collection, hrefs, take);
 }
 
-void SyncEngine::mergeWhenFree() {
+void SyncEngine::MergeWhenFree() {
     if (!m_list.whenFree) {
-        merge();
+        Merge();
         return;
     }
     // The engine may be gone by the time its owner lets it go on.
     m_list.whenFree([engine = QPointer<SyncEngine>(this)] {
-        if (engine) engine->merge();
+        if (engine) engine->Merge();
     });
 }
 
-void SyncEngine::merge() {
+void SyncEngine::Merge() {
     MergeInput in;
     in.base = m_state.items;
     in.local = m_list.read();
@@ -187,14 +206,14 @@ void SyncEngine::merge() {
     m_report.received += m_merge.received;
     m_report.keptExcluded += m_merge.keptExcluded;
     m_report.leftForRoom = m_merge.leftForRoom;
-    send();
+    Send();
 }
 
-void SyncEngine::send() {
+void SyncEngine::Send() {
     m_writesLeft = m_merge.writes.size();
     m_preconditionFailed = false;
     if (m_writesLeft == 0) {
-        finish();
+        Finish();
         return;
     }
     const CTime now = CTime::GetCurrentTime();
@@ -228,18 +247,18 @@ void SyncEngine::send() {
             unchangeable.message = QStringLiteral("the server's copy of %1 cannot be changed")
                                        .arg(write.href);
             QMetaObject::invokeMethod(
-                this, [this, i, unchangeable] { sent(i, QByteArray(), unchangeable, {}); },
+                this, [this, i, unchangeable] { Sent(i, QByteArray(), unchangeable, {}); },
                 Qt::QueuedConnection);
             continue;
         }
-        m_client.put(CalDavClient::ItemUrl(m_collection, write.href), object, write.etag,
+        m_client.Put(CalDavClient::ItemUrl(m_collection, write.href), object, write.etag,
                      [this, i, object](const DavError& error, const QByteArray& etag) {
-                         sent(i, object, error, etag);
+                         Sent(i, object, error, etag);
                      });
     }
 }
 
-void SyncEngine::sent(size_t index, const QByteArray& object, const DavError& error,
+void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& error,
                       const QByteArray& etag) {
     const ServerWrite& write = m_merge.writes[index];
     if (error.ok()) {
@@ -257,16 +276,46 @@ void SyncEngine::sent(size_t index, const QByteArray& object, const DavError& er
         else if (m_report.error.ok())
             m_report.error = error;
     }
-    if (--m_writesLeft == 0) finish();
+    if (--m_writesLeft == 0) Finish();
 }
 
-void SyncEngine::finish() {
+void SyncEngine::Finish() {
+    if (m_report.sent == 0 || m_newToken.isEmpty()) {
+        Keep();
+        return;
+    }
+    // The token is from before our writes. A server that reports only what differs since a
+    // token (Xandikos) would never report an item made after it and deleted before the next
+    // sync: so the token after our writes is taken, when what it moved over is only those.
+    m_client.SyncCollection(m_collection, m_newToken,
+                            [this](const DavError& error, const QList<DavItem>& changed,
+                                   const QStringList& removed, const QByteArray& newToken) {
+                                if (!error.ok()) {
+                                    Keep();
+                                    return;
+                                }
+                                QMap<QString, QByteArray> ours;
+                                for (const SyncedItem& item : m_merge.items)
+                                    if (!item.href.isEmpty()) ours.insert(item.href, item.etag);
+                                bool onlyOurs = removed.isEmpty();
+                                for (const DavItem& item : changed)
+                                    onlyOurs = onlyOurs && ours.value(item.href) == item.etag;
+                                if (onlyOurs)
+                                    m_newToken = newToken;
+                                else
+                                    m_changedMeanwhile = true;
+                                Keep();
+                            });
+}
+
+void SyncEngine::Keep() {
     const bool changedAnything = m_fetchedAny || !m_merge.writes.empty() || m_merge.tableChanged ||
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
         SyncState next;
         next.collection = m_collection;
-        next.syncToken = m_newToken;
+        // The tasks left for want of room must come again next time, not be passed by.
+        next.syncToken = m_merge.leftForRoom > 0 ? m_state.syncToken : m_newToken;
         for (const SyncedItem& item : m_merge.items) {
             if (item.href.isEmpty()) continue;
             next.items.push_back(item);
@@ -284,8 +333,13 @@ void SyncEngine::finish() {
             return;
         }
     }
+    // Another client wrote meanwhile: take its changes now, as for a refused write.
+    if (m_changedMeanwhile && m_report.error.ok() && ++m_round < kMaxRounds) {
+        Start();
+        return;
+    }
     if (m_preconditionFailed && m_report.error.ok() && ++m_round < kMaxRounds) {
-        start();
+        Start();
         return;
     }
     if (m_preconditionFailed && m_report.error.ok()) {
@@ -295,7 +349,7 @@ void SyncEngine::finish() {
     m_done(m_report);
 }
 
-void SyncEngine::fail(const DavError& error) {
+void SyncEngine::Fail(const DavError& error) {
     m_report.error = error;
     m_done(m_report);
 }

@@ -44,7 +44,7 @@ public:
     SyncEngine(SyncedList list, QString statePath, QUrl collection, DavSettings settings,
                QObject* parent = nullptr);
 
-    void run(std::function<void(const SyncReport&)> done);
+    void Run(std::function<void(const SyncReport&)> done);
 
 private:
     struct Known {
@@ -53,17 +53,18 @@ private:
         QByteArray object;
     };
 
-    void start();
-    void fetchChanges(const QByteArray& token, bool tokenRetried);
-    void listAll();
-    void fetchBodies(const QStringList& hrefs);
-    void mergeWhenFree();
-    void merge();
-    void send();
-    void sent(size_t index, const QByteArray& object, const DavError& error,
+    void Start();
+    void FetchChanges(const QByteArray& token, bool tokenRetried);
+    void ListAll();
+    void FetchBodies(const QStringList& hrefs);
+    void MergeWhenFree();
+    void Merge();
+    void Send();
+    void Sent(size_t index, const QByteArray& object, const DavError& error,
               const QByteArray& etag);
-    void finish();
-    void fail(const DavError& error);
+    void Finish();
+    void Keep();  // writes the state, then ends or starts another round
+    void Fail(const DavError& error);
 
     SyncedList m_list;
     QString m_statePath;
@@ -78,6 +79,7 @@ private:
     MergeResult m_merge;
     size_t m_writesLeft = 0;
     bool m_preconditionFailed = false;
+    bool m_changedMeanwhile = false;  // another client wrote while this sync sent
     int m_round = 0;
     SyncReport m_report;
 };

@@ -4,14 +4,13 @@
 #include <QDir>
 #include <QSettings>
 
+#include "framework/ownfiles.h"
 #include "sync/syncstate.h"
 
 namespace {
 
 QString LinksFile() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/Quonda/sync.ini");
+    return OwnFilesFolder(OwnFiles::Config) + QStringLiteral("/sync.ini");
 }
 
 // One group a list, named by a hash of its path: QSettings keys cannot hold every path.
@@ -31,6 +30,7 @@ std::optional<SyncLink> LoadSyncLink(const QString& listFile) {
     SyncLink link;
     link.url = QUrl(settings.value(QStringLiteral("url")).toString());
     link.collection = QUrl(settings.value(QStringLiteral("collection")).toString());
+    link.collectionName = settings.value(QStringLiteral("collectionName")).toString();
     link.user = settings.value(QStringLiteral("user")).toString();
     link.caFile = settings.value(QStringLiteral("caFile")).toString();
     link.pinnedSha256 = settings.value(QStringLiteral("pinnedSha256")).toString().toLatin1();
@@ -46,6 +46,8 @@ bool SaveSyncLink(const QString& listFile, const SyncLink& link) {
     settings.setValue(QStringLiteral("file"), SyncKeyOf(listFile));
     settings.setValue(QStringLiteral("url"), link.url.toString());
     settings.setValue(QStringLiteral("collection"), link.collection.toString());
+    if (!link.collectionName.isEmpty())
+        settings.setValue(QStringLiteral("collectionName"), link.collectionName);
     settings.setValue(QStringLiteral("user"), link.user);
     if (!link.caFile.isEmpty()) settings.setValue(QStringLiteral("caFile"), link.caFile);
     if (!link.pinnedSha256.isEmpty())

@@ -9,8 +9,9 @@
 #include <optional>
 
 struct SyncLink {
-    QUrl url;         // as the user gave it: a server, a principal or the collection
-    QUrl collection;  // the collection found or made from it
+    QUrl url;                // as the user gave it: a server, a principal or the collection
+    QUrl collection;         // the collection found or made from it
+    QString collectionName;  // its display name, to show it by before the server is asked
     QString user;
     QString caFile;           // a CA certificate file trusted beside the system's
     QByteArray pinnedSha256;  // a server certificate the user chose to trust (hex)

@@ -37,28 +37,7 @@ SyncTask ReadTask(QDataStream& in) {
     return t;
 }
 
-QString DataHome() {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty()) return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
 }  // namespace
-
-QString SyncKeyOf(const QString& listFile) {
-    const QFileInfo info(listFile);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-QString ListStatePath(const QString& folder, const QString& listFile) {
-    const QByteArray hash =
-        QCryptographicHash::hash(SyncKeyOf(listFile).toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    return DataHome() + QStringLiteral("/Quonda/") + folder + QLatin1Char('/') +
-           QString::fromLatin1(hash) + QStringLiteral(".state");
-}
 
 QString SyncStatePath(const QString& listFile) {
     return ListStatePath(QStringLiteral("sync"), listFile);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/liststate.h"
 #include "sync/merge.h"
 
 struct SyncState {
@@ -18,13 +19,6 @@ struct SyncState {
     std::vector<SyncedItem> items;
     std::map<QString, QByteArray> objects;  // href -> the server's copy as last seen
 };
-
-// The key of a list file in the user's folders: its full path with links followed.
-QString SyncKeyOf(const QString& listFile);
-
-// $XDG_DATA_HOME/Quonda/<folder>/<key hash>.state: where what the program keeps of a list
-// besides the list itself lives, one folder for each kind.
-QString ListStatePath(const QString& folder, const QString& listFile);
 
 // $XDG_DATA_HOME/Quonda/sync/<key hash>.state
 QString SyncStatePath(const QString& listFile);

@@ -13,10 +13,8 @@
 #include <ctime>
 #include <memory>
 
-#include "board/listbuilder.h"
 #include "cli/cli.h"
 #include "cli_process.h"
-#include "dialogs/datetimetext.h"
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
 #include "support/file_bytes.h"
@@ -24,6 +22,8 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
+#include "tasks/datetimetext.h"
+#include "tasks/listbuilder.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ TEST_F(DueCommand, EveryTroubleIsTwoWithItsReason) {
     const Case cases[] = {
         {"missing file", {"due", PathOf("none.qndlst")}, "が見つかりませんでした。", false},
         {"damaged file", {"due", damaged}, "予期しないファイル形式です。", false},
-        {"folder", {"due", folder}, "folder.qndlst", false},
+        {"folder", {"due", folder}, "folder.qndlst はフォルダーです。", false},
         {"span without unit", {"due", path, "--within", "90"}, "期間 90 を読めません。", true},
         {"no span", {"due", path, "--within"}, "--within には値が必要です", true},
         {"no file", {"due"}, "引数が足りません", true},

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "dialogs/datetimetext.h"
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
+#include "tasks/datetimetext.h"
 
 namespace {
 

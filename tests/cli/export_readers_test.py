@@ -175,10 +175,13 @@ def check_todotxt(path, table):
         check(task["priority"] == ("A" if mark and not state else None), line)
         check(task["created"] == date, line)
         check(task["tags"].get("due") == date, line)
+        clock = datetime.datetime.fromtimestamp(t).strftime("%H:%M") if show else None
+        check(task["tags"].get("time") == clock, line)
         check(task["tags"].get("pri") == ("A" if mark and state else None), line)
         check(task["tags"].get("status") == ("excluded" if state == 2 else None), line)
         words = re.sub(r"[\x00-\x1f\x7f]", " ", text.decode("cp932"))
-        suffix = f" due:{date}" + (" pri:A" if mark and state else "") + \
+        suffix = f" due:{date}" + (f" time:{clock}" if show else "") + \
+            (" pri:A" if mark and state else "") + \
             (" status:excluded" if state == 2 else "")
         check(task["description"] == words + suffix, repr(task["description"]))
 

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "board/boardcommands.h"
 #include "cli/report.h"
 #include "framework/filestamp.h"
 #include "framework/frameworkstrings.h"
@@ -16,6 +15,7 @@
 #include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "tasks/boardcommands.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ import time
 
 import quonda_e2e as e2e
 from quonda_e2e import Workspace, button, exit_through_file_menu, lists
-from quonda_files import section, task_file_bytes, texts_and_states, window_frame
+from quonda_files import Task, section, task_file_bytes, texts_and_states, window_frame
 from settings_table import LAST_FILE, WINDOW_SECTION, recent_file
 
 PROGRAM = sys.argv[1]
@@ -103,6 +103,34 @@ def test_a_file_opened_through_the_file_dialog_stays_open_after_a_restart():
         assert program.wait_exit() == 0
 
 
+def test_a_failed_start_leaves_the_users_list_for_the_next_plain_start():
+    """A mistyped name or a damaged file on the command line: the message, the program ends,
+    and the next start without a file opens the list of the run before, not an empty one."""
+    with Workspace(PROGRAM) as ws:
+        path = ws.file("list.qndlst", task_file_bytes([Task("buy milk", 1735606800)]))
+        damaged = ws.file("damaged.qndlst", EMPTY_TABLE[:2])
+        missing = os.path.join(ws.files, "nothere.qndlst")
+        ws.store({LAST_FILE: path})
+        for given, message in [(missing, missing + " が見つかりませんでした。"),
+                               (damaged, "予期しないファイル形式です。")]:
+            program = ws.start(given)
+            alert = program.wait_alert()
+            e2e.find(alert, role="label", name=message)
+            e2e.click(button(alert, "OK"))
+            assert program.wait_exit() == 1
+            assert ws.settings()[LAST_FILE] == path, ws.settings()
+
+            program = ws.start()
+            window = program.window("Quonda - " + path)
+            todo, _ = lists(window)
+            e2e.wait_for(lambda: [r for r in e2e.rows(todo) if r.endswith("buy milk")],
+                         "the list's task")
+            exit_through_file_menu(program)
+            assert program.wait_exit() == 0
+        assert texts_and_states(path) == [("buy milk", 0)], texts_and_states(path)
+        assert not os.path.exists(missing)
+
+
 def test_an_untitled_list_closed_with_changes_is_asked_about_first():
     with Workspace(PROGRAM) as ws:
         program = ws.start()
@@ -180,6 +208,7 @@ def test_the_window_comes_back_where_it_was_under_a_window_manager():
 e2e.run_tests(
     test_a_finished_task_is_in_the_file_and_the_list_reopens_at_the_next_start,
     test_a_file_opened_through_the_file_dialog_stays_open_after_a_restart,
+    test_a_failed_start_leaves_the_users_list_for_the_next_plain_start,
     test_an_untitled_list_closed_with_changes_is_asked_about_first,
     test_the_program_registers_its_file_type_for_the_user_at_start,
     test_the_window_comes_back_where_it_was_under_a_window_manager,

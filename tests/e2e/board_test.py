@@ -19,6 +19,13 @@ PROGRAM = sys.argv[1]
 SELECTION_BUTTONS = ["終了", "排除", "訂正", "上へ", "下へ", "戻す", "解除"]
 
 
+def click_scaled(acc):
+    """Clicks acc at QT_SCALE_FACTOR=2: the accessibility bus gives the program's own pixels,
+    twice as large on the screen."""
+    x, y, w, h = (2 * v for v in e2e.extents(acc))
+    e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", 1)
+
+
 def enabled_buttons(board):
     return [name for name in SELECTION_BUTTONS if e2e.is_enabled(board.button(name))]
 
@@ -39,7 +46,7 @@ def test_finish_moves_the_selected_task_to_the_did_list_and_the_file():
         board.click_row(board.todo, todo_row(tasks[1]))
         e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "終了 to be enabled")
         # A middle row may move either way; the did side waits for a did row.
-        assert enabled_buttons(board) == ["終了", "訂正", "上へ", "下へ", "解除"], \
+        assert enabled_buttons(board) == ["終了", "排除", "訂正", "上へ", "下へ", "解除"], \
             enabled_buttons(board)
 
         before = int(time.time())
@@ -180,6 +187,29 @@ def test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor():
         assert [t.text for t in read_task_file(board.data_path)] == ["三", "一", "二"]
 
 
+def test_down_and_ctrl_return_finish_three_tasks_in_a_row():
+    """After a finish nothing is selected, but the keyboard stays on the task after it: Down
+    selects that one, not the first row."""
+    tasks = [Task(text, local_epoch(2024, 1, day)) for day, text in
+             enumerate(["一", "二", "三", "四", "五"], start=5)]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        board.click_row(board.todo, todo_row(tasks[1]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "終了 to be enabled")
+        for finished in range(1, 4):
+            if finished > 1:
+                e2e.key("Down")
+                e2e.wait_for(lambda: e2e.is_enabled(board.button("終了")), "a row selected")
+            e2e.key("ctrl+Return")
+            e2e.wait_for(lambda: [t.state for t in read_task_file(board.data_path)[1:finished + 1]]
+                         == [DONE] * finished, f"finish {finished} saved")
+            e2e.wait_for(lambda: not e2e.is_enabled(board.button("終了")), "no row selected")
+        board.wait_rows([todo_row(tasks[0]), todo_row(tasks[4])],
+                        [did_row(t) for t in read_task_file(board.data_path)[1:4]])
+        assert [t.state for t in read_task_file(board.data_path)] == \
+            [tasks[0].state, DONE, DONE, DONE, tasks[4].state]
+
+
 def test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked():
     """A 1280 x 1024 screen at QT_SCALE_FACTOR=2 holds 640 x 512 of the program's pixels, less
     than the whole form: the window fits the screen, and the board scrolls rather than piles
@@ -195,17 +225,53 @@ def test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked()
         x, y, width, height = (int(place[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         assert 0 <= x and 0 <= y and x + width <= 1280 and y + height <= 1024, place
 
-        def click_scaled(acc):
-            # The accessibility bus gives the program's own pixels, twice as large on screen.
-            x, y, w, h = (2 * v for v in e2e.extents(acc))
-            e2e.xdotool("mousemove", "--sync", x + w // 2, y + h // 2, "click", 1)
-
         click_scaled(e2e.find(board.todo, name=todo_row(tasks[0])))
         finish = board.button("終了")
         e2e.wait_for(lambda: e2e.is_enabled(finish), "終了 to be enabled")
         click_scaled(finish)
         e2e.wait_for(lambda: read_task_file(board.data_path)[0].state == DONE, "the save")
         board.wait_rows([], [did_row(read_task_file(board.data_path)[0])])
+
+
+def test_at_twice_the_scale_under_a_window_manager_the_frame_stays_on_the_screen():
+    """At QT_SCALE_FACTOR=2 the screen holds half its pixels of the program's; the window
+    manager's frame (its title bar above all) is counted when the window is fitted: the frame
+    stays inside the screen, every button of the board can be reached (the form scrolls where
+    the screen is smaller than it) and 終了 works."""
+    os.environ["QT_SCALE_FACTOR"] = "2"
+    screen_width, screen_height = e2e.screen_size()
+    tasks = [Task("牛乳を買う", local_epoch(2024, 1, 5))]
+    with e2e.WindowManager(), Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(tasks[0])], [])
+        window = e2e.x_window_of(board.program, e2e.name_of(board.frame))
+
+        def framed_inside():
+            frame = e2e.frame_of(window)
+            if frame is None:
+                return None
+            x, y, width, height = frame
+            inside = (0 <= x and 0 <= y and x + width <= screen_width
+                      and y + height <= screen_height)
+            return frame if inside else None
+        frame = e2e.wait_for(framed_inside, f"the frame inside {screen_width} x {screen_height}"
+                             f" (now {e2e.frame_of(window)})")
+
+        def on_screen(acc):
+            x, y, w, h = (2 * v for v in e2e.extents(acc))
+            return w > 0 and h > 0 and x >= 0 and y >= 0 and x + w <= screen_width \
+                and y + h <= screen_height
+        buttons = ["追加", "訂正", "上へ", "下へ", "解除", "終了", "戻す", "排除", "排除リスト"]
+        cut = [name for name in buttons if not on_screen(board.button(name))]
+        scroll_bars = e2e.find_all(board.frame, role="scroll bar", predicate=e2e.is_showing)
+        # The form fits, or what does not show is reached by scrolling.
+        assert not cut or scroll_bars, (frame, cut)
+
+        click_scaled(e2e.find(board.todo, name=todo_row(tasks[0])))
+        finish = board.button("終了")
+        e2e.wait_for(lambda: e2e.is_enabled(finish), "終了 to be enabled")
+        assert on_screen(finish), e2e.extents(finish)
+        click_scaled(finish)
+        e2e.wait_for(lambda: read_task_file(board.data_path)[0].state == DONE, "the save")
 
 
 def test_ctrl_z_takes_a_finish_back_and_the_excluded_list_brings_a_task_back():
@@ -252,7 +318,9 @@ TESTS = [test_finish_moves_the_selected_task_to_the_did_list_and_the_file,
          test_ticked_filters_narrow_both_lists,
          test_closing_the_window_stores_colours_filter_words_and_the_file,
          test_the_keyboard_moves_a_task_twice_and_enter_opens_the_editor,
+         test_down_and_ctrl_return_finish_three_tasks_in_a_row,
          test_the_window_fits_a_screen_at_twice_the_scale_and_finish_can_be_clicked,
+         test_at_twice_the_scale_under_a_window_manager_the_frame_stays_on_the_screen,
          test_ctrl_z_takes_a_finish_back_and_the_excluded_list_brings_a_task_back]
 
 e2e.run_tests(*TESTS, wanted=sys.argv[2:])

@@ -380,6 +380,30 @@ def x_window_of(program, caption):
     return int(ids[0])
 
 
+def screen_size():
+    """The width and height of the display's screen."""
+    found = subprocess.run(["xdpyinfo"], capture_output=True, text=True, check=True).stdout
+    size = next(line for line in found.splitlines() if "dimensions:" in line).split()[1]
+    width, height = size.split("x")
+    return int(width), int(height)
+
+
+def frame_of(window):
+    """The rectangle of the window manager's frame around an X window: x, y, width, height;
+    None while the window is not framed yet."""
+    extents = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+    if "=" not in extents:
+        return None
+    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                          check=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    x, y = (int(fields[f"Absolute upper-left {axis}"]) for axis in ("X", "Y"))
+    width, height = int(fields["Width"]), int(fields["Height"])
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
 def is_viewable(window):
     """Whether the X window is on the screen: mapped, and its window manager's frame too."""
     found = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True)
@@ -415,7 +439,11 @@ class Workspace:
         self.config = os.path.join(self.root, "config")
         self.data = os.path.join(self.root, "data")
         self.files = os.path.join(self.root, "files")
-        for folder in (self.config, self.data, self.files):
+        # The system's folders too, empty: what the machine has installed (this very program
+        # from its package, say) must not answer for what the program writes for its user.
+        self.system_config = os.path.join(self.root, "system-config")
+        self.system_data = os.path.join(self.root, "system-data")
+        for folder in (self.config, self.data, self.files, self.system_config, self.system_data):
             os.makedirs(folder)
         self.settings_path = settings_table.settings_path(self.config)
         self.programs = []
@@ -432,6 +460,8 @@ class Workspace:
         env = os.environ.copy()
         env["XDG_CONFIG_HOME"] = self.config
         env["XDG_DATA_HOME"] = self.data
+        env["XDG_CONFIG_DIRS"] = self.system_config
+        env["XDG_DATA_DIRS"] = self.system_data
         return env
 
     def start(self, *args, wrapper=()):

@@ -52,6 +52,34 @@ def service_on_bus():
     return reply.split()[-1] == "true"
 
 
+class AskedForTheService:
+    """Watches the session bus for a program's question to the notification service (the one
+    Qt asks when it starts, which no service answers yet); met once it has been asked."""
+
+    def __init__(self, folder):
+        self.log = os.path.join(folder, "asked.log")
+
+    def __enter__(self):
+        with open(self.log, "wb") as log:
+            self.process = subprocess.Popen(
+                ["dbus-monitor", "--session",
+                 f"type='method_call',interface='{SERVICE}',member='GetCapabilities'"],
+                stdout=log, stderr=subprocess.DEVNULL)
+        # dbus-monitor names itself on the bus before it listens.
+        e2e.wait_for(lambda: os.path.getsize(self.log) > 0, "dbus-monitor listening")
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
+
+    def wait(self):
+        e2e.wait_for(lambda: "member=GetCapabilities" in open(self.log, encoding="utf-8").read(),
+                     "the program to ask for the notification service")
+        # Its answer, that nobody holds the name, comes from the bus at once.
+        time.sleep(1)
+
+
 class Dunst:
     """dunst with settings of its own: a notification stays until it is acted on or closed, and
     the context menu is a script that keeps the lines it is offered and answers with the line of
@@ -248,6 +276,50 @@ def test_without_a_notification_service_the_program_works_as_before():
         assert board.close() == 0
 
 
+def test_what_came_due_without_a_notification_service_is_told_once_one_runs():
+    """A run without a service counts nothing as told; a service that comes while the program
+    runs is used at once, and what came due before it is told then, once; so is what came due
+    while the service was away."""
+    with Workspace(PROGRAM) as ws:
+        path = ws.file("list.qndlst")
+        due = int(time.time()) + 4
+        add_task_due_at(path, "会議の準備", due)
+        program, frame = start_on(ws, path)
+        e2e.lists(frame)
+        time.sleep(max(0, due + 2 - time.time()))
+        e2e.close_window(e2e.x_window_of(program, e2e.name_of(frame)))
+        assert program.wait_exit() == 0
+
+        with AskedForTheService(ws.root) as asked:
+            program, frame = start_on(ws, path)
+            asked.wait()
+        with Dunst(ws.root) as dunst:
+            wait_for_reminders(dunst, 1, time.time())
+            time.sleep(1)
+            told = [(n["summary"], n["body"]) for n in dunst.everything_shown()]
+            assert told == [("会議の準備", due_text(due))], told
+
+        # The service goes away and a task comes due meanwhile: it waits for the next service.
+        later = int(time.time()) + 3
+        add_task_due_at(path, "散歩", later)
+        time.sleep(max(0, later + 2 - time.time()))
+        with Dunst(ws.root) as dunst:
+            wait_for_reminders(dunst, 1, time.time())
+            time.sleep(1)
+            told = [(n["summary"], n["body"]) for n in dunst.everything_shown()]
+            assert told == [("散歩", due_text(later))], told
+            e2e.close_window(e2e.x_window_of(program, e2e.name_of(frame)))
+            assert program.wait_exit() == 0
+
+            # Told is told: the next run with the service repeats nothing.
+            program, frame = start_on(ws, path)
+            e2e.lists(frame)
+            time.sleep(2)
+            assert dunst.displayed() == 0 and len(dunst.history()) == 1, dunst.history()
+            e2e.close_window(e2e.x_window_of(program, e2e.name_of(frame)))
+            assert program.wait_exit() == 0
+
+
 def test_the_edit_menu_turns_reminders_off_and_on_and_writes_the_login_entry():
     with Workspace(PROGRAM) as ws, Dunst(ws.root) as dunst:
         path = ws.file("list.qndlst")
@@ -291,6 +363,7 @@ e2e.run_tests(
     test_tasks_due_while_the_program_was_not_running_are_told_once_in_one_notification,
     test_open_brings_the_window_up_with_the_task_selected,
     test_without_a_notification_service_the_program_works_as_before,
+    test_what_came_due_without_a_notification_service_is_told_once_one_runs,
     test_the_edit_menu_turns_reminders_off_and_on_and_writes_the_login_entry,
     wanted=sys.argv[3:],
 )

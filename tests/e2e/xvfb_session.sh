@@ -38,7 +38,9 @@ cat >"$QUONDA_SESSION_BUS_CONFIG" <<END
 END
 
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -noreset -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# QUONDA_XVFB_SCREEN: the screen's width x height x depth, for a test of another screen.
+Xvfb -displayfd "$display_fd" -noreset -screen 0 "${QUONDA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
+  >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r -t 20 display_number <&"$display_fd"
 export DISPLAY=":$display_number"

@@ -48,4 +48,14 @@ TEST(CurrentTime, ComesFromTheClockHook) {
     EXPECT_GT(CTime::GetCurrentTime().GetTime(), 1700000000);
 }
 
+TEST(LocalTimeBuilding, FollowsDaylightSavingOfTheDate) {
+    ScopedTimeZone tz("America/New_York");
+    // Winter: UTC-5; summer: UTC-4.
+    EXPECT_EQ(MakeLocalTime(2024, 1, 15, 12, 0, 0)->GetTime(), 1705338000);
+    EXPECT_EQ(MakeLocalTime(2024, 7, 15, 12, 0, 0)->GetTime(), 1721059200);
+    // The epoch is 19:00 of the day before; one second earlier is refused.
+    EXPECT_EQ(MakeLocalTime(1969, 12, 31, 19, 0, 0)->GetTime(), 0);
+    EXPECT_FALSE(MakeLocalTime(1969, 12, 31, 18, 59, 59));
+}
+
 }  // namespace

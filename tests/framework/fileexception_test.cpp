@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
 
@@ -36,14 +37,18 @@ TEST(FileErrorCause, OperatingSystemErrorsMapOntoCauses) {
               FileErrorCause::BadPath);
 }
 
+// The path as the system writes it (backslashes on Windows).
 TEST(FileErrorMessage, PutsThePathInPlaceOfTheMarker) {
+    const QString path = QDir::toNativeSeparators(QStringLiteral("/d/a.qndlst"));
     EXPECT_EQ(FileErrorMessage(FileErrorCause::FileNotFound, QStringLiteral("/d/a.qndlst")),
-              QStringLiteral("/d/a.qndlst が見つかりませんでした。"));
+              path + QStringLiteral(" が見つかりませんでした。"));
     EXPECT_EQ(FileErrorMessage(FileErrorCause::TooManyOpenFiles, QStringLiteral("/d/a.qndlst")),
-              QStringLiteral("開いているファイルが多すぎるため、/d/a.qndlst を開けませんでした。"));
+              QStringLiteral("開いているファイルが多すぎるため、") + path +
+                  QStringLiteral(" を開けませんでした。"));
     // A path that itself holds a marker is shown as it is.
     EXPECT_EQ(FileErrorMessage(FileErrorCause::Unspecified, QStringLiteral("/%1/%2")),
-              QStringLiteral("/%1/%2 へのアクセス中に不明なエラーが発生しました。"));
+              QDir::toNativeSeparators(QStringLiteral("/%1/%2")) +
+                  QStringLiteral(" へのアクセス中に不明なエラーが発生しました。"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/recentfilelist.h"
 #include "framework/resourcetables.h"
 #include "support/ui_helpers.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(FrameMenu, CommandsRunOnlyWhileTheyHaveAHandlerAndShowSo) {
 }
 
 TEST_F(FrameMenu, RecentFilesTakeThePlaceOfTheirItemWhichIsDisabledWhileTheListIsEmpty) {
+    if (OnWindows()) GTEST_SKIP() << "Unix path forms: on Windows /d/a.qndlst is Z:/d/a.qndlst; shown in Windows form by the desktop side";
     QMainWindow frame;
     CFrameMenu menu(frame, kMenu);
     QList<int> opened;

@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 
 #include "framework/profile.h"
+#include "support/platform.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Recent File List");
+// Never the user's own store.
+const QString kTestOrganisation = QStringLiteral("Quonda Tests");
 
 class RecentFileListTest : public ::testing::Test {
 protected:
@@ -18,19 +21,23 @@ protected:
         ASSERT_TRUE(m_config.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     }
+    // The registry has no folder of the test's own: there the store is one of its own name.
+    void TearDown() override { QSettings(kTestOrganisation, QStringLiteral("Quonda")).clear(); }
 
     static CRecentFileList MakeList() {
         return CRecentFileList(kSection, QStringLiteral("File%1"), 4, 30);
     }
     static CSettingsStore Store() {
-        return CSettingsStore(QStringLiteral("VELMORIX Quonda ListUp Program"),
-                              QStringLiteral("Quonda"));
+        return CSettingsStore(kTestOrganisation, QStringLiteral("Quonda"));
     }
 
     QTemporaryDir m_config;
 };
 
 TEST_F(RecentFileListTest, KeepsFourMostRecentFirstAndMovesAReusedFileToTheFront) {
+    if (OnWindows())
+        GTEST_SKIP() << "Unix path forms and a case-sensitive file system; on Windows /d/B and "
+                        "/d/b are one file";
     CRecentFileList list = MakeList();
     for (const char* path : {"/d/a.qndlst", "/d/b.qndlst", "/d/c.qndlst", "/d/d.qndlst"}) {
         list.Add(QString::fromUtf8(path));
@@ -52,6 +59,8 @@ TEST_F(RecentFileListTest, KeepsFourMostRecentFirstAndMovesAReusedFileToTheFront
 }
 
 TEST_F(RecentFileListTest, ALinkToAListedFileCountsAsThatFile) {
+    if (OnWindows())
+        GTEST_SKIP() << "a symbolic link needs a privilege on Windows; wine makes a copy";
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("real.qndlst"));
     const QString link = dir.filePath(QStringLiteral("link.qndlst"));

@@ -86,4 +86,23 @@ TEST_F(ReminderNotices, CatchingUpShowsTwoOrMoreAsOne) {
     EXPECT_EQ(NoticesFor(*m_doc, {DueAll()[0]}, true)[0].summary, QStringLiteral("昨日の会議"));
 }
 
+// Due at its moment and due again from an earlier 10分後 at once: one task all the same, in the
+// count and in the texts of the one notice.
+TEST_F(ReminderNotices, ATaskBothDueAndSnoozedCountsOnceInTheNotice) {
+    Add("会議", kTokyo1216_1430, 1);
+    Add("電話", kTokyo1216_1430 + 5 * 60, 1);
+    ReminderMemory memory;
+    memory.remindedUpTo = kTokyo1216_1430 - 3600;
+    memory.snoozes = {{ReminderKeyOf(*m_doc, 0), kTokyo1216_1430 + 10 * 60}};
+
+    const ReminderPlan plan =
+        PlanReminders(*m_doc, ReminderSettings(), memory, kTokyo1216_1430 + 10 * 60);
+    const std::vector<ReminderNotice> notices = NoticesFor(*m_doc, plan.due, true);
+
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].summary, QStringLiteral("期限の来たタスクが 2 件あります"));
+    EXPECT_EQ(notices[0].body, QStringLiteral("会議\n電話"));
+    EXPECT_EQ(notices[0].tasks.size(), 2u);
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "dialogs/datetimetext.h"
+#include "framework/ctime.h"
 #include "remind/reminderplan.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"

@@ -22,6 +22,7 @@ constexpr int64_t kTokyo1216_1430 = 1797399000;
 constexpr int64_t kTokyo1217_0900 = 1797465600;
 constexpr int64_t kMinute = 60;
 constexpr int64_t kHour = 3600;
+constexpr int64_t kYear = 365 * 86400;  // 2026-12-16 to 2027-12-16
 
 // Berlin's daylight-saving days of 2026: 23 hours on 29 March (02:00 CET -> 03:00 CEST), 25 on
 // 25 October.
@@ -199,6 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
                  kTokyo1216_1000,
                  {{1, kTokyo1215_0900 + 3 * kHour}, {0, kTokyo1216_0900}},
                  kTokyo1217_0900},
+        // Side by side, as a yearly task copied forward stands: each year's day is its own.
+        PlanCase{"DateOnlyTasksOfTheSameDayInOtherYearsEachOnTheirOwn",
+                 "Asia/Tokyo",
+                 {DateOnly("今年", kTokyo1216_1430), DateOnly("来年", kTokyo1216_1430 + kYear),
+                  DateOnly("今年も", kTokyo1216_0000)},
+                 kTokyo1216_0000,
+                 kTokyo1216_1000,
+                 {{0, kTokyo1216_0900}, {2, kTokyo1216_0900}},
+                 kTokyo1216_0900 + kYear},
         PlanCase{"ASnoozeComesDueAgain",
                  "Asia/Tokyo",
                  {Timed("会議", kTokyo1216_1430)},

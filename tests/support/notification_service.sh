@@ -34,6 +34,8 @@ chmod +x "$home/dmenu"
 cat >"$home/dunstrc" <<CONF
 [global]
 dmenu = $home/dmenu
+# As most desktops' services do: the body may hold markup, which the program must escape.
+markup = full
 CONF
 dunst -config "$home/dunstrc" >"$home/dunst.log" 2>&1 &
 # Asked of the bus, not of the service: a call to the service before dunst holds its name has

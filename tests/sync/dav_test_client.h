@@ -42,7 +42,7 @@ public:
 
     Discovered discover(const QUrl& url) {
         return Await<Discovered>([&](auto answer) {
-            m_client.discover(
+            m_client.Discover(
                 url, [answer](const DavError& e, const QList<CollectionInfo>& c, const QUrl& h) {
                     *answer = Discovered{e, c, h};
                 });
@@ -50,14 +50,14 @@ public:
     }
     Made makeCalendar(const QUrl& home, const QString& name) {
         return Await<Made>([&](auto answer) {
-            m_client.makeCalendar(home, name, [answer](const DavError& e, const QUrl& u) {
+            m_client.MakeCalendar(home, name, [answer](const DavError& e, const QUrl& u) {
                 *answer = Made{e, u};
             });
         });
     }
     Synced syncCollection(const QUrl& collection, const QByteArray& token) {
         return Await<Synced>([&](auto answer) {
-            m_client.syncCollection(collection, token,
+            m_client.SyncCollection(collection, token,
                                     [answer](const DavError& e, const QList<DavItem>& c,
                                              const QStringList& r, const QByteArray& t) {
                                         *answer = Synced{e, c, r, t};
@@ -66,14 +66,21 @@ public:
     }
     Items listEtags(const QUrl& collection) {
         return Await<Items>([&](auto answer) {
-            m_client.listEtags(collection, [answer](const DavError& e, const QList<DavItem>& i) {
+            m_client.ListEtags(collection, [answer](const DavError& e, const QList<DavItem>& i) {
+                *answer = Items{e, i};
+            });
+        });
+    }
+    Items fetchAll(const QUrl& collection) {
+        return Await<Items>([&](auto answer) {
+            m_client.FetchAll(collection, [answer](const DavError& e, const QList<DavItem>& i) {
                 *answer = Items{e, i};
             });
         });
     }
     Items multiget(const QUrl& collection, const QStringList& hrefs) {
         return Await<Items>([&](auto answer) {
-            m_client.multiget(collection, hrefs,
+            m_client.Multiget(collection, hrefs,
                               [answer](const DavError& e, const QList<DavItem>& i) {
                                   *answer = Items{e, i};
                               });
@@ -81,14 +88,14 @@ public:
     }
     Written put(const QUrl& item, const QByteArray& object, const QByteArray& etag = {}) {
         return Await<Written>([&](auto answer) {
-            m_client.put(item, object, etag, [answer](const DavError& e, const QByteArray& t) {
+            m_client.Put(item, object, etag, [answer](const DavError& e, const QByteArray& t) {
                 *answer = Written{e, t};
             });
         });
     }
     DavError remove(const QUrl& item, const QByteArray& etag = {}) {
         return Await<DavError>([&](auto answer) {
-            m_client.remove(item, etag, [answer](const DavError& e) { *answer = e; });
+            m_client.Remove(item, etag, [answer](const DavError& e) { *answer = e; });
         });
     }
 

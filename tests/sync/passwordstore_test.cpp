@@ -24,11 +24,11 @@ PasswordStore::Answer Await(const std::function<void(PasswordStore::Callback)>& 
 void ExpectNoStore(PasswordStore& store, const char* where) {
     const QString key = PasswordStore::KeyFor(QUrl(QStringLiteral("https://dav.example/x/")),
                                               QStringLiteral("alice"));
-    const PasswordStore::Answer read = Await([&](auto done) { store.read(key, done); });
+    const PasswordStore::Answer read = Await([&](auto done) { store.Read(key, done); });
     EXPECT_EQ(read.outcome, PasswordStore::Outcome::NoStore) << where << read.message.toStdString();
     EXPECT_TRUE(read.password.isEmpty());
     const PasswordStore::Answer write =
-        Await([&](auto done) { store.write(key, QStringLiteral("s3cret"), done); });
+        Await([&](auto done) { store.Write(key, QStringLiteral("s3cret"), done); });
     EXPECT_EQ(write.outcome, PasswordStore::Outcome::NoStore) << where;
     EXPECT_FALSE(write.message.contains(QStringLiteral("s3cret")));
 }

@@ -1,192 +1,20 @@
 #include "sync/radicale_server.h"
 
-#include <signal.h>
-
-#include <QCryptographicHash>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QSslCertificate>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-#include <cerrno>
-#include <cstring>
-
-namespace {
-
-QString Path(const QTemporaryDir& dir, const char* name) {
-    return dir.filePath(QString::fromLatin1(name));
-}
-
-// A port nobody listens on now. Another program may take it before the server does; start()
-// then tries again with another.
-quint16 FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.close();
-    return true;
-}
-
-}  // namespace
-
-RadicaleServer::RadicaleServer() : RadicaleServer(Options()) {}
-
-RadicaleServer::RadicaleServer(Options options) : m_options(std::move(options)) {
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-}
-
-RadicaleServer::~RadicaleServer() {
-    thaw();
-    stop();
-}
-
-QString RadicaleServer::storageDir() const {
-    return Path(m_dir, "storage");
-}
-
-QString RadicaleServer::caFile() const {
-    return Path(m_dir, "ca.pem");
-}
-
-QByteArray RadicaleServer::certificateSha256() const {
-    const QList<QSslCertificate> certificates =
-        QSslCertificate::fromPath(Path(m_dir, "server.pem"));
-    return certificates.isEmpty() ? QByteArray()
-                                  : certificates.first().digest(QCryptographicHash::Sha256).toHex();
-}
-
-QUrl RadicaleServer::rootUrl() const {
-    QUrl url;
-    url.setScheme(m_options.tls ? QStringLiteral("https") : QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(m_port);
-    url.setPath(QStringLiteral("/"));
-    return url;
-}
-
-QUrl RadicaleServer::principalUrl() const {
-    return rootUrl().resolved(QUrl(m_options.user + QLatin1Char('/')));
-}
-
-QString RadicaleServer::log() const {
-    QFile file(Path(m_dir, "radicale.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-bool RadicaleServer::running() const {
-    return m_process.state() != QProcess::NotRunning;
-}
-
-bool RadicaleServer::run(const QString& program, const QStringList& arguments,
-                         const QByteArray& input) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000)) {
-        m_error = QStringLiteral("%1: %2").arg(program, process.errorString());
-        return false;
-    }
-    if (!input.isEmpty() && process.write(input) != input.size()) {
-        m_error = QStringLiteral("%1: %2").arg(program, process.errorString());
-        return false;
-    }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        m_error = QStringLiteral("%1 %2 failed (%3): %4")
-                      .arg(program, arguments.join(QLatin1Char(' ')), process.errorString(),
-                           QString::fromLocal8Bit(process.readAll()));
-        return false;
-    }
-    return true;
-}
-
-bool RadicaleServer::makeCertificates() {
-    const QString ca = caFile();
-    const QString caKey = Path(m_dir, "ca.key");
-    const QString key = Path(m_dir, "server.key");
-    const QString request = Path(m_dir, "server.csr");
-    const QString extensions = Path(m_dir, "server.ext");
-    const QString openssl = QStringLiteral("openssl");
-    const QStringList ecKey{
-        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    return WriteFile(extensions,
-                     "basicConstraints=CA:FALSE\n"
-                     "keyUsage=critical,digitalSignature,keyEncipherment\n"
-                     "extendedKeyUsage=serverAuth\n"
-                     "subjectAltName=IP:127.0.0.1,DNS:localhost\n",
-                     &m_error) &&
-           run(openssl,
-               QStringList{QStringLiteral("req"), QStringLiteral("-x509")}
-                   << ecKey
-                   << QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), ca,
-                                  QStringLiteral("-days"), QStringLiteral("2"),
-                                  QStringLiteral("-subj"), QStringLiteral("/CN=Quonda test CA"),
-                                  QStringLiteral("-addext"),
-                                  QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                  QStringLiteral("-addext"),
-                                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
-           run(openssl,
-               QStringList{QStringLiteral("req")}
-                   << ecKey
-                   << QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), request,
-                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
-           run(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                         request, QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey,
-                         QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
-                         Path(m_dir, "server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                         QStringLiteral("-extfile"), extensions});
-}
-
-bool RadicaleServer::prepare() {
-    if (!m_dir.isValid()) {
-        m_error = QStringLiteral("no temporary folder: %1").arg(m_dir.errorString());
-        return false;
-    }
+bool RadicaleServer::prepareOwn() {
     // The password reaches htpasswd on its standard input, never on a command line.
-    if (!run(QStringLiteral("htpasswd"),
-             {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-m"),
-              Path(m_dir, "users"), m_options.user},
-             m_options.password.toUtf8() + '\n')) {
-        return false;
-    }
-    if (m_options.tls && !makeCertificates()) return false;
-    m_prepared = true;
-    return true;
+    return run(QStringLiteral("htpasswd"),
+               {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-m"), pathIn("users"),
+                m_options.user},
+               m_options.password.toUtf8() + '\n');
 }
 
-bool RadicaleServer::start() {
-    if (!m_prepared && !prepare()) return false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = FreePort();
-        if (m_port == 0) {
-            m_error = QStringLiteral("no free port on 127.0.0.1");
-            return false;
-        }
-        if (restart()) return true;
-    }
-    return false;
-}
-
-bool RadicaleServer::restart() {
-    if (running()) stop();
-    QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(m_port) + "\n";
+bool RadicaleServer::launchLine(QString* program, QStringList* arguments) {
+    QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(port()) + "\n";
     if (m_options.tls) {
-        config += "ssl = True\ncertificate = " + Path(m_dir, "server.pem").toUtf8() +
-                  "\nkey = " + Path(m_dir, "server.key").toUtf8() + "\n";
+        config += "ssl = True\ncertificate = " + pathIn("server.pem").toUtf8() +
+                  "\nkey = " + pathIn("server.key").toUtf8() + "\n";
     }
-    config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + Path(m_dir, "users").toUtf8() +
+    config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + pathIn("users").toUtf8() +
               "\nhtpasswd_encryption = md5\n"
               // A wrong password is answered at once: the tests try them on purpose.
               "delay = 0\n"
@@ -194,70 +22,11 @@ bool RadicaleServer::restart() {
               storageDir().toUtf8() +
               "\n"
               "[web]\ntype = none\n"
-              "[logging]\nlevel = warning\n";
-    if (!WriteFile(Path(m_dir, "config"), config, &m_error)) return false;
-    m_process.setStandardOutputFile(Path(m_dir, "radicale.log"), QIODevice::Append);
+              // Each request and its answer, for tests that read what the server was asked.
+              "[logging]\nlevel = info\n";
+    if (!writeFile(pathIn("config"), config)) return false;
+    *program = QStringLiteral("radicale");
     // Only this file: no settings of the machine or the user leak into the tests.
-    m_process.start(QStringLiteral("radicale"), {QStringLiteral("-C"), Path(m_dir, "config")});
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("radicale: %1").arg(m_process.errorString());
-        return false;
-    }
-    return waitUntilAnswering();
-}
-
-bool RadicaleServer::waitUntilAnswering() {
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (!running()) {
-            m_error = QStringLiteral("radicale ended at start (%1): %2")
-                          .arg(m_process.exitCode())
-                          .arg(log());
-            return false;
-        }
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(200)) return true;
-        QThread::msleep(50);
-    }
-    m_error = QStringLiteral("radicale does not answer on port %1: %2").arg(m_port).arg(log());
-    stop();
-    return false;
-}
-
-void RadicaleServer::stop() {
-    if (!running()) return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-}
-
-bool RadicaleServer::kill() {
-    if (!running()) return true;
-    m_process.kill();
-    if (!m_process.waitForFinished(10000)) {
-        m_error = QStringLiteral("radicale outlived SIGKILL");
-        return false;
-    }
+    *arguments = QStringList{QStringLiteral("-C"), pathIn("config")};
     return true;
-}
-
-bool RadicaleServer::signal(int number, const char* name) {
-    if (!running()) return false;
-    if (::kill(static_cast<pid_t>(m_process.processId()), number) != 0) {
-        m_error = QStringLiteral("%1: %2").arg(QLatin1String(name),
-                                               QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    return true;
-}
-
-bool RadicaleServer::freeze() {
-    return signal(SIGSTOP, "SIGSTOP");
-}
-
-bool RadicaleServer::thaw() {
-    return signal(SIGCONT, "SIGCONT");
 }

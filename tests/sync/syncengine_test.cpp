@@ -11,7 +11,8 @@
 #include <utility>
 
 #include "store/quondadoc.h"
-#include "sync/caldav_fixture.h"
+#include "sync/caldavclient_fixture.h"
+#include "sync/syncstate.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Device {
         };
         SyncEngine engine(list, statePath(), collection, settings);
         std::optional<SyncReport> report;
-        engine.run([&](const SyncReport& r) { report = r; });
+        engine.Run([&](const SyncReport& r) { report = r; });
         if (!QTest::qWaitFor([&] { return report.has_value(); }, 120000)) {
             ADD_FAILURE() << "the sync never ended";
             return SyncReport();
@@ -105,7 +106,7 @@ protected:
     QUrl collection;
 };
 
-TEST_F(SyncEngineTest, ASecondDeviceGetsTheFirstOnesTasksInItsOrderAndNothingChangedWritesNothing) {
+TEST_P(SyncEngineTest, ASecondDeviceGetsTheFirstOnesTasksInItsOrderAndNothingChangedWritesNothing) {
     Device first, second;
     first.table = {Open("\x94\x83\x82\xa2\x95\xa8"), Open("b"), Open("c")};  // 買い物
     first.table[1].state = TASK_DONE;
@@ -134,7 +135,7 @@ TEST_F(SyncEngineTest, ASecondDeviceGetsTheFirstOnesTasksInItsOrderAndNothingCha
     EXPECT_EQ(QFileInfo(second.statePath()).lastModified(), stateWritten);
 }
 
-TEST_F(SyncEngineTest, AnEditHereKeepsWhatQuondaDoesNotMapOnTheServer) {
+TEST_P(SyncEngineTest, AnEditHereKeepsWhatQuondaDoesNotMapOnTheServer) {
     const QByteArray foreign =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
         "UID:foreign-1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:from the phone\r\n"
@@ -164,7 +165,7 @@ TEST_F(SyncEngineTest, AnEditHereKeepsWhatQuondaDoesNotMapOnTheServer) {
         EXPECT_TRUE(body.contains(kept)) << kept << " lost from\n" << body.toStdString();
 }
 
-TEST_F(SyncEngineTest, AnItemChangedBetweenTheFetchAndTheWriteIsMergedAgainNotOverwritten) {
+TEST_P(SyncEngineTest, AnItemChangedBetweenTheFetchAndTheWriteIsMergedAgainNotOverwritten) {
     Device device;
     device.table = {Open("a"), Open("b")};
     ASSERT_TRUE(device.Sync(collection, settings).ok());
@@ -213,7 +214,7 @@ TEST_F(SyncEngineTest, AnItemChangedBetweenTheFetchAndTheWriteIsMergedAgainNotOv
     EXPECT_EQ(device.table[1].state, TASK_DONE);
 }
 
-TEST_F(SyncEngineTest, AServerThatIsGoneLeavesTheTableAndTheStateAlone) {
+TEST_P(SyncEngineTest, AServerThatIsGoneLeavesTheTableAndTheStateAlone) {
     Device device;
     device.table = {Open("a")};
     ASSERT_TRUE(device.Sync(collection, settings).ok());
@@ -230,7 +231,7 @@ TEST_F(SyncEngineTest, AServerThatIsGoneLeavesTheTableAndTheStateAlone) {
     EXPECT_EQ(ServerItems().size(), 2);
 }
 
-TEST_F(SyncEngineTest, ALostStatePairsByContentWithoutDuplicates) {
+TEST_P(SyncEngineTest, ALostStatePairsByContentWithoutDuplicates) {
     Device device;
     device.table = {Open("a"), Open("b"), Open("a")};
     ASSERT_TRUE(device.Sync(collection, settings).ok());
@@ -241,5 +242,50 @@ TEST_F(SyncEngineTest, ALostStatePairsByContentWithoutDuplicates) {
     EXPECT_EQ(device.table.size(), 3u);
     EXPECT_EQ(ServerItems().size(), 3);
 }
+
+TEST_P(SyncEngineTest, ATaskDeletedThereByAnotherClientIsExcludedHere) {
+    Device device;
+    device.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    // Xandikos reports the deletion in sync-collection as a bare 404 response.
+    for (const DavItem& item : ServerItems()) {
+        if (item.data.contains("SUMMARY:b\r\n")) {
+            ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(collection, item.href)).ok());
+        }
+    }
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    EXPECT_EQ(device.table[1].text, "b");
+    EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+    EXPECT_EQ(ServerItems().size(), 1);
+}
+
+TEST_P(SyncEngineTest, ATokenTheServerNoLongerKnowsListsTheCollectionAnew) {
+    Device device;
+    device.table = {Open("a")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    QString why;
+    std::optional<SyncState> state = LoadSyncState(device.statePath(), &why);
+    ASSERT_TRUE(state) << why.toStdString();
+    // What each server gives for a token of its own form that it never issued: Radicale a
+    // valid-sync-token precondition, Xandikos (an unknown commit of its store) a 500.
+    state->syncToken = kind() == ServerKind::Radicale
+                           ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e')
+                           : QByteArray(40, 'e');
+    SaveSyncState(device.statePath(), *state);
+    ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, collection.path() + "other.ics"),
+                        Vtodo("other", "from the phone"))
+                    .error.ok());
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(Texts(device.table), (std::vector<std::string>{"a", "from the phone"}));
+    state = LoadSyncState(device.statePath(), &why);
+    ASSERT_TRUE(state) << why.toStdString();
+    EXPECT_FALSE(state->syncToken.startsWith("eeee"));
+}
+
+ON_EVERY_SERVER(SyncEngineTest);
 
 }  // namespace

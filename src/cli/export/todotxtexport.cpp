@@ -15,13 +15,22 @@ void AppendWord(std::string& out, const std::string& word) {
     out += ' ';
 }
 
+// The hour and minute of a task that shows its time, as a tag of its own beside due:, whose
+// value every todo.txt tool reads as a plain date; empty for a date-only task.
+std::string TimeTag(const ExportTask& task) {
+    if (!task.showTime) return std::string();
+    const std::optional<LocalStamp> stamp = LocalStampOf(task.time);
+    if (!stamp) return std::string();
+    return FormatString(" time:%02d:%02d", stamp->fields.hour, stamp->fields.minute);
+}
+
 }  // namespace
 
 // Done and excluded tasks: "x", the finish date, the task's date, the text. Open tasks: "(A)"
 // when marked, the task's date, the text. The task's date always stands where todo.txt has its
 // creation date, so that no text ("x ...", "(B) ...", a date) can be read as those fields; it
-// is the task's due: date too. A finished marked task keeps its priority as pri:A, as todo.txt
-// tools do; an excluded one says status:excluded.
+// is the task's due: date too, with time: when the task shows its time. A finished marked task
+// keeps its priority as pri:A, as todo.txt tools do; an excluded one says status:excluded.
 std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
     std::string out;
     for (const ExportTask& task : tasks) {
@@ -35,7 +44,7 @@ std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
         }
         AppendWord(out, date);
         AppendText(out, task.text);
-        if (!date.empty()) out += " due:" + date;
+        if (!date.empty()) out += " due:" + date + TimeTag(task);
         if (finished && task.mark) out += " pri:A";
         if (task.state == TASK_EXCLUDED) out += " status:excluded";
         if (!finished && task.state != TASK_OPEN) out += " status:" + StateName(task.state);

@@ -1,0 +1,170 @@
+#include "tasks/boardcommands.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/document.h"
+#include "store/quondadoc.h"
+
+bool CanAddItem(const CQuondaDoc& doc) {
+    return doc.m_count < MAX_TASKS;
+}
+
+ItemValues NewItemValues(CTime now) {
+    ItemValues values;
+    values.time = now;
+    return values;
+}
+
+void AddItem(CQuondaDoc& doc, const ItemValues& values) {
+    const int n = doc.m_count;
+    doc.m_time[n] = values.time;
+    doc.m_text[n] = values.text;
+    doc.m_showTime[n] = values.showTime;
+    doc.m_mark[n] = values.mark;
+    doc.m_state[n] = TASK_OPEN;
+    doc.m_count = n + 1;
+    doc.SetModifiedFlag();
+}
+
+void FinishItem(CQuondaDoc& doc, int slot, CTime now) {
+    doc.m_state[slot] = TASK_DONE;
+    doc.m_doneTime[slot] = now;
+    doc.SetModifiedFlag();
+}
+
+void ExcludeItem(CQuondaDoc& doc, int slot, CTime now) {
+    if (doc.m_state[slot] == TASK_OPEN) doc.m_doneTime[slot] = now;
+    doc.m_state[slot] = TASK_EXCLUDED;
+    doc.SetModifiedFlag();
+}
+
+void RestoreItem(CQuondaDoc& doc, int slot) {
+    doc.m_state[slot] = TASK_OPEN;
+    doc.SetModifiedFlag();
+}
+
+ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
+    doc.m_state[slot] = TASK_OPEN;
+    doc.m_doneTime[slot] = now;
+    doc.SetModifiedFlag();
+    return {doc.m_text[slot], doc.m_time[slot], doc.m_showTime[slot], doc.m_mark[slot]};
+}
+
+void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values) {
+    doc.m_text[slot] = values.text;
+    doc.m_time[slot] = values.time;
+    doc.m_showTime[slot] = values.showTime;
+    doc.m_mark[slot] = values.mark;
+    doc.SetModifiedFlag();
+}
+
+void SwapTasks(CQuondaDoc& doc, int a, int b) {
+    std::swap(doc.m_text[a], doc.m_text[b]);
+    std::swap(doc.m_time[a], doc.m_time[b]);
+    std::swap(doc.m_state[a], doc.m_state[b]);
+    std::swap(doc.m_mark[a], doc.m_mark[b]);
+    std::swap(doc.m_showTime[a], doc.m_showTime[b]);
+    doc.SetModifiedFlag();
+}
+
+namespace {
+
+// Runs change on the touched and keeps it as a step focused on focus.
+template <typename Change>
+TableStep Recorded(CQuondaDoc& doc, std::vector<int> touched, int focusBefore, int focusAfter,
+                   Change change) {
+    TableStep step(doc, std::move(touched));
+    change();
+    step.TakeAfter(doc);
+    step.SetFocus(focusBefore, focusAfter);
+    return step;
+}
+
+}  // namespace
+
+TableStep AddItemStep(CQuondaDoc& doc, const ItemValues& values) {
+    const int slot = doc.m_count;
+    return Recorded(doc, {slot}, -1, slot, [&] { AddItem(doc, values); });
+}
+
+TableStep FinishItemStep(CQuondaDoc& doc, int slot, CTime now) {
+    return Recorded(doc, {slot}, slot, slot, [&] { FinishItem(doc, slot, now); });
+}
+
+TableStep ExcludeItemStep(CQuondaDoc& doc, int slot, CTime now) {
+    return Recorded(doc, {slot}, slot, slot, [&] { ExcludeItem(doc, slot, now); });
+}
+
+TableStep RestoreItemStep(CQuondaDoc& doc, int slot) {
+    return Recorded(doc, {slot}, slot, slot, [&] { RestoreItem(doc, slot); });
+}
+
+TableStep MoveTaskStep(CQuondaDoc& doc, int from, int to) {
+    return Recorded(doc, {from, to}, from, to, [&] { SwapTasks(doc, from, to); });
+}
+
+TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, ItemValues& current) {
+    TableStep step(doc, {slot});
+    step.SetFocus(slot, slot);
+    current = BeginEditItem(doc, slot, now);
+    return step;
+}
+
+void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemValues>& values) {
+    const int slot = step.Slots().front();
+    if (values) EndEditItem(doc, slot, *values);
+    step.TakeAfter(doc);
+}
+
+void BringBackItem(CQuondaDoc& doc, int slot) {
+    doc.m_state[slot] = TASK_DONE;
+    doc.SetModifiedFlag();
+}
+
+TableStep BringBackItemStep(CQuondaDoc& doc, int slot) {
+    return Recorded(doc, {slot}, slot, slot, [&] { BringBackItem(doc, slot); });
+}
+
+PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks) {
+    const int first = doc.m_count;
+    const int added = std::min(static_cast<int>(tasks.size()), MAX_TASKS - first);
+    std::vector<int> touched(static_cast<size_t>(added));
+    for (int i = 0; i < added; ++i) touched[static_cast<size_t>(i)] = first + i;
+    TableStep step = Recorded(doc, std::move(touched), -1, added > 0 ? first : -1, [&] {
+        for (int i = 0; i < added; ++i) PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
+        doc.m_count = first + added;
+        // Into a full table nothing changes, and closing must not ask about saving it.
+        if (added > 0) doc.SetModifiedFlag();
+    });
+    return {std::move(step), added};
+}
+
+int KeyboardRowAfter(const std::vector<int>& rowSlots, int slot) {
+    if (rowSlots.empty()) return -1;
+    const auto after = std::upper_bound(rowSlots.begin(), rowSlots.end(), slot);
+    if (after == rowSlots.end()) return static_cast<int>(rowSlots.size()) - 1;
+    return static_cast<int>(after - rowSlots.begin());
+}
+
+int SlotOfRow(const int* rowSlots, int rowCount, int row) {
+    return (row >= 0 && row < rowCount) ? rowSlots[row] : -1;
+}
+
+std::optional<ItemMove> PlanMoveUp(const int* rowSlots, int rowCount, int row) {
+    if (row < 1 || row >= rowCount) return std::nullopt;
+    return ItemMove{rowSlots[row - 1], rowSlots[row], row - 1 > 0 ? row - 1 : -1};
+}
+
+std::optional<ItemMove> PlanMoveDown(const int* rowSlots, int rowCount, int row) {
+    if (row < 0 || row + 1 >= rowCount) return std::nullopt;
+    return ItemMove{rowSlots[row], rowSlots[row + 1], row + 1 < rowCount - 1 ? row + 1 : -1};
+}
+
+bool CanMoveUp(int row, int rowCount, bool filtered) {
+    return !filtered && row > 0 && row < rowCount;
+}
+
+bool CanMoveDown(int row, int rowCount, bool filtered) {
+    return !filtered && row >= 0 && row < rowCount - 1;
+}

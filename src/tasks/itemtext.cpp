@@ -1,0 +1,29 @@
+#include "tasks/itemtext.h"
+
+#include <QStringList>
+
+#include "framework/codepage.h"
+#include "programtext.h"
+
+ItemTextReading ReadItemText(const QString& typed) {
+    ItemTextReading reading;
+    if (typed.isEmpty()) {
+        reading.refusal = ProgramText::Tr(ProgramText::kItemTextEmpty);
+        return reading;
+    }
+    const QStringList outside = CharactersOutsideCodePage(typed);
+    if (outside.isEmpty()) {
+        reading.text = AnsiFromQString(typed);
+        return reading;
+    }
+    // With its code point: a variation selector or a joiner shows as nothing.
+    QString named;
+    for (const QString& character : outside) {
+        const QString codePoint =
+            QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0'));
+        named +=
+            ProgramText::Tr(ProgramText::kOutsideCharacter).arg(character, codePoint.toUpper());
+    }
+    reading.refusal = ProgramText::Tr(ProgramText::kItemTextNotInCodePage).arg(named);
+    return reading;
+}

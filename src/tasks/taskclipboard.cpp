@@ -1,0 +1,63 @@
+#include "tasks/taskclipboard.h"
+
+#include <QRegularExpression>
+
+#include "framework/archive.h"
+#include "store/quondadoc.h"
+#include "tasks/itemtext.h"
+
+QByteArray TasksToClipboard(const std::vector<SlotImage>& tasks) {
+    QByteArray bytes;
+    CArchive ar(&bytes);
+    ar << static_cast<int32_t>(tasks.size());
+    for (const SlotImage& t : tasks) {
+        ar << t.text << t.time << static_cast<int32_t>(t.showTime) << static_cast<int32_t>(t.mark)
+           << static_cast<int32_t>(t.state) << t.doneTime;
+    }
+    ar.Flush();
+    return bytes;
+}
+
+std::optional<std::vector<SlotImage>> TasksFromClipboard(const QByteArray& bytes) {
+    CArchive ar{QByteArrayView(bytes)};
+    std::vector<SlotImage> tasks;
+    try {
+        int32_t count = 0;
+        ar >> count;
+        if (count < 0 || count > MAX_TASKS) return std::nullopt;
+        tasks.resize(static_cast<size_t>(count));
+        for (SlotImage& t : tasks) {
+            int32_t showTime = 0;
+            int32_t mark = 0;
+            int32_t state = 0;
+            ar >> t.text >> t.time >> showTime >> mark >> state >> t.doneTime;
+            t.showTime = showTime;
+            t.mark = mark;
+            t.state = state;
+        }
+    } catch (const CArchiveException&) {
+        return std::nullopt;
+    }
+    if (!ar.IsAtEnd()) return std::nullopt;
+    return tasks;
+}
+
+TextPaste TasksFromText(const QString& text, CTime now) {
+    TextPaste paste;
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    for (const QString& line : text.split(lineBreak)) {
+        if (line.trimmed().isEmpty()) continue;
+        const ItemTextReading reading = ReadItemText(line);
+        if (!reading.text) {
+            paste.tasks.clear();
+            paste.refusal = reading.refusal;
+            return paste;
+        }
+        SlotImage task;
+        task.text = *reading.text;
+        task.state = TASK_OPEN;
+        task.time = now;
+        paste.tasks.push_back(std::move(task));
+    }
+    return paste;
+}

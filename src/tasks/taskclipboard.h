@@ -1,0 +1,29 @@
+// Tasks on their way through the clipboard, window-free: the program's own type holds whole
+// tasks as the task file's records do; plain text gives one open task per line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "framework/ctime.h"
+#include "tasks/tablestep.h"
+
+// The program's own clipboard type.
+inline constexpr char kTasksMimeType[] = "application/x-quonda-tasks";
+
+// The tasks as the count and the records of a task file.
+QByteArray TasksToClipboard(const std::vector<SlotImage>& tasks);
+// The tasks back; nothing when the bytes are not whole records of the type (another program
+// may have put anything under its name).
+std::optional<std::vector<SlotImage>> TasksFromClipboard(const QByteArray& bytes);
+
+struct TextPaste {
+    std::vector<SlotImage> tasks;
+    // Why the text is refused, for the user; empty when it is taken.
+    QString refusal;
+};
+// One open task per line that holds more than blanks, stamped with now as the item editor
+// stamps a new task; refused whole when a line has a character that code page 932 cannot hold.
+TextPaste TasksFromText(const QString& text, CTime now);

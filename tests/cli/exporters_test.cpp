@@ -1,0 +1,157 @@
+// The export formats at the edges other readers trip over: quoting, folding, identity and the
+// offset of a zone that is not a whole hour from UTC.
+#include "cli/export/exporters.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "framework/codepage.h"
+#include "store/quondadoc.h"
+#include "support/scoped_timezone.h"
+
+namespace {
+
+ExportTask Task(const char* utf8, CTime time, int state = TASK_OPEN, bool showTime = false) {
+    ExportTask task;
+    task.ansiText = AnsiFromQString(QString::fromUtf8(utf8));
+    task.text = Utf8FromAnsi(task.ansiText);
+    task.time = time;
+    task.state = state;
+    task.showTime = showTime;
+    return task;
+}
+
+// The text field of the one record of a CSV export.
+std::string CsvField(const char* text) {
+    const std::string csv = ExportCsv({Task(text, CTime(1704413220))});
+    const size_t start = csv.find("\r\nopen,") + 7;
+    return csv.substr(start, csv.rfind(",2024-") - start);
+}
+
+TEST(CsvExport, QuotesAFieldHoldingALineBreakOfAnyKind) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::string field;
+    } cases[] = {
+        {"plain", "milk", "milk"},
+        {"lone carriage return", "a\rb", "\"a\rb\""},
+        {"lone line feed", "a\nb", "\"a\nb\""},
+        {"comma", "a,b", "\"a,b\""},
+        {"quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.name;
+}
+
+// The physical lines of an iCalendar export, without their CRLF.
+std::vector<QByteArray> PhysicalLines(const std::string& ics) {
+    std::vector<QByteArray> lines;
+    const QByteArray bytes = QByteArray::fromStdString(ics);
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (!line.isEmpty()) lines.push_back(line.chopped(1));
+    }
+    return lines;
+}
+
+// The SUMMARY line unfolded, and how many physical lines it took.
+std::pair<QByteArray, int> Summary(const std::vector<QByteArray>& lines) {
+    QByteArray summary;
+    int parts = 0;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("SUMMARY:")) {
+            summary = line;
+            parts = 1;
+        } else if (parts > 0 && line.startsWith(' ')) {
+            summary += line.mid(1);
+            ++parts;
+        } else if (parts > 0) {
+            break;
+        }
+    }
+    return {summary, parts};
+}
+
+TEST(IcsExport, FoldsALongSummaryAt75OctetsBetweenCharactersWithItsCommasEscaped) {
+    // One ASCII letter first, so that three-octet characters straddle every 75th octet.
+    std::string text = "a";
+    std::string escaped = "a";
+    for (int i = 0; i < 40; ++i) {
+        text += "牛乳,";
+        escaped += "牛乳\\,";
+    }
+    const std::string ics = ExportIcs({Task(text.c_str(), CTime(1704413220))}, CTime(1735606800));
+    const std::vector<QByteArray> lines = PhysicalLines(ics);
+    for (const QByteArray& line : lines) {
+        EXPECT_LE(line.size(), 75) << line.toStdString();
+        EXPECT_EQ(QString::fromUtf8(line).toUtf8(), line) << "a character cut by a fold";
+    }
+    const auto [summary, parts] = Summary(lines);
+    EXPECT_GT(parts, 3);
+    EXPECT_EQ(summary.toStdString(), "SUMMARY:" + escaped);
+}
+
+// Every length of a SUMMARY around the first folds: each line ends in CRLF and nowhere else.
+TEST(IcsExport, EveryLineEndsInCrlfWhateverTheLengthOfTheSummary) {
+    for (int length = 60; length <= 240; ++length) {
+        const std::string text(static_cast<size_t>(length), 'V');
+        const QByteArray ics = QByteArray::fromStdString(
+            ExportIcs({Task(text.c_str(), CTime(1704413220))}, CTime(1735606800)));
+        ASSERT_TRUE(ics.endsWith("\r\n"));
+        EXPECT_EQ(ics.count('\r'), ics.count("\r\n")) << length;
+        EXPECT_EQ(ics.count('\n'), ics.count("\r\n")) << length;
+        EXPECT_EQ(Summary(PhysicalLines(ics.toStdString())).first.toStdString(), "SUMMARY:" + text);
+    }
+}
+
+std::vector<QByteArray> Uids(const std::string& ics) {
+    std::vector<QByteArray> uids;
+    for (const QByteArray& line : PhysicalLines(ics)) {
+        if (line.startsWith("UID:")) uids.push_back(line.mid(4));
+    }
+    return uids;
+}
+
+// A task's UID depends on its text and time alone: a calendar program that imports the export
+// again finds the same tasks, and a known task has a known UID.
+TEST(IcsExport, ATasksUidIsTheSameFromOneExportToTheNext) {
+    const std::vector<ExportTask> tasks = {Task("牛乳を買う", CTime(1704413220)),
+                                           Task("牛乳を買う", CTime(1704413220), TASK_DONE),
+                                           Task("パン", CTime(1704413220))};
+    const std::vector<QByteArray> first = Uids(ExportIcs(tasks, CTime(1735606800)));
+    const std::vector<QByteArray> later = Uids(ExportIcs(tasks, CTime(1767142800)));
+    EXPECT_EQ(first, later);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], "47663ce8a8c6a6cea10d11689958bbf6@quonda");
+    EXPECT_EQ(first[1], "47663ce8a8c6a6cea10d11689958bbf6-2@quonda");
+    EXPECT_NE(first[2], first[0]);
+}
+
+// 2024-01-05 18:31:07 UTC is 2024-01-06 00:01:07 in Kolkata, five and a half hours ahead: an
+// offset rounded to whole hours would put it on another day and minute.
+TEST(Exports, TimesInAZoneOfHalfAnHourCarryTheRightMinutes) {
+    ScopedTimeZone zone("Asia/Kolkata");
+    const CTime time(1704479467);
+    const std::vector<ExportTask> tasks = {Task("t", time), Task("s", time, TASK_OPEN, true)};
+    const struct {
+        const char* name;
+        std::string out;
+        std::string expected;
+    } cases[] = {
+        {"csv", ExportCsv(tasks), "2024-01-06T00:01:07+05:30"},
+        {"json", ExportJson(tasks), "\"2024-01-06T00:01:07+05:30\""},
+        {"ics date", ExportIcs(tasks, CTime(1735606800)), "DUE;VALUE=DATE:20240106\r\n"},
+        {"ics time", ExportIcs(tasks, CTime(1735606800)), "DUE:20240105T183107Z\r\n"},
+        {"todo.txt date", ExportTodoTxt(tasks), "2024-01-06 t due:2024-01-06\n"},
+        {"todo.txt time", ExportTodoTxt(tasks), "2024-01-06 s due:2024-01-06 time:00:01\n"},
+        {"markdown", ExportMarkdown(tasks), "s (2024-01-06 00:01)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.out.find(c.expected), std::string::npos) << c.name << ":\n" << c.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// quonda-cli sync as a user runs it, each device a home folder of its own, against each server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "cli/cli_process.h"
+#include "sync/caldavclient_fixture.h"
+#include "sync/syncstate.h"
+#include "sync/xandikos_server.h"
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// A machine of the user's: its own settings and data folders, and a list file.
+struct Machine {
+    QTemporaryDir home;
+    QString list(const char* name = "work.qndlst") const { return home.filePath(name); }
+    QStringList env(const QString& password) const {
+        return {"XDG_CONFIG_HOME=" + home.filePath("config"),
+                "XDG_DATA_HOME=" + home.filePath("data"), "QUONDA_SYNC_PASSWORD=" + password};
+    }
+    CliRun run(const QStringList& args, const QString& password) const {
+        return RunCliProcess(args, env(password));
+    }
+};
+
+template <typename Fixture>
+class CliSync : public Fixture {
+protected:
+    QString url() const { return Fixture::server().rootUrl().toString(); }
+    QString user() const { return Fixture::server().user(); }
+    QString password() const { return Fixture::server().password(); }
+};
+
+using CliSyncTest = CliSync<CalDavTest>;
+using CliSyncTlsTest = CliSync<CalDavTlsTest>;
+
+TEST_P(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
+    Machine laptop, desktop;
+    ASSERT_EQ(laptop.run({"add", laptop.list(), "牛乳を買う"}, {}).exitCode, 0);
+    ASSERT_EQ(laptop
+                  .run({"add", laptop.list(), "報告書を出す", "--time", "2025/1/6 10:30:00",
+                        "--show-time"},
+                       {})
+                  .exitCode,
+              0);
+    CliRun run = laptop.run({"sync", laptop.list(), "--url", url(), "--user", user()}, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 2 件、受信 0 件、排除リストに保存 0 件\n");
+    // The collection's name goes with the link, for the window to show it by.
+    EXPECT_THAT(Bytes(laptop.home.filePath("config/Quonda/sync.ini")).toStdString(),
+                ::testing::HasSubstr("collectionName=work\n"));
+
+    // The other machine names the collection, made after the laptop's file.
+    run = desktop.run({"sync", desktop.list("mine.qndlst"), "--url", url() + user() + "/", "--user",
+                       user(), "--collection", "work"},
+                      password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 0 件、受信 2 件、排除リストに保存 0 件\n");
+    EXPECT_EQ(desktop.run({"list", desktop.list("mine.qndlst")}, {}).out,
+              laptop.run({"list", laptop.list()}, {}).out);
+
+    ASSERT_EQ(desktop.run({"finish", desktop.list("mine.qndlst"), "2"}, {}).exitCode, 0);
+    ASSERT_EQ(desktop.run({"sync", desktop.list("mine.qndlst")}, password()).exitCode, 0);
+    run = laptop.run({"sync", laptop.list()}, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 0 件、受信 1 件、排除リストに保存 0 件\n");
+    EXPECT_EQ(laptop.run({"list", laptop.list(), "--done"}, {}).out,
+              desktop.run({"list", desktop.list("mine.qndlst"), "--done"}, {}).out);
+
+    // Nothing changed: nothing written, the file not even touched.
+    const QByteArray before = Bytes(laptop.list());
+    run = laptop.run({"sync", laptop.list()}, password());
+    EXPECT_EQ(run.out, "同期しました: 送信 0 件、受信 0 件、排除リストに保存 0 件\n");
+    EXPECT_EQ(Bytes(laptop.list()), before);
+}
+
+TEST_P(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
+    Machine machine;
+    ASSERT_EQ(machine.run({"add", machine.list(), "a"}, {}).exitCode, 0);
+    const QByteArray before = Bytes(machine.list());
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString password;
+        int exit;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{
+                 "WrongPassword", {"--url", url(), "--user", user()}, "wrong", 1, "ログインを拒否"},
+             Case{"NothingListening",
+                  {"--url", "http://127.0.0.1:9/", "--user", user()},
+                  password(),
+                  1,
+                  "接続できません"},
+             Case{"PlainHttpElsewhere",
+                  {"--url", "http://192.0.2.1/", "--user", user()},
+                  password(),
+                  1,
+                  "暗号化されていない HTTP"},
+             Case{"NotLinked", {}, password(), 1, "リンクされていません"},
+             Case{"NoPassword",
+                  {"--url", url(), "--user", user()},
+                  {},
+                  1,
+                  "パスワードがありません。--password-file か環境変数 QUONDA_SYNC_PASSWORD"},
+             Case{"UnknownOption", {"--no-such"}, password(), 2, "オプションはありません"},
+         }) {
+        SCOPED_TRACE(c.name);
+        if ((c.password == "wrong" || c.password.isEmpty()) && !server().checksPassword()) continue;
+        const CliRun run = machine.run(QStringList{"sync", machine.list()} + c.args, c.password);
+        EXPECT_EQ(run.exitCode, c.exit);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.says)))
+            << run.err.toStdString();
+        EXPECT_EQ(Bytes(machine.list()), before);
+    }
+    EXPECT_FALSE(QDir(machine.home.filePath("data/Quonda/sync")).exists() &&
+                 !QDir(machine.home.filePath("data/Quonda/sync")).isEmpty());
+}
+
+TEST_P(CliSyncTest, AServerKilledThenBackFinishesWithoutDuplicates) {
+    Machine machine;
+    for (const char* text : {"a", "b", "c"})
+        ASSERT_EQ(machine.run({"add", machine.list(), text}, {}).exitCode, 0);
+    ASSERT_EQ(machine.run({"sync", machine.list(), "--url", url(), "--user", user()}, password())
+                  .exitCode,
+              0);
+    ASSERT_EQ(machine.run({"add", machine.list(), "d"}, {}).exitCode, 0);
+    const QByteArray before = Bytes(machine.list());
+    ASSERT_TRUE(server().kill());
+    CliRun run = machine.run({"sync", machine.list()}, password());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Bytes(machine.list()), before);
+    ASSERT_TRUE(server().restart());
+    run = machine.run({"sync", machine.list()}, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
+}
+
+TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
+    // Radicale, given 10,000 items behind its back, reads them for a minute at its first look.
+    if (kind() != ServerKind::Xandikos) GTEST_SKIP() << "the collection is seeded on Xandikos";
+    QList<QByteArray> objects;
+    for (int i = 0; i < 10002; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        objects << Vtodo("seed-" + n, "task " + n);
+    }
+    auto& xandikos = static_cast<XandikosServer&>(server());
+    const QUrl full = xandikos.seedCollection(QStringLiteral("full"), objects);
+    ASSERT_FALSE(full.isEmpty()) << server().error().toStdString();
+    Machine machine;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const CliRun run =
+            round == 0
+                ? machine.run({"sync", machine.list(), "--url", full.toString(), "--user", user()},
+                              password())
+                : machine.run({"sync", machine.list()}, password());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains("サーバーの 2 件を受け取れませんでした"))
+            << run.err.toStdString();
+    }
+    const CliRun listed = machine.run({"list", machine.list()}, {});
+    EXPECT_EQ(listed.out.count('\n'), 10000);
+}
+
+TEST_P(CliSyncTest, UnlinkForgetsTheLinkAndTheStateButNoTask) {
+    Machine machine;
+    ASSERT_EQ(machine.run({"add", machine.list(), "a"}, {}).exitCode, 0);
+    ASSERT_EQ(machine.run({"sync", machine.list(), "--url", url(), "--user", user()}, password())
+                  .exitCode,
+              0);
+    const QByteArray before = Bytes(machine.list());
+    const CliRun run = machine.run({"sync", machine.list(), "--unlink"}, {});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(Bytes(machine.list()), before);
+    EXPECT_TRUE(QDir(machine.home.filePath("data/Quonda/sync")).isEmpty());
+    EXPECT_EQ(machine.run({"sync", machine.list()}, password()).exitCode, 1);
+}
+
+TEST_F(CliSyncTlsTest, AServerOfItsOwnCertificateOnlyWithItsAuthority) {
+    Machine machine;
+    ASSERT_EQ(machine.run({"add", machine.list(), "a"}, {}).exitCode, 0);
+    CliRun run =
+        machine.run({"sync", machine.list(), "--url", url(), "--user", user()}, password());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains("証明書")) << run.err.toStdString();
+    // The fingerprint as openssl prints it, to compare with the server's.
+    const QString fingerprint = server().opensslFingerprint();
+    ASSERT_FALSE(fingerprint.isEmpty()) << server().error().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains("SHA-256 " + fingerprint))
+        << run.err.toStdString();
+    run = machine.run(
+        {"sync", machine.list(), "--url", url(), "--user", user(), "--ca-file", server().caFile()},
+        password());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The authority is part of the link: later syncs need no option.
+    run = machine.run({"sync", machine.list()}, password());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+ON_EVERY_SERVER(CliSyncTest);
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Two devices and another client on one real server, seeded random commands and syncs among
+// them, some syncs cut short by the server dying under them: at the end both lists and the
+// server hold the same tasks, one server item a task, no text written is lost, and what the
+// other client wrote that Quonda does not map is still on the server.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <random>
+#include <set>
+
+#include "store/quondadoc.h"
+#include "sync/caldavclient_fixture.h"
+#include "sync/syncengine.h"
+#include "sync/vtodo.h"
+
+namespace {
+
+constexpr int64_t kT0 = 1735603200;
+
+struct Device {
+    std::vector<SyncTask> table;
+    int64_t written = kT0;
+    QTemporaryDir folder;
+};
+
+enum class Cut { None, ServerDies, ProgramDies };
+
+// Runs one sync, cut cutAfterMs into it when asked: the server killed (and brought back once the
+// sync has ended, whatever it managed), or the program gone, its engine dropped with requests in
+// flight and no chance to keep its state.
+SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& settings,
+                    CalDavServer& server, Cut cutKind = Cut::None, int cutAfterMs = 0) {
+    SyncedList list;
+    list.read = [&] { return device.table; };
+    list.written = [&] { return CTime(device.written); };
+    list.apply = [&](const std::vector<SyncTask>& next) {
+        device.table = next;
+        device.written = CTime::GetCurrentTime().GetTime();
+        return true;
+    };
+    auto engine =
+        std::make_unique<SyncEngine>(list, device.folder.filePath("state"), collection, settings);
+    std::optional<SyncReport> report;
+    bool programGone = false;
+    QTimer cut;
+    cut.setSingleShot(true);
+    QObject::connect(&cut, &QTimer::timeout, [&] {
+        if (cutKind == Cut::ServerDies) server.kill();
+        if (cutKind == Cut::ProgramDies) programGone = true;
+    });
+    if (cutKind != Cut::None) cut.start(cutAfterMs);
+    engine->Run([&](const SyncReport& r) { report = r; });
+    const bool ended = QTest::qWaitFor([&] { return report.has_value() || programGone; }, 120000);
+    cut.stop();
+    engine.reset();
+    if (!server.running()) {
+        EXPECT_TRUE(server.restart()) << server.error().toStdString();
+    }
+    if (!ended) ADD_FAILURE() << "the sync never ended";
+    return report.value_or(SyncReport());
+}
+
+class SyncProperty : public CalDavTest {};
+
+TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLost) {
+    DavSettings settings = SettingsFor(server());
+    settings.timeoutMs = 5000;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        DavTestClient dav(SettingsFor(server()));
+        const QUrl collection = NewCollection(dav, server(), "p" + QString::number(seed));
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Device devices[2];
+        std::set<CString> written;
+        int counter = 0;
+        auto newText = [&] {
+            CString t = "s" + std::to_string(seed) + "-" + std::to_string(counter++);
+            written.insert(t);
+            return t;
+        };
+        std::set<QString> foreignItems;
+        for (int step = 0; step < 24; ++step) {
+            const int who = pick(4);
+            if (who < 2) {
+                Device& d = devices[who];
+                const int n = static_cast<int>(d.table.size());
+                const int op = n == 0 ? 0 : pick(4);
+                if (op == 0) {
+                    SyncTask t;
+                    t.text = newText();
+                    t.time = CTime(kT0 + step);
+                    d.table.push_back(t);
+                } else if (op == 1) {
+                    SyncTask& t = d.table[pick(n)];
+                    if (t.state == TASK_OPEN) {
+                        written.erase(t.text);
+                        t.text = newText();
+                    }
+                } else if (op == 2) {
+                    SyncTask& t = d.table[pick(n)];
+                    if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(kT0 + step);
+                } else {
+                    SyncTask& t = d.table[pick(n)];
+                    if (t.state == TASK_DONE) t.state = TASK_OPEN;
+                }
+                d.written = CTime::GetCurrentTime().GetTime() + 1;
+            } else if (who == 2) {
+                // Another client adds a task of its own, with properties Quonda does not map.
+                const QByteArray uid =
+                    "foreign-" + QByteArray::number(seed) + "-" + QByteArray::number(step);
+                const CString text = newText();
+                const QByteArray object =
+                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
+                    "UID:" +
+                    uid +
+                    "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + QByteArray::fromStdString(text) +
+                    "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid +
+                    "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+                const QString href = collection.path() + QString::fromLatin1(uid) + ".ics";
+                ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, href), object).error.ok());
+                foreignItems.insert(QString::fromLatin1(uid));
+            } else {
+                const int d = pick(2);
+                const int cut = pick(6);
+                SyncOnce(devices[d], collection, settings, server(),
+                         cut == 0   ? Cut::ServerDies
+                         : cut == 1 ? Cut::ProgramDies
+                                    : Cut::None,
+                         pick(300));
+            }
+        }
+        for (int round = 0; round < 2; ++round)
+            for (Device& d : devices) {
+                const SyncReport report = SyncOnce(d, collection, settings, server());
+                ASSERT_TRUE(report.ok()) << report.error << "\n"
+                                         << server().log().right(3000).toStdString();
+            }
+
+        // An item without DUE has the time it arrived on each device: no time of the server's.
+        auto contents = [](const std::vector<SyncTask>& table) {
+            std::multiset<std::pair<CString, int>> out;
+            for (const SyncTask& t : table) out.insert({t.text, t.state});
+            return out;
+        };
+        EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
+        const DavTestClient::Items listed = dav.listEtags(collection);
+        QStringList hrefs;
+        for (const DavItem& item : listed.items) hrefs.append(item.href);
+        const QList<DavItem> items = dav.multiget(collection, hrefs).items;
+        EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
+        std::vector<SyncTask> onServer;
+        for (const DavItem& item : items) {
+            QString error;
+            const auto read = ReadVTodo(item.data, CTime(kT0), &error);
+            ASSERT_TRUE(read) << error.toStdString();
+            onServer.push_back(read->task);
+            if (read->hasDue) {
+                for (const Device& d : devices)
+                    for (const SyncTask& t : d.table) {
+                        if (t.text == read->task.text) {
+                            EXPECT_EQ(t.time, read->task.time) << t.text;
+                        }
+                    }
+            }
+            const QString uid = QString::fromLatin1(read->uid);
+            if (foreignItems.count(uid)) {
+                EXPECT_TRUE(item.data.contains("DESCRIPTION:note " + read->uid + "\r\n"))
+                    << item.data.toStdString();
+                EXPECT_TRUE(item.data.contains("X-OTHER;P=1:" + read->uid + "\r\n"));
+                foreignItems.erase(uid);
+            }
+        }
+        EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
+        std::set<CString> onServerTexts;
+        for (const SyncTask& t : onServer) onServerTexts.insert(t.text);
+        for (const Device& d : devices) {
+            std::set<CString> texts;
+            for (const SyncTask& t : d.table) texts.insert(t.text);
+            EXPECT_EQ(texts, onServerTexts);
+            for (const CString& t : written) EXPECT_TRUE(texts.count(t)) << t << " lost";
+        }
+    }
+}
+
+ON_EVERY_SERVER(SyncProperty);
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "app/listsync.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -238,7 +239,7 @@ void ListSync::Run(const QString& password) {
             SyncReport failed;
             failed.error.kind = DavError::CertificateRefused;
             Tell(kCaFileUnusable,
-                 ProgramText::Tr(ProgramText::kSyncCaFile).arg(m_link->caFile, why), m_asked);
+                 ProgramText::Tr(ProgramText::kSyncCaFile).arg(QDir::toNativeSeparators(m_link->caFile), why), m_asked);
             Finished(failed);
             return;
         }
@@ -407,7 +408,7 @@ void ListSync::OnSyncSettings() {
     }
     if (result != IDOK || !dlg.m_link) return;
     if (!SaveSyncLink(m_path, *dlg.m_link)) {
-        AfxMessageBox(ProgramText::Tr(ProgramText::kSyncLinkNotSaved).arg(m_path),
+        AfxMessageBox(ProgramText::Tr(ProgramText::kSyncLinkNotSaved).arg(QDir::toNativeSeparators(m_path)),
                       MessageIcon::Exclamation);
         return;
     }

@@ -450,8 +450,9 @@ void CQuondaView::OnAdd() {
     dlg.m_text = initial.text;
     if (dlg.DoModal() == IDOK) {
         const int slot = doc->m_count;
-        RecordStep(AddItemStep(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark}),
-                   m_addButton->text());
+        ItemValues confirmed{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark};
+        confirmed.due = GivesDueDate(initial, confirmed);
+        RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);

@@ -83,7 +83,7 @@ std::vector<int> DueSlots(const CQuondaDoc& doc, CTime now, CTime limit) {
     const int64_t startOfToday = Breakable(n) ? days.StartOfDay(n) : n;
     std::vector<Due> due;
     for (int s = 0; s < doc.m_count; ++s) {
-        if (doc.m_state[s] != TASK_OPEN) continue;
+        if (doc.m_state[s] != TASK_OPEN || !doc.IsDueDate(s)) continue;
         // An empty text has no row to print, and a separator's row is a heading with no date.
         const CString& text = doc.m_text[s];
         if (text.empty() || text[0] == '-') continue;

@@ -13,12 +13,12 @@ bool Breaks(int64_t time) {
     return time >= 0 && time <= CTime::kLastShownTime;
 }
 
-// An open task the board shows with its date: a heading ("-" first) shows none, and a task
-// without text is not shown at all.
+// An open task whose date is a due date and that the board shows with its date: a heading ("-"
+// first) shows none, and a task without text is not shown at all.
 bool Remindable(const CQuondaDoc& doc, int slot) {
     const CString& text = doc.m_text[slot];
-    return doc.m_state[slot] == TASK_OPEN && !text.empty() && text[0] != '-' &&
-           Breaks(doc.m_time[slot].GetTime());
+    return doc.m_state[slot] == TASK_OPEN && doc.IsDueDate(slot) && !text.empty() &&
+           text[0] != '-' && Breaks(doc.m_time[slot].GetTime());
 }
 
 // Computes when tasks come due. Breaking times down through the time zone is the costly part, so

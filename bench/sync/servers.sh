@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# The sync at N tasks (default 10,000) against a local Xandikos, each figure a whole process
-# timed by farm-bench beside its floor in the same run: the first sync of an empty list from a
-# collection another device filled, against one calendar-query with all data (curl); a sync with
-# nothing changed, against a bare sync-collection REPORT with the current token (curl).
-# Usage: bench/sync/xandikos.sh [--tasks N] [--cli build/src/cli/quonda-cli] [--runs R]
-# Xandikos commits each PUT to git, so the collection is filled by one commit of all the items
-# into its store before the server starts, as another device's uploads would have left it.
+# The sync at N tasks (default 10,000) against a local Xandikos or Radicale, each figure a whole
+# process timed by farm-bench beside its floor in the same run: the first sync of an empty list
+# from a collection another device filled, against one calendar-query with all data (curl); a
+# sync with nothing changed, against a bare sync-collection REPORT with the current token (curl).
+# Usage: bench/sync/servers.sh [--server xandikos|radicale] [--tasks N] [--cli PATH] [--runs R]
+# Uploads of N items would cost minutes (Xandikos commits each PUT to git, Radicale checks each
+# new UID against all the others), so the collection is written into the server's storage
+# before it starts, as another device's uploads would have left it; Radicale then reads every
+# item once to build its cache (a minute at 10,000), before anything is timed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 tasks=10000
 cli="$root/build/src/cli/quonda-cli"
 runs=5
+kind=xandikos
 while [ $# -gt 0 ]; do
     case $1 in
+        --server) kind=$2; shift 2 ;;
         --tasks) tasks=$2; shift 2 ;;
         --cli) cli=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
-        *) echo "usage: $0 [--tasks N] [--cli PATH] [--runs R]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--server xandikos|radicale] [--tasks N] [--cli PATH] [--runs R]" >&2
+           exit 2 ;;
     esac
 done
 cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
@@ -27,17 +32,27 @@ export XDG_CONFIG_HOME="$work/config-home" XDG_DATA_HOME="$work/data-home" TZ=As
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-home="$work/storage/alice/calendars"
-collection="http://127.0.0.1:$port/alice/calendars/bench/"
+if [ "$kind" = radicale ]; then
+    home="$work/storage/collection-root/alice"
+    collection="http://127.0.0.1:$port/alice/bench/"
+else
+    home="$work/storage/alice/calendars"
+    collection="http://127.0.0.1:$port/alice/calendars/bench/"
+fi
 
 # N tasks as another client writes them, every tenth finished, texts in Japanese, in one
 # commit of the collection's git store.
 mkdir -p "$home/bench"
-python3 - "$home/bench" "$tasks" <<'END'
-import os, sys
-folder, n = sys.argv[1], int(sys.argv[2])
-with open(os.path.join(folder, ".xandikos"), "w") as f:
-    f.write("[DEFAULT]\ntype = calendar\ndisplayname = bench\n")
+python3 - "$home/bench" "$tasks" "$kind" <<'END'
+import json, os, sys
+folder, n, kind = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+if kind == "radicale":
+    with open(os.path.join(folder, ".Radicale.props"), "w") as f:
+        json.dump({"tag": "VCALENDAR", "D:displayname": "bench",
+                   "C:supported-calendar-component-set": "VTODO"}, f)
+else:
+    with open(os.path.join(folder, ".xandikos"), "w") as f:
+        f.write("[DEFAULT]\ntype = calendar\ndisplayname = bench\n")
 for i in range(n):
     done = i % 10 == 0
     lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//bench//EN", "BEGIN:VTODO",
@@ -48,18 +63,28 @@ for i in range(n):
     with open(os.path.join(folder, f"{i}.ics"), "w", newline="") as f:
         f.write("\r\n".join(lines))
 END
-git -C "$home/bench" init -q
-git -C "$home/bench" add -A
-git -C "$home/bench" -c user.name=bench -c user.email=bench@localhost commit -qm seed
-
-xandikos --directory "$work/storage" --listen-address 127.0.0.1 --port "$port" \
-    --current-user-principal /alice/ --defaults > "$work/xandikos.log" 2>&1 &
-server=$!
+if [ "$kind" = radicale ]; then
+    printf '[server]\nhosts = 127.0.0.1:%s\n[auth]\ntype = none\n[storage]\nfilesystem_folder = %s\n[web]\ntype = none\n[logging]\nlevel = warning\n' \
+        "$port" "$work/storage" > "$work/radicale.conf"
+    radicale -C "$work/radicale.conf" > "$work/server.log" 2>&1 &
+    server=$!
+    version="Radicale $(radicale --version)"
+else
+    git -C "$home/bench" init -q
+    git -C "$home/bench" add -A
+    git -C "$home/bench" -c user.name=bench -c user.email=bench@localhost commit -qm seed
+    xandikos --directory "$work/storage" --listen-address 127.0.0.1 --port "$port" \
+        --current-user-principal /alice/ --defaults > "$work/server.log" 2>&1 &
+    server=$!
+    version="Xandikos $(xandikos --version 2>&1 | tail -1)"
+fi
 for _ in $(seq 100); do
     curl -s -o /dev/null "http://127.0.0.1:$port/" && break
     sleep 0.1
 done
-echo "== $tasks tasks, Xandikos $(xandikos --version 2>&1 | tail -1) on 127.0.0.1:$port"
+echo "== $tasks tasks, $version on 127.0.0.1:$port"
+# Radicale's first look at items it did not write itself builds its cache: not the client's.
+curl -s -o /dev/null -X PROPFIND -H 'Depth: 1' "$collection"
 
 # Each run of the first sync starts from an empty list and no record.
 PYTHONPATH="$root/tests/e2e" python3 -c 'import sys, quonda_files as qf; qf.write_task_file(sys.argv[1], [])' "$work/empty.qndlst"

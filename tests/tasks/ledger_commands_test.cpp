@@ -103,13 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CQuondaDoc& d) { FinishItem(d, 0, CTime(kLater)); },
                    {{"A", {TaskField::State}}},
                    {}},
-        ChangeCase{
-            "Exclude", [](CQuondaDoc& d) { ExcludeItem(d, 2); }, {{"C", {TaskField::State}}}, {}},
+        ChangeCase{"Exclude",
+                   [](CQuondaDoc& d) { ExcludeItem(d, 2, CTime(kLater)); },
+                   {{"C", {TaskField::State}}},
+                   {}},
         ChangeCase{
             "Restore", [](CQuondaDoc& d) { RestoreItem(d, 2); }, {{"C", {TaskField::State}}}, {}},
         ChangeCase{"BringBack",
                    [](CQuondaDoc& d) {
-                       ExcludeItem(d, 2);
+                       ExcludeItem(d, 2, CTime(kLater));
                        BringBackItem(d, 2);
                    },
                    {{"C", {TaskField::State}}},

@@ -28,7 +28,9 @@ done
 cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
 
 work=$(mktemp -d)
+# Radicale takes any password (auth none) but wants a user; Xandikos asks none.
 export XDG_CONFIG_HOME="$work/config-home" XDG_DATA_HOME="$work/data-home" TZ=Asia/Tokyo
+export QUONDA_SYNC_PASSWORD=bench
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
@@ -84,7 +86,7 @@ for _ in $(seq 100); do
 done
 echo "== $tasks tasks, $version on 127.0.0.1:$port"
 # Radicale's first look at items it did not write itself builds its cache: not the client's.
-curl -s -o /dev/null -X PROPFIND -H 'Depth: 1' "$collection"
+curl -s -o /dev/null -u alice:bench -X PROPFIND -H 'Depth: 1' "$collection"
 
 # Each run of the first sync starts from an empty list and no record.
 PYTHONPATH="$root/tests/e2e" python3 -c 'import sys, quonda_files as qf; qf.write_task_file(sys.argv[1], [])' "$work/empty.qndlst"
@@ -93,18 +95,18 @@ cat > "$work/first-sync.sh" <<END
 set -e
 rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 cp "$work/empty.qndlst" "$work/list.qndlst"
-exec "$cli" sync "$work/list.qndlst" --url "http://127.0.0.1:$port/" --collection bench
+exec "$cli" sync "$work/list.qndlst" --url "http://127.0.0.1:$port/" --user alice --collection bench
 END
 chmod +x "$work/first-sync.sh"
 "$work/first-sync.sh" | tail -1
 query='<?xml version="1.0"?><C:calendar-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><D:prop><D:getetag/><C:calendar-data/></D:prop><C:filter><C:comp-filter name="VCALENDAR"><C:comp-filter name="VTODO"/></C:comp-filter></C:filter></C:calendar-query>'
 echo "-- first sync of an empty list, against one calendar-query with all data"
-farm-bench -n "$runs" --timeout 3000 --vs "curl -s -o /dev/null --fail -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary '$query' $collection" \
+farm-bench -n "$runs" --timeout 3000 --vs "curl -s -o /dev/null -u alice:bench --fail -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary '$query' $collection" \
     -- "$work/first-sync.sh"
 
-token=$(curl -s -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary \
+token=$(curl -s -u alice:bench -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary \
     '<?xml version="1.0"?><sync-collection xmlns="DAV:"><sync-token/><sync-level>1</sync-level><prop><getetag/></prop></sync-collection>' \
     "$collection" | sed -n 's:.*<[^>]*sync-token>\([^<]*\)</[^>]*sync-token>.*:\1:p' | tail -1)
 echo "-- a sync with nothing changed, against a bare sync-collection REPORT"
-farm-bench -n "$runs" --timeout 3000 --vs "curl -s -o /dev/null --fail -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary '<?xml version=\"1.0\"?><sync-collection xmlns=\"DAV:\"><sync-token>$token</sync-token><sync-level>1</sync-level><prop><getetag/></prop></sync-collection>' $collection" \
+farm-bench -n "$runs" --timeout 3000 --vs "curl -s -o /dev/null -u alice:bench --fail -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary '<?xml version=\"1.0\"?><sync-collection xmlns=\"DAV:\"><sync-token>$token</sync-token><sync-level>1</sync-level><prop><getetag/></prop></sync-collection>' $collection" \
     -- "$cli" sync "$work/list.qndlst"

@@ -270,6 +270,21 @@ INSTANTIATE_TEST_SUITE_P(
                  kBerlin1025_0900}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
+// A date that only dates its task (the editor's proposal kept, or past when the ledger first met
+// it) never reminds; the due date beside it at the same moment does.
+TEST(ReminderPlanningOfDueDates, OnlyADueDateReminds) {
+    ScopedTimeZone zone("Asia/Tokyo");
+    auto doc = std::make_unique<CQuondaDoc>();
+    TaskRecord dated = Timed("dated", kTokyo1216_1000);
+    dated.due = false;
+    AddTask(*doc, dated);
+    AddTask(*doc, Timed("due", kTokyo1216_1000));
+    const ReminderPlan plan = PlanReminders(
+        *doc, ReminderSettings(), ReminderMemory{kTokyo1216_0900, {}}, kTokyo1216_1000 + kMinute);
+    ASSERT_EQ(plan.due.size(), 1u);
+    EXPECT_EQ(plan.due[0].slot, 1);
+}
+
 TEST(ReminderMemoryAfterShowing, AnEditedTimeArmsTheTaskAgain) {
     ScopedTimeZone zone("Asia/Tokyo");
     auto doc = std::make_unique<CQuondaDoc>();

@@ -20,7 +20,10 @@ struct TaskRecord {
     int showTime = 0;
     int64_t time = 0;
     int64_t doneTime = 0;
+    // The ledger's due flag: a table made here holds due dates unless a test says otherwise.
+    bool due = true;
 
+    // The six fields of the file; the due flag is the ledger's.
     bool operator==(const TaskRecord& other) const;
     bool operator!=(const TaskRecord& other) const { return !(*this == other); }
 };

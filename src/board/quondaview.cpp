@@ -426,11 +426,13 @@ void CQuondaView::OnSelchangeDoneList() {
 void CQuondaView::OnAdd() {
     CQuondaDoc* doc = GetDocument();
     if (!CanAddItem(*doc)) return;
-    const std::optional<ItemValues> values =
-        m_editItem(window(), NewItemValues(CTime::GetCurrentTime()));
+    const ItemValues proposal = NewItemValues(CTime::GetCurrentTime());
+    const std::optional<ItemValues> values = m_editItem(window(), proposal);
     if (values) {
         const int slot = doc->m_count;
-        RecordStep(AddItemStep(*doc, *values), m_addButton->text());
+        ItemValues confirmed = *values;
+        confirmed.due = GivesDueDate(proposal, confirmed);
+        RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);

@@ -301,6 +301,9 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+        // The sanitizer build's runtime need not come first: the library is built without it.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
         // Under the sanitizers the preloaded library comes before their runtime.
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));

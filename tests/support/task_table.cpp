@@ -38,6 +38,9 @@ void SetTask(CQuondaDoc& doc, int slot, const TaskRecord& task) {
 int AddTask(CQuondaDoc& doc, const TaskRecord& task) {
     const int slot = doc.m_count;
     SetTask(doc, slot, task);
+    // An identity of its own, as the ledger gives every task (the first note of the table may
+    // give it another).
+    if (doc.m_ledger[slot].id.IsNull()) doc.m_ledger[slot].id = TaskId::Random();
     doc.m_count = slot + 1;
     return slot;
 }

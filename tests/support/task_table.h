@@ -32,7 +32,7 @@ void PrintTo(const TaskRecord& task, std::ostream* os);
 
 // A table of open tasks with these texts, in order, all made at 2024-12-31 09:00 JST.
 std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts);
-// Fills slot m_count with task and counts it; returns the slot.
+// Fills slot m_count with task, with an identity of its own, and counts it; returns the slot.
 int AddTask(CQuondaDoc& doc, const TaskRecord& task);
 // Fills slot with task without touching m_count.
 void SetTask(CQuondaDoc& doc, int slot, const TaskRecord& task);

@@ -101,6 +101,12 @@ void CSingleDocTemplate::UpdateViews() {
 
 SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     CDocument* doc = m_document.get();
+    // Both versions kept where the document can tell them apart: nothing to ask.
+    if (doc->MergeWithOwnFile()) {
+        const SaveResult saved = doc->SaveToOwnFile();
+        UpdateViews();
+        return saved;
+    }
     const QString question =
         FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
     switch (AfxMessageBox(question, MessageIcon::Exclamation,

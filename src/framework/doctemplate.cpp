@@ -1,5 +1,6 @@
 #include "framework/doctemplate.h"
 
+#include <QDir>
 #include <QApplication>
 
 #include "framework/diskfile.h"
@@ -108,7 +109,8 @@ SaveResult CSingleDocTemplate::ResolveOutsideChange() {
         return saved;
     }
     const QString question =
-        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
+        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion)
+            .arg(QDir::toNativeSeparators(doc->GetPathName()));
     switch (AfxMessageBox(question, MessageIcon::Exclamation,
                           MessageButtons::OverwriteReloadSaveAsCancel)) {
         case IDOVERWRITE:

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDBusConnection>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/aboutdlg.h"
+#include "desktop/desktopintegration.h"
 #include "app/listreminders.h"
 #include "app/listsync.h"
 #include "app/mainfrm.h"
@@ -31,6 +32,7 @@
 #include "framework/messagebox.h"
 #include "framework/profile.h"
 #include "programtext.h"
+#include "remind/desktopnotifier.h"
 #include "resource.h"
 #include "settingstable.h"
 #include "store/quondadoc.h"
@@ -77,7 +79,7 @@ void BindHistoryCommand(CFrameMenu& menu, int id, const char* itemFormat, ViewOf
 }  // namespace
 
 QString StoredLastFile(CSettingsStore& settings) {
-    return ProgramSettings::Read(settings, ProgramSettings::kLastFile);
+    return QDir::fromNativeSeparators(ProgramSettings::Read(settings, ProgramSettings::kLastFile));
 }
 
 void ReopenLastFile(CDocument& document, const QString& last) {
@@ -102,7 +104,7 @@ bool CQuondaApp::InitApplication() {
     auto* translator = new QTranslator(qApp);
     if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();
-    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    InstallProgramFont();
     // The program ends when its main window has closed its document, not when a window shuts.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("quonda"));
@@ -216,7 +218,7 @@ bool CQuondaApp::InitInstance() {
     m_sync->Look();
     m_reminders =
         std::make_unique<ListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
-                                        [this] { return NotificationBus(); });
+                                        NewNotifier());
     QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
         reminders->Start();
         reminders->Replan();
@@ -224,8 +226,8 @@ bool CQuondaApp::InitInstance() {
     return true;
 }
 
-QDBusConnection CQuondaApp::NotificationBus() {
-    return QDBusConnection::sessionBus();
+DesktopNotifier* CQuondaApp::NewNotifier() {
+    return NewDesktopNotifier();
 }
 
 void CQuondaApp::OnCloseMainFrame() {
@@ -268,9 +270,7 @@ void CQuondaApp::RegisterShellFileTypes() {
     // paint, on a machine of few cores above all.
     QTimer::singleShot(kRegistrationDelayMs, qApp, [this] {
         const QString program = QCoreApplication::applicationFilePath();
-        const DesktopFolders folders = DesktopFolders::FromEnvironment();
-        m_registration.reset(
-            QThread::create([program, folders] { RegisterDesktopIntegration(program, folders); }));
+        m_registration.reset(QThread::create([program] { RegisterForCurrentUser(program); }));
         m_registration->start(QThread::LowPriority);
     });
 }

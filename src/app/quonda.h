@@ -11,7 +11,7 @@
 struct FrameworkHookTable;
 class CDocument;
 class ListReminders;
-class QDBusConnection;
+class DesktopNotifier;
 class ListSync;
 class CSettingsStore;
 class QThread;
@@ -42,8 +42,8 @@ public:
 
 protected:
     void BindCommands(CFrameMenu& menu) override;
-    // The bus of the desktop's notification service: the session bus.
-    virtual QDBusConnection NotificationBus();
+    // What tells the reminders: the system's own notifier.
+    virtual DesktopNotifier* NewNotifier();
 
 private:
     void InstallFrameworkHooks();

@@ -1,5 +1,6 @@
 #include "framework/doctemplate.h"
 
+#include <QDir>
 #include <QApplication>
 
 #include "framework/diskfile.h"
@@ -102,7 +103,8 @@ void CSingleDocTemplate::UpdateViews() {
 SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     CDocument* doc = m_document.get();
     const QString question =
-        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
+        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion)
+            .arg(QDir::toNativeSeparators(doc->GetPathName()));
     switch (AfxMessageBox(question, MessageIcon::Exclamation,
                           MessageButtons::OverwriteReloadSaveAsCancel)) {
         case IDOVERWRITE:

@@ -28,6 +28,7 @@
 #include "framework/menu.h"
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
+#include "remind/busnotifier.h"
 #include "resource.h"
 #include "settingstable.h"
 #include "support/file_bytes.h"
@@ -86,9 +87,10 @@ public:
     void RegisterShellFileTypes() override { log << QStringLiteral("register"); }
 
 protected:
-    QDBusConnection NotificationBus() override {
-        return notificationBus ? notificationBus()
-                               : QDBusConnection(QStringLiteral("no notification service"));
+    DesktopNotifier* NewNotifier() override {
+        return new BusNotifier(notificationBus ? notificationBus : [] {
+            return QDBusConnection(QStringLiteral("no notification service"));
+        });
     }
     std::unique_ptr<CSettingsStore> CreateSettingsStore(const QString& organisation,
                                                         const QString& application) override {

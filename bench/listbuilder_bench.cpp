@@ -36,7 +36,7 @@ void BM_AllOpenEveryText(benchmark::State& state) {
     for (auto _ : state) {
         ListRows rows = BuildListRows(*doc, FilterSettings{});
         size_t bytes = 0;
-        for (size_t r = 0; r < rows.open.size(); ++r) bytes += rows.open.text(r).size();
+        for (size_t r = 0; r < rows.open.Size(); ++r) bytes += rows.open.Text(r).size();
         benchmark::DoNotOptimize(bytes);
     }
 }

@@ -618,11 +618,11 @@ void CQuondaView::ApplyListColours() {
 }
 
 const std::vector<int>& CQuondaView::OpenRowSlots() const {
-    return m_openModel->rows().rowSlots();
+    return m_openModel->rows().RowSlots();
 }
 
 const std::vector<int>& CQuondaView::DoneRowSlots() const {
-    return m_doneModel->rows().rowSlots();
+    return m_doneModel->rows().RowSlots();
 }
 
 bool CQuondaView::AnyFilterBoxTicked() const {

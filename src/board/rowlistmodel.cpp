@@ -9,13 +9,13 @@ void RowListModel::SetRows(RowList rows) {
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.Size());
 }
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() ||
-        static_cast<size_t>(index.row()) >= m_rows.size()) {
+        static_cast<size_t>(index.row()) >= m_rows.Size()) {
         return QVariant();
     }
-    return QStringFromAnsi(m_rows.text(static_cast<size_t>(index.row())));
+    return QStringFromAnsi(m_rows.Text(static_cast<size_t>(index.row())));
 }

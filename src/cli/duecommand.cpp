@@ -24,13 +24,13 @@ int RunDue(const CliRequest& request) {
     // Numbered as the board numbers the to-do list with no filter ticked: finish's numbers.
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     std::vector<int> rowOfSlot(static_cast<size_t>(doc->m_count), -1);
-    for (size_t r = 0; r < rows.open.size(); ++r) {
-        rowOfSlot[static_cast<size_t>(rows.open.slot(r))] = static_cast<int>(r);
+    for (size_t r = 0; r < rows.open.Size(); ++r) {
+        rowOfSlot[static_cast<size_t>(rows.open.Slot(r))] = static_cast<int>(r);
     }
     CString ansi;
     for (const int slot : dueSlots) {
         const int row = rowOfSlot[static_cast<size_t>(slot)];
-        AppendRowLine(ansi, row + 1, rows.open.text(static_cast<size_t>(row)));
+        AppendRowLine(ansi, row + 1, rows.open.Text(static_cast<size_t>(row)));
     }
     return WriteOutput(Utf8FromAnsi(ansi)) ? kExitDone : kExitDueTrouble;
 }

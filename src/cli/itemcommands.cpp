@@ -56,7 +56,7 @@ int RunRowCommand(const CliRequest& request) {
     return ChangeList(request.file, false, [&](CQuondaDoc& doc) {
         // Rows are numbered as the board shows the list with no filter ticked.
         const ListRows rows = BuildListRows(doc, FilterSettings{});
-        const std::vector<int>& listSlots = doneList ? rows.done.rowSlots() : rows.open.rowSlots();
+        const std::vector<int>& listSlots = doneList ? rows.done.RowSlots() : rows.open.RowSlots();
         const int count = static_cast<int>(listSlots.size());
         const int row = request.row - 1;
         const int slot = SlotOfRow(listSlots.data(), count, row);

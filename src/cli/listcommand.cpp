@@ -29,16 +29,16 @@ std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSetting
         numberOfSlot.assign(static_cast<size_t>(doc.m_count), 0);
         const ListRows all = BuildListRows(doc, FilterSettings{});
         const RowList& whole = ListOf(all, doneList);
-        for (size_t r = 0; r < whole.size(); ++r) {
-            numberOfSlot[static_cast<size_t>(whole.slot(r))] = static_cast<int>(r + 1);
+        for (size_t r = 0; r < whole.Size(); ++r) {
+            numberOfSlot[static_cast<size_t>(whole.Slot(r))] = static_cast<int>(r + 1);
         }
     }
     CString ansi;
-    ansi.reserve(list.size() * 48);
-    for (size_t r = 0; r < list.size(); ++r) {
+    ansi.reserve(list.Size() * 48);
+    for (size_t r = 0; r < list.Size(); ++r) {
         const int number =
-            numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[list.slot(r)];
-        AppendRowLine(ansi, number, list.text(r));
+            numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[list.Slot(r)];
+        AppendRowLine(ansi, number, list.Text(r));
     }
     return Utf8FromAnsi(ansi);
 }

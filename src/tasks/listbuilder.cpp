@@ -6,6 +6,7 @@
 #include "framework/codepage.h"
 #include "framework/localtimecache.h"
 #include "store/quondadoc.h"
+#include "tasks/duerule.h"
 #include "tasks/rowprefix.h"
 
 namespace {
@@ -33,7 +34,7 @@ void AppendOpenPrefix(CString& row, bool marked, bool showTime, const LocalTimeF
 
 }  // namespace
 
-CString RowList::text(size_t row) const {
+CString RowList::Text(size_t row) const {
     const int s = m_slots[row];
     const CString& itemText = m_doc->m_text[s];
     if (m_localTime == nullptr) m_localTime = std::make_unique<LocalTimeCache>();
@@ -42,7 +43,7 @@ CString RowList::text(size_t row) const {
         out.reserve(kDonePrefixWidth + itemText.size());
         AppendRowDate(out, m_localTime->Get(m_doc->m_doneTime[s]));
         out += ' ';
-    } else if (!m_filtering && !itemText.empty() && itemText[0] == '-') {
+    } else if (!m_filtering && IsHeading(itemText)) {
         out.reserve(sizeof kSeparatorPrefix - 1 + itemText.size());
         out += kSeparatorPrefix;
     } else {
@@ -92,8 +93,8 @@ ListRows BuildListRows(const CQuondaDoc& doc, const FilterSettings& filters) {
                   RowList(doc, RowList::Kind::Done, filtering)};
 
     // Room for every task in each list: slots are small, and what is not written is not touched.
-    rows.open.reserve(static_cast<size_t>(doc.m_count));
-    rows.done.reserve(static_cast<size_t>(doc.m_count));
+    rows.open.Reserve(static_cast<size_t>(doc.m_count));
+    rows.done.Reserve(static_cast<size_t>(doc.m_count));
 
     for (int s = 0; s < doc.m_count; ++s) {
         const CString& text = doc.m_text[s];

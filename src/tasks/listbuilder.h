@@ -33,14 +33,14 @@ public:
     RowList(const CQuondaDoc& doc, Kind kind, bool filtering)
         : m_doc(&doc), m_kind(kind), m_filtering(filtering) {}
 
-    size_t size() const { return m_slots.size(); }
-    bool empty() const { return m_slots.empty(); }
+    size_t Size() const { return m_slots.size(); }
+    bool Empty() const { return m_slots.empty(); }
     // The row's text in code page 932: its date prefix (or separator prefix), then the item text.
-    CString text(size_t row) const;
-    int slot(size_t row) const { return m_slots[row]; }
-    const std::vector<int>& rowSlots() const { return m_slots; }
+    CString Text(size_t row) const;
+    int Slot(size_t row) const { return m_slots[row]; }
+    const std::vector<int>& RowSlots() const { return m_slots; }
 
-    void reserve(size_t rows) { m_slots.reserve(rows); }
+    void Reserve(size_t rows) { m_slots.reserve(rows); }
     void AddRow(int slot) { m_slots.push_back(slot); }
 
 private:

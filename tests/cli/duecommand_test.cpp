@@ -143,7 +143,7 @@ TEST_F(DueCommand, ItsNumbersAreTheRowsFinishTakes) {
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     const auto line = [&](int row) {
         return QByteArray::number(row) + '\t' +
-               QStringFromAnsi(CString(rows.open.text(static_cast<size_t>(row - 1)))).toUtf8() +
+               QStringFromAnsi(CString(rows.open.Text(static_cast<size_t>(row - 1)))).toUtf8() +
                '\n';
     };
 

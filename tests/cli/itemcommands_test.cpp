@@ -47,12 +47,12 @@ std::unique_ptr<CQuondaDoc> SampleTable() {
 int SlotOf(const CQuondaDoc& doc, bool doneList, int row) {
     const ListRows rows = BuildListRows(doc, FilterSettings{});
     const RowList& list = doneList ? rows.done : rows.open;
-    return list.slot(static_cast<size_t>(row - 1));
+    return list.Slot(static_cast<size_t>(row - 1));
 }
 
 void MoveRow(CQuondaDoc& doc, int row, bool up) {
     const ListRows rows = BuildListRows(doc, FilterSettings{});
-    const auto& listSlots = rows.open.rowSlots();
+    const auto& listSlots = rows.open.RowSlots();
     const int count = static_cast<int>(listSlots.size());
     const auto move = up ? PlanMoveUp(listSlots.data(), count, row - 1)
                          : PlanMoveDown(listSlots.data(), count, row - 1);
@@ -343,10 +343,10 @@ TEST_F(CliCommands, ListPrintsTheBoardsRowsNumberedInUtf8) {
         const ListRows rows = BuildListRows(*doc, filters);
         const RowList& list = done ? rows.done : rows.open;
         QByteArray out;
-        EXPECT_EQ(list.size(), numbers.size());
-        for (size_t r = 0; r < list.size() && r < numbers.size(); ++r) {
+        EXPECT_EQ(list.Size(), numbers.size());
+        for (size_t r = 0; r < list.Size() && r < numbers.size(); ++r) {
             out += QByteArray::number(numbers[r]) + '\t' +
-                   QStringFromAnsi(CString(list.text(r))).toUtf8() + '\n';
+                   QStringFromAnsi(CString(list.Text(r))).toUtf8() + '\n';
         }
         return out;
     };

@@ -34,10 +34,10 @@ protected:
     }
     static std::vector<CString> Texts(const RowList& rows) {
         std::vector<CString> out;
-        for (size_t r = 0; r < rows.size(); ++r) out.emplace_back(rows.text(r));
+        for (size_t r = 0; r < rows.Size(); ++r) out.emplace_back(rows.Text(r));
         return out;
     }
-    static const std::vector<int>& Slots(const RowList& rows) { return rows.rowSlots(); }
+    static const std::vector<int>& Slots(const RowList& rows) { return rows.RowSlots(); }
 
     ScopedTimeZone tz{"Asia/Tokyo"};
     std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
@@ -85,13 +85,13 @@ TEST_F(ListBuilding, ChoosesSlotsByStateAndSkipsEmptyOpenTexts) {
     EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0, 6));
     // A finished task with an empty text still has its row.
     EXPECT_THAT(Slots(rows.done), ::testing::ElementsAre(2, 4));
-    EXPECT_EQ(rows.done.text(1), "70/ 1/ 1 ");
+    EXPECT_EQ(rows.done.Text(1), "70/ 1/ 1 ");
 }
 
 TEST_F(ListBuilding, EmptyTableGivesNoRows) {
     const ListRows rows = BuildListRows(*doc, Ticked({"x"}));
-    EXPECT_TRUE(rows.open.empty());
-    EXPECT_TRUE(rows.done.empty());
+    EXPECT_TRUE(rows.open.Empty());
+    EXPECT_TRUE(rows.done.Empty());
 }
 
 TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
@@ -102,10 +102,10 @@ TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
     AddTask(*doc, {"-Play"});
 
     const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
-    EXPECT_EQ(unfiltered.open.text(0), "--------       -Work");
-    EXPECT_EQ(unfiltered.open.text(1).substr(0, 16), "  24/ 1/ 5      ");
-    EXPECT_EQ(unfiltered.open.text(2).substr(0, 16), "  24/ 1/ 5      ");
-    EXPECT_EQ(unfiltered.open.text(3), "  24/ 1/ 5       -space");
+    EXPECT_EQ(unfiltered.open.Text(0), "--------       -Work");
+    EXPECT_EQ(unfiltered.open.Text(1).substr(0, 16), "  24/ 1/ 5      ");
+    EXPECT_EQ(unfiltered.open.Text(2).substr(0, 16), "  24/ 1/ 5      ");
+    EXPECT_EQ(unfiltered.open.Text(3), "  24/ 1/ 5       -space");
 
     const ListRows filtered = BuildListRows(*doc, Ticked({"Work"}));
     EXPECT_THAT(Texts(filtered.open), ::testing::ElementsAre("  24/ 1/ 5      -Work"));
@@ -123,8 +123,8 @@ TEST_F(ListBuilding, FiltersNarrowBothListsAlike) {
 
     // A ticked filter that has never held a text matches nothing.
     const ListRows empty = BuildListRows(*doc, Ticked({""}));
-    EXPECT_TRUE(empty.open.empty());
-    EXPECT_TRUE(empty.done.empty());
+    EXPECT_TRUE(empty.open.Empty());
+    EXPECT_TRUE(empty.done.Empty());
 }
 
 struct FilterCase {
@@ -194,8 +194,8 @@ TEST(RowTexts, AskedInAnyOrderAcrossAClockChange) {
         AddTask(*doc, {"t", TASK_OPEN, 0, 1, k20240330_2200Utc + i * 1200});
     }
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
-    ASSERT_EQ(rows.open.size(), 200u);
-    for (size_t r = rows.open.size(); r-- > 0;) {
+    ASSERT_EQ(rows.open.Size(), 200u);
+    for (size_t r = rows.open.Size(); r-- > 0;) {
         const QDateTime local = QDateTime::fromSecsSinceEpoch(
             static_cast<qint64>(k20240330_2200Utc + r * 1200), QTimeZone("Europe/Berlin"));
         const CString expected =
@@ -203,6 +203,6 @@ TEST(RowTexts, AskedInAnyOrderAcrossAClockChange) {
             FormatString("%2d/%2d/%2d %2d:%2d", local.date().year() % 100, local.date().month(),
                          local.date().day(), local.time().hour(), local.time().minute()) +
             "t";
-        ASSERT_EQ(rows.open.text(r), expected) << "row " << r;
+        ASSERT_EQ(rows.open.Text(r), expected) << "row " << r;
     }
 }

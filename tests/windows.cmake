@@ -76,3 +76,10 @@ endforeach()
 quonda_windows_suite(support_tests support/support_test.cpp)
 target_link_libraries(support_tests PRIVATE quonda_test_support GTest::gtest GTest::gmock
   GTest::gtest_main)
+
+# The desktop's side on Windows against the prefix's own registry and Credential Manager, each
+# under names of the test's own.
+quonda_windows_suite(desktop_tests desktop/desktopintegration_win_test.cpp
+  sync/passwordstore_win_test.cpp)
+target_link_libraries(desktop_tests PRIVATE quonda_desktop quonda_sync quonda_test_support
+  Qt6::Test GTest::gtest GTest::gtest_main)

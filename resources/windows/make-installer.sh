@@ -16,6 +16,8 @@ rm -rf "$stage" && mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" \
 cp "$program" "$cli" "$stage/"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network; do cp "$qt/bin/$dll.dll" "$stage/"; done
 cp "$libical" "$stage/"
+# libical's own zones (a TZID without its VTIMEZONE), where the sync looks for them.
+cp -r "$(dirname "$libical")/../share/libical/zoneinfo" "$stage/"
 cp "$gcc_dir/libstdc++-6.dll" "$gcc_dir/libgcc_s_seh-1.dll" \
   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"

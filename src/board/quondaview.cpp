@@ -121,8 +121,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     auto* doneList = qobject_cast<CModelListBox*>(GetDlgItem(IDC_DONE_LIST));
     openList->setModel(m_openModel);
     doneList->setModel(m_doneModel);
-    connect(openList, &CModelListBox::selChange, this, &CQuondaView::OnSelchangeOpenList);
-    connect(doneList, &CModelListBox::selChange, this, &CQuondaView::OnSelchangeDoneList);
+    connect(openList, &CModelListBox::SelChange, this, &CQuondaView::OnSelchangeOpenList);
+    connect(doneList, &CModelListBox::SelChange, this, &CQuondaView::OnSelchangeDoneList);
     const std::pair<int, void (CQuondaView::*)()> clicks[] = {
         {IDC_ADD, &CQuondaView::OnAdd},
         {IDC_FINISH, &CQuondaView::OnFinish},
@@ -146,8 +146,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     }
     // Enter or a double click on a row: the command a user would look for first, as each list's
     // tooltip says.
-    connect(openList, &CModelListBox::dblClk, this, &CQuondaView::OnEditItem);
-    connect(doneList, &CModelListBox::dblClk, this, &CQuondaView::OnRestore);
+    connect(openList, &CModelListBox::DblClk, this, &CQuondaView::OnEditItem);
+    connect(doneList, &CModelListBox::DblClk, this, &CQuondaView::OnRestore);
     openList->setToolTip(ProgramText::Tr(ProgramText::kOpenListTip));
     doneList->setToolTip(ProgramText::Tr(ProgramText::kDoneListTip));
     for (const BoardKey& key : kBoardKeys) {

@@ -102,6 +102,12 @@ void CSingleDocTemplate::UpdateViews() {
 
 SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     CDocument* doc = m_document.get();
+    // Both versions kept where the document can tell them apart: nothing to ask.
+    if (doc->MergeWithOwnFile()) {
+        const SaveResult saved = doc->SaveToOwnFile();
+        UpdateViews();
+        return saved;
+    }
     const QString question =
         FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion)
             .arg(QDir::toNativeSeparators(doc->GetPathName()));

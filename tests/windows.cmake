@@ -111,3 +111,10 @@ quonda_windows_suite(sync_tests sync/davxml_test.cpp sync/merge_test.cpp sync/vt
   sync/syncstate_test.cpp sync/sync_test_main.cpp)
 target_link_libraries(sync_tests PRIVATE quonda_sync quonda_test_support Qt6::Test GTest::gtest
   GTest::gmock)
+
+# The desktop's side on Windows against the prefix's own registry and Credential Manager, each
+# under names of the test's own.
+quonda_windows_suite(desktop_tests desktop/desktopintegration_win_test.cpp
+  sync/passwordstore_win_test.cpp)
+target_link_libraries(desktop_tests PRIVATE quonda_desktop quonda_sync quonda_test_support
+  Qt6::Test GTest::gtest GTest::gtest_main)

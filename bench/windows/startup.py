@@ -74,7 +74,9 @@ def main():
         shutil.copy(options.minimal, folder / "minimal_window.exe")
         listing = work / "big.qndlst"
         big_list(listing, options.tasks)
-        wine.run(["wineserver", "-p60"])  # one server for the whole run
+        # One server for the whole run; it outlives the call, so it gets no pipe to hold open.
+        subprocess.run(["wineserver", "-p60"], env=wine.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
         quonda = [wine.windows_path(folder / "quonda.exe"), wine.windows_path(listing)]
         minimal = [wine.windows_path(folder / "minimal_window.exe")]
         # Once each, not counted: the first start of a prefix loads everything from disk.

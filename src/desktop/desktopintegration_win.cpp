@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QString>
+#include <optional>
 #include <vector>
 
+#include "desktop/desktopkeys_win.h"
 #include "framework/fileexception.h"
 #include "programtext.h"
 
@@ -21,13 +23,17 @@ Q_LOGGING_CATEGORY(lcDesktop, "quonda.desktop", QtCriticalMsg)
 
 namespace {
 
-const wchar_t kClasses[] = L"Software\\Classes";
+std::wstring RunKey() {
+    return DesktopKeys().run.toStdWString();
+}
+
+// Where Task Manager's 無効にする keeps an entry switched off without removing it.
+std::wstring StartupApprovedKey() {
+    return DesktopKeys().startupApproved.toStdWString();
+}
+
 const wchar_t kExtension[] = L".qndlst";
 const wchar_t kProgId[] = L"Quonda.Document";
-const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-// Where Task Manager's 無効にする keeps an entry switched off without removing it.
-const wchar_t kStartupApprovedKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 const wchar_t kRunValue[] = L"Quonda";
 
 std::wstring Wide(const QString& text) {
@@ -38,18 +44,19 @@ QString Quoted(const QString& programPath) {
     return QLatin1Char('"') + QDir::toNativeSeparators(programPath) + QLatin1Char('"');
 }
 
-// The string value name (nullptr: the key's default) of key under HKCU; null when absent.
-QString ReadString(const std::wstring& key, const wchar_t* name) {
+// The string value name (nullptr: the key's default) of key under HKCU; nothing when absent,
+// which an empty value is not.
+std::optional<QString> ReadString(const std::wstring& key, const wchar_t* name) {
     DWORD type = 0;
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, &type, nullptr,
                      &size) != ERROR_SUCCESS) {
-        return QString();
+        return std::nullopt;
     }
     std::vector<wchar_t> value(size / sizeof(wchar_t) + 1, L'\0');
     if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, &type, value.data(),
                      &size) != ERROR_SUCCESS) {
-        return QString();
+        return std::nullopt;
     }
     return QString::fromWCharArray(value.data());
 }
@@ -78,8 +85,13 @@ FileErrorCause CauseOf(LSTATUS status) {
 
 }  // namespace
 
+DesktopRegistryKeys& DesktopKeys() {
+    static DesktopRegistryKeys keys;
+    return keys;
+}
+
 void RegisterForCurrentUser(const QString& programPath) {
-    const std::wstring classes = kClasses;
+    const std::wstring classes = DesktopKeys().classes.toStdWString();
     const std::wstring extension = classes + L"\\" + kExtension;
     const std::wstring progId = classes + L"\\" + kProgId;
     bool changed = false;
@@ -97,15 +109,15 @@ void RegisterForCurrentUser(const QString& programPath) {
 }
 
 QString LoginEntryLocation() {
-    return QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromWCharArray(kRunKey) +
-           QLatin1Char('\\') + QString::fromWCharArray(kRunValue);
+    return QStringLiteral("HKEY_CURRENT_USER\\") + DesktopKeys().run + QLatin1Char('\\') +
+           QString::fromWCharArray(kRunValue);
 }
 
 bool LoginEntryActive() {
-    if (ReadString(kRunKey, kRunValue).isEmpty()) return false;
+    if (ReadString(RunKey(), kRunValue).value_or(QString()).isEmpty()) return false;
     BYTE state[12] = {};
     DWORD size = sizeof(state);
-    if (RegGetValueW(HKEY_CURRENT_USER, kStartupApprovedKey, kRunValue, RRF_RT_REG_BINARY,
+    if (RegGetValueW(HKEY_CURRENT_USER, StartupApprovedKey().c_str(), kRunValue, RRF_RT_REG_BINARY,
                      nullptr, state, &size) != ERROR_SUCCESS ||
         size == 0) {
         return true;
@@ -115,18 +127,18 @@ bool LoginEntryActive() {
 }
 
 void WriteLoginEntry(const QString& programPath) {
-    const LSTATUS status = WriteString(kRunKey, kRunValue, Quoted(programPath));
+    const LSTATUS status = WriteString(RunKey(), kRunValue, Quoted(programPath));
     if (status != ERROR_SUCCESS) throw CFileException(CauseOf(status));
     // Ticked again after Task Manager switched it off: on is what the user asked for.
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kStartupApprovedKey, kRunValue);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, StartupApprovedKey().c_str(), kRunValue);
 }
 
 void RemoveLoginEntry() {
-    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValue);
+    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, RunKey().c_str(), kRunValue);
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
         throw CFileException(CauseOf(status));
     }
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kStartupApprovedKey, kRunValue);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, StartupApprovedKey().c_str(), kRunValue);
 }
 
 std::string StoredFilesHelp() {

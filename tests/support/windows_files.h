@@ -2,6 +2,7 @@
 // names (COLORREF, MB_OK...) the framework's own headers use too.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Sets or clears the read-only attribute.
@@ -17,6 +18,10 @@ struct RegistryValue {
     QString text;
 };
 RegistryValue ReadUserRegistry(const QString& key, const QString& name);
+// Writes a REG_BINARY value of HKEY_CURRENT_USER (Task Manager's switch of a login entry, say).
+bool WriteUserRegistryBinary(const QString& key, const QString& name, const QByteArray& data);
+// Removes a key of HKEY_CURRENT_USER with all under it; true when it is gone.
+bool DeleteUserRegistryTree(const QString& key);
 
 // Another program's handle on a file, shared with nobody, for the length of the object.
 class HeldWithoutSharing {

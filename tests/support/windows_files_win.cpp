@@ -39,6 +39,17 @@ RegistryValue ReadUserRegistry(const QString& key, const QString& name) {
     return value;
 }
 
+bool WriteUserRegistryBinary(const QString& key, const QString& name, const QByteArray& data) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, key.toStdWString().c_str(),
+                           name.toStdWString().c_str(), REG_BINARY, data.constData(),
+                           static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
+bool DeleteUserRegistryTree(const QString& key) {
+    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, key.toStdWString().c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 HeldWithoutSharing::HeldWithoutSharing(const QString& path)
     : m_handle(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}

@@ -24,7 +24,6 @@ CLASSES = r"HKCU\Software\Classes"
 UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quonda"
 RUN = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 SETTINGS = r"HKCU\Software\VELMORIX Quonda ListUp Program\Quonda"
-DESKTOP = "quonda,1280x1024"
 
 # Where the board's controls are on wine's desktop at scale 1, from the form's dialog units: the
 # window opens at the desktop's top left the first time, its client area below the caption and
@@ -49,8 +48,9 @@ class Failure(Exception):
 class Wine:
     """A fresh Japanese wine prefix and a private X display with wine's desktop on it."""
 
-    def __init__(self, work):
+    def __init__(self, work, screen=(1280, 1024)):
         self.work = work
+        self.screen = screen
         self.env = dict(os.environ)
         prefix = work / "prefix"
         locale = work / "locale"
@@ -72,7 +72,8 @@ class Wine:
                 continue
             # TrueColor (-cc 4): on Xvfb's default DirectColor visual wine dithers every
             # brush into sixteen colours.
-            self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24",
+            size = f"{self.screen[0]}x{self.screen[1]}"
+            self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{size}x24",
                                           "-cc", "4", "-nolisten", "tcp", "-noreset"],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(50):
@@ -103,7 +104,8 @@ class Wine:
         return result
 
     def start_on_desktop(self, args):
-        return subprocess.Popen(["wine", "explorer", f"/desktop={DESKTOP}", *args], env=self.env,
+        desktop = f"quonda,{self.screen[0]}x{self.screen[1]}"
+        return subprocess.Popen(["wine", "explorer", f"/desktop={desktop}", *args], env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     @staticmethod

@@ -79,7 +79,8 @@ def main():
     out = pathlib.Path(sys.argv[2]).resolve()
     out.mkdir(parents=True, exist_ok=True)
     for scale in (1, 1.5):
-        wine = Wine(out / "wine")
+        # Room for the window at 1.5 as well.
+        wine = Wine(out / "wine", screen=(1920, 1200))
         try:
             wine.start()
             shoot(wine, out, scale)

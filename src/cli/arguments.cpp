@@ -82,19 +82,19 @@ ParsedArguments Usage(const QString& error, std::optional<CliCommand> command) {
 // An option of a sub-command: a flag, or one that takes a value (the next word, or after "=").
 // apply reads it into the request: a flag's value is empty; false, with error, when the value
 // is not one the option takes.
-struct OptionSpec {
+struct OptionShape {
     const char* name;
     bool takesValue;
     bool (*apply)(CliRequest& r, const QString& value, QString& error);
 };
 
 // What a sub-command takes: its positional values (FILE, then TEXT or ROW) and its options.
-struct CommandSpec {
+struct CommandShape {
     CliCommand command;
     const char* name;
     int positionals;
     bool takesRow;
-    std::vector<OptionSpec> options;
+    std::vector<OptionShape> options;
     const char* required = nullptr;  // an option that must be given
 };
 
@@ -147,8 +147,8 @@ bool SetTime(CliRequest& r, const QString& value, QString&) {
 }
 
 // The sub-commands in the order the usage lists them.
-const std::array<CommandSpec, 10>& Commands() {
-    static const std::array<CommandSpec, 10> commands = {{
+const std::array<CommandShape, 10>& Commands() {
+    static const std::array<CommandShape, 10> commands = {{
         {CliCommand::List,
          "list",
          1,
@@ -187,18 +187,18 @@ const std::array<CommandSpec, 10>& Commands() {
     return commands;
 }
 
-const CommandSpec* FindCommand(const QString& name) {
-    for (const CommandSpec& spec : Commands()) {
-        if (name == QLatin1String(spec.name)) return &spec;
+const CommandShape* FindCommand(const QString& name) {
+    for (const CommandShape& shape : Commands()) {
+        if (name == QLatin1String(shape.name)) return &shape;
     }
     return nullptr;
 }
 
-// Reads option name of spec (value is set for --name=value) into request; false with error set
+// Reads option name of shape (value is set for --name=value) into request; false with error set
 // on a mistake. A value that is not inline is the next word, and i moves past it.
-bool ReadOption(const CommandSpec& spec, const QString& name, std::optional<QString> value,
+bool ReadOption(const CommandShape& shape, const QString& name, std::optional<QString> value,
                 const QStringList& args, int& i, CliRequest& request, QString& error) {
-    for (const OptionSpec& option : spec.options) {
+    for (const OptionShape& option : shape.options) {
         if (name != QLatin1String(option.name)) continue;
         if (!option.takesValue) {
             if (value) {
@@ -231,7 +231,7 @@ ParsedArguments ParseArguments(const QStringList& args) {
         first == QLatin1String("help")) {
         request.kind = CliRequest::Kind::Help;
         if (args.size() > 1) {
-            if (const CommandSpec* spec = FindCommand(args[1])) request.command = spec->command;
+            if (const CommandShape* shape = FindCommand(args[1])) request.command = shape->command;
         }
         return {request, QString(), request.command};
     }
@@ -239,12 +239,12 @@ ParsedArguments ParseArguments(const QStringList& args) {
         request.kind = CliRequest::Kind::Version;
         return {request, QString(), std::nullopt};
     }
-    const CommandSpec* spec = FindCommand(first);
-    if (!spec)
+    const CommandShape* shape = FindCommand(first);
+    if (!shape)
         return Usage(
             QCoreApplication::translate("CliUsage", "%1 というコマンドはありません").arg(first),
             std::nullopt);
-    request.command = spec->command;
+    request.command = shape->command;
 
     std::set<QString> given;
     QStringList positionals;
@@ -269,34 +269,34 @@ ParsedArguments ParseArguments(const QStringList& args) {
         const std::optional<QString> value =
             eq < 0 ? std::nullopt : std::optional<QString>(arg.mid(eq + 1));
         QString error;
-        if (!ReadOption(*spec, name, value, args, i, request, error)) {
-            return Usage(error, spec->command);
+        if (!ReadOption(*shape, name, value, args, i, request, error)) {
+            return Usage(error, shape->command);
         }
         given.insert(name);
     }
-    if (positionals.size() != spec->positionals) {
-        return Usage(positionals.size() < spec->positionals
+    if (positionals.size() != shape->positionals) {
+        return Usage(positionals.size() < shape->positionals
                          ? QCoreApplication::translate("CliUsage", "引数が足りません")
                          : QCoreApplication::translate("CliUsage", "引数が多すぎます: %1")
                                .arg(positionals.last()),
-                     spec->command);
+                     shape->command);
     }
-    if (spec->required && given.count(QLatin1String(spec->required)) == 0) {
+    if (shape->required && given.count(QLatin1String(shape->required)) == 0) {
         return Usage(QCoreApplication::translate("CliUsage", "%1 が必要です")
-                         .arg(QLatin1String(spec->required)),
-                     spec->command);
+                         .arg(QLatin1String(shape->required)),
+                     shape->command);
     }
     request.file = positionals[0];
-    if (spec->command == CliCommand::Add) request.text = positionals[1];
-    if (spec->takesRow) {
+    if (shape->command == CliCommand::Add) request.text = positionals[1];
+    if (shape->takesRow) {
         const std::optional<int> row = ReadRow(positionals[1]);
         if (!row) {
             return Usage(QCoreApplication::translate("CliUsage", "ROW は行の番号です: %1")
                              .arg(positionals[1]),
-                         spec->command);
+                         shape->command);
         }
         request.row = *row;
         request.rowText = positionals[1];
     }
-    return {request, QString(), spec->command};
+    return {request, QString(), shape->command};
 }

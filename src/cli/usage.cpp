@@ -101,9 +101,9 @@ const CommandUsage& UsageOf(CliCommand command) {
 
 QString UsageText(std::optional<CliCommand> command) {
     if (command) {
-        const CommandUsage& spec = UsageOf(*command);
+        const CommandUsage& usage = UsageOf(*command);
         return QCoreApplication::translate("CliUsage", "使い方: quonda-cli %1\n%2。\n%3")
-            .arg(Tr(spec.synopsis), Tr(spec.summary), Tr(spec.details));
+            .arg(Tr(usage.synopsis), Tr(usage.summary), Tr(usage.details));
     }
     QString text = QCoreApplication::translate(
         "CliUsage",
@@ -111,8 +111,8 @@ QString UsageText(std::optional<CliCommand> command) {
         "Quonda のタスク ファイル (.qndlst) を端末から読み書きします。\n"
         "FILE はタスク ファイル、ROW はウィンドウのリストでの行の番号 (1 から) です。\n\n"
         "コマンド:\n");
-    for (const CommandUsage& spec : kUsages) {
-        text += QStringLiteral("  %1\n      %2\n").arg(Tr(spec.synopsis), Tr(spec.summary));
+    for (const CommandUsage& usage : kUsages) {
+        text += QStringLiteral("  %1\n      %2\n").arg(Tr(usage.synopsis), Tr(usage.summary));
     }
     text += QCoreApplication::translate(
         "CliUsage",

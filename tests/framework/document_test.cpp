@@ -196,7 +196,9 @@ TEST_F(DocumentFile, AnEmptyFileOpensAsAnEmptyListWithoutAMessage) {
 // there a file held open without sharing is refused instead (document_save_failure_win_test.cpp).
 TEST_F(DocumentFile, FilesThatCannotBeOpenedAreReportedByCause) {
     const QString locked = Write(QStringLiteral("locked.qndlst"), kExampleFile);
-    if (!OnWindows()) ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    if (!OnWindows()) {
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    }
     const QString folder = MakeFolder(QStringLiteral("folder.qndlst"));
     ASSERT_TRUE(MakeFolderReadOnly());
     ScopedUnprivilegedUser user;

@@ -65,7 +65,9 @@ TEST(CrossBuildFile, ATableOfTextsIsWrittenAsTheSameBytesOnEveryBuild) {
     ASSERT_TRUE(doc->OnSaveDocument(path));
     const QByteArray bytes = FileBytes(path);
     const QString out = qEnvironmentVariable("QUONDA_LIST_FOR_OTHER_BUILD");
-    if (!out.isEmpty()) ASSERT_TRUE(QFile::copy(path, out));
+    if (!out.isEmpty()) {
+        ASSERT_TRUE(QFile::copy(path, out));
+    }
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
               QByteArray("5604e18db27b73802bface366dd2ef0370a52a8cef78d4c217d69ae08c0f3f4e"));
     // And it reads back as what was written.

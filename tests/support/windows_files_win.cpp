@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <QDir>
+#include <cstring>
 #include <string>
 
 #include "support/windows_files.h"
@@ -32,7 +33,7 @@ RegistryValue ReadUserRegistry(const QString& key, const QString& name) {
         return value;
     }
     value.type = type;
-    if (type == REG_DWORD) value.number = *reinterpret_cast<const DWORD*>(data);
+    if (type == REG_DWORD) std::memcpy(&value.number, data, sizeof(DWORD));
     if (type == REG_SZ && size >= sizeof(wchar_t)) {
         value.text = QString::fromWCharArray(data, static_cast<int>(size / sizeof(wchar_t)) - 1);
     }

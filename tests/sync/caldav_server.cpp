@@ -2,9 +2,11 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSslCertificate>
 #include <QTcpServer>
@@ -28,6 +30,31 @@ quint16 FreePort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
     return probe.serverPort();
+}
+
+// Whether process pid holds the socket that listens on 127.0.0.1:port. Tests running side by
+// side can be handed the same free port; the server that loses the race ends at start, but until
+// then a connection reaches the winner, another test's server, and this test would talk to it.
+bool ListensOn(qint64 pid, quint16 port) {
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly)) return true;  // no way to tell: trust the connection
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QByteArray inode;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // sl local_address rem_address st ... inode (the tenth field)
+        if (fields.size() > 9 && fields[1] == local && fields[3] == "0A") inode = fields[9];
+    }
+    if (inode.isEmpty()) return false;
+    const QByteArray socket = "socket:[" + inode + "]";
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target,
+                                     sizeof target);
+        if (n > 0 && QByteArray(target, int(n)) == socket) return true;
+    }
+    return false;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
@@ -232,7 +259,7 @@ bool CalDavServer::waitUntilAnswering() {
         }
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(200)) return true;
+        if (socket.waitForConnected(200) && ListensOn(m_process.processId(), m_port)) return true;
         QThread::msleep(50);
     }
     m_error = QStringLiteral("%1 does not answer on port %2: %3")

@@ -41,7 +41,7 @@ protected:
         }
     }
 
-    ListSync* Sync() const { return app->GetListSync(); }
+    ListSync* Sync() const { return dynamic_cast<ListSync*>(app->GetListSync()); }
 
     // Starts on a list of tasks named name; each test has its own, so its own collection.
     void StartOn(const QString& name, std::initializer_list<const char*> tasks) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/listsync.h"
 #include "app/mainfrm.h"
 #include "app/quonda.h"
 #include "board/quondaview.h"
@@ -89,6 +90,11 @@ protected:
     QDBusConnection NotificationBus() override {
         return notificationBus ? notificationBus()
                                : QDBusConnection(QStringLiteral("no notification service"));
+    }
+    // The sync linked into the tests, as the program's module holds it.
+    std::unique_ptr<WindowSync> NewListSync(CMainFrame& frame, CSettingsStore& settings,
+                                            QString*) override {
+        return std::make_unique<ListSync>(frame, settings);
     }
     std::unique_ptr<CSettingsStore> CreateSettingsStore(const QString& organisation,
                                                         const QString& application) override {

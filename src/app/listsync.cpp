@@ -1,7 +1,6 @@
 #include "app/listsync.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <optional>
 
@@ -17,6 +16,7 @@
 #include "settingstable.h"
 #include "store/quondadoc.h"
 #include "sync/documentlist.h"
+#include "sync/syncconnection.h"
 #include "sync/syncengine.h"
 #include "sync/syncstate.h"
 
@@ -32,10 +32,6 @@ constexpr int kStateNotSaved = 100;
 constexpr int kCaFileUnusable = 101;
 constexpr int kLeftForRoom = 102;
 constexpr int kPasswordNotStored = 103;
-
-QString PasswordKey(const SyncLink& link) {
-    return PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection, link.user);
-}
 
 QTimer* NewTimer(QObject* parent, bool singleShot, void (ListSync::*handler)(), ListSync* sync) {
     auto* timer = new QTimer(parent);
@@ -212,7 +208,7 @@ void ListSync::Start() {
         Run(QString());
         return;
     }
-    const QString key = PasswordKey(*m_link);
+    const QString key = PasswordKeyOf(*m_link);
     if (auto held = m_heldPasswords.find(key); held != m_heldPasswords.end()) {
         Run(held->second);
         return;
@@ -232,20 +228,15 @@ void ListSync::Run(const QString& password) {
     CQuondaDoc* doc = Document();
     if (doc == nullptr) return;
     DavSettings settings;
-    settings.user = m_link->user;
-    settings.password = password;
     m_withoutPassword = password.isEmpty();
-    if (!m_link->pinnedSha256.isEmpty()) settings.pinnedSha256 << m_link->pinnedSha256;
-    if (!m_link->caFile.isEmpty()) {
-        QString why;
-        if (!LoadCaFile(m_link->caFile, &settings.caCertificates, &why)) {
-            SyncReport failed;
-            failed.error.kind = DavError::CertificateRefused;
-            Tell(kCaFileUnusable,
-                 ProgramText::Tr(ProgramText::kSyncCaFile).arg(m_link->caFile, why), m_asked);
-            Finished(failed);
-            return;
-        }
+    QString why;
+    if (!SettingsOfLink(*m_link, password, &settings, &why)) {
+        SyncReport failed;
+        failed.error.kind = DavError::CertificateRefused;
+        Tell(kCaFileUnusable, ProgramText::Tr(ProgramText::kSyncCaFile).arg(m_link->caFile, why),
+             m_asked);
+        Finished(failed);
+        return;
     }
     if (IsClosing()) settings.timeoutMs = m_closeWaitMs;
 
@@ -394,15 +385,14 @@ void ListSync::OnSyncSettings() {
     SyncSettingsDlg dlg(m_frame, m_path);
     dlg.m_link = m_link;
     if (m_link) {
-        auto held = m_heldPasswords.find(PasswordKey(*m_link));
+        auto held = m_heldPasswords.find(PasswordKeyOf(*m_link));
         if (held != m_heldPasswords.end()) dlg.m_password = held->second;
     }
     if (dlg.m_password.isEmpty()) dlg.m_password = EnvironmentPassword().value_or(QString());
     const int result = dlg.DoModal();
     if (result == SyncSettingsDlg::IDUNLINK) {
         Abandon();
-        RemoveSyncLink(m_path);
-        QFile::remove(SyncStatePath(m_path));
+        UnlinkList(m_path);
         m_link.reset();
         m_periodicTimer->stop();
         SetNote(QString());
@@ -418,7 +408,7 @@ void ListSync::OnSyncSettings() {
     Abandon();
     m_link = dlg.m_link;
     m_toldKinds.clear();
-    if (!dlg.m_password.isEmpty()) StorePassword(PasswordKey(*m_link), dlg.m_password);
+    if (!dlg.m_password.isEmpty()) StorePassword(PasswordKeyOf(*m_link), dlg.m_password);
     UpdateCommands();
     ReadIntervals();
     m_periodicTimer->start();

@@ -2,17 +2,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
 #include <iterator>
 
+#include "board/boardclipboard.h"
 #include "board/boardhistory.h"
 #include "board/rowlistmodel.h"
 #include "dialogs/disphistorydlg.h"
@@ -29,7 +28,6 @@
 #include "settingstable.h"
 #include "store/autosave.h"
 #include "tasks/boardcommands.h"
-#include "tasks/taskclipboard.h"
 
 namespace {
 
@@ -107,6 +105,7 @@ void MoveControl(QWidget* control, int x, int y, int cx, int cy) {
 CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget* parent)
     : CFormView(IDD_QUONDA_FORM, document, parent),
       m_settings(settings),
+      m_editItem(EditInTextDlg),
       m_history(new BoardHistory(this)),
       m_openModel(new RowListModel(this)),
       m_doneModel(new RowListModel(this)) {
@@ -323,45 +322,30 @@ bool CQuondaView::CanCopy() const {
 }
 
 bool CQuondaView::CanPaste() const {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    return mime != nullptr && (mime->hasFormat(QString::fromLatin1(kTasksMimeType)) ||
-                               !mime->text().trimmed().isEmpty());
+    return ClipboardOffersTasks();
 }
 
 void CQuondaView::OnEditCopy() {
     const int s = SlotToCopy();
     if (s < 0) return;
-    const SlotImage task = SlotImageOf(*GetDocument(), s);
-    auto* mime = new QMimeData;
-    mime->setText(QStringFromAnsi(task.text));
-    mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
-    QApplication::clipboard()->setMimeData(mime);
+    PutTaskOnClipboard(SlotImageOf(*GetDocument(), s));
 }
 
 void CQuondaView::OnEditPaste() {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    if (mime == nullptr) return;
-    std::optional<std::vector<SlotImage>> tasks;
-    if (mime->hasFormat(QString::fromLatin1(kTasksMimeType))) {
-        tasks = TasksFromClipboard(mime->data(QString::fromLatin1(kTasksMimeType)));
+    const ClipboardPaste pasted = TasksOnClipboard(CTime::GetCurrentTime());
+    if (!pasted.refusal.isEmpty()) {
+        AfxMessageBox(pasted.refusal, MessageIcon::Stop);
+        return;
     }
-    // Our own type damaged or missing: what the text says.
-    if (!tasks) {
-        TextPaste paste = TasksFromText(mime->text(), CTime::GetCurrentTime());
-        if (!paste.refusal.isEmpty()) {
-            AfxMessageBox(paste.refusal, MessageIcon::Stop);
-            return;
-        }
-        tasks = std::move(paste.tasks);
-    }
-    if (tasks->empty()) return;
-    PasteResult result = PasteTasksStep(*GetDocument(), *tasks);
+    const std::vector<SlotImage>& tasks = pasted.tasks;
+    if (tasks.empty()) return;
+    PasteResult result = PasteTasksStep(*GetDocument(), tasks);
     const int focus = result.step.FocusAfter();
     RecordStep(std::move(result.step), ProgramText::Tr(ProgramText::kPasteStep));
     if (result.added > 0) AutoSave();
     RefreshLists();
     SelectSlot(focus);
-    const int refused = static_cast<int>(tasks->size()) - result.added;
+    const int refused = static_cast<int>(tasks.size()) - result.added;
     if (refused > 0) {
         AfxMessageBox(ProgramText::Tr(ProgramText::kPasteTableFull).arg(result.added).arg(refused),
                       MessageIcon::Exclamation);
@@ -442,16 +426,11 @@ void CQuondaView::OnSelchangeDoneList() {
 void CQuondaView::OnAdd() {
     CQuondaDoc* doc = GetDocument();
     if (!CanAddItem(*doc)) return;
-    const ItemValues initial = NewItemValues(CTime::GetCurrentTime());
-    CTextDlg dlg(window());
-    dlg.m_time = initial.time;
-    dlg.m_showTime = initial.showTime;
-    dlg.m_mark = initial.mark;
-    dlg.m_text = initial.text;
-    if (dlg.DoModal() == IDOK) {
+    const std::optional<ItemValues> values =
+        m_editItem(window(), NewItemValues(CTime::GetCurrentTime()));
+    if (values) {
         const int slot = doc->m_count;
-        RecordStep(AddItemStep(*doc, {dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark}),
-                   m_addButton->text());
+        RecordStep(AddItemStep(*doc, *values), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);
@@ -493,15 +472,7 @@ void CQuondaView::OnEditItem() {
     CQuondaDoc* doc = GetDocument();
     ItemValues current;
     TableStep step = BeginEditItemStep(*doc, s, CTime::GetCurrentTime(), current);
-    CTextDlg dlg(window());
-    dlg.m_text = current.text;
-    dlg.m_time = current.time;
-    dlg.m_showTime = current.showTime;
-    dlg.m_mark = current.mark;
-    std::optional<ItemValues> confirmed;
-    if (dlg.DoModal() == IDOK) {
-        confirmed = ItemValues{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark};
-    }
+    const std::optional<ItemValues> confirmed = m_editItem(window(), current);
     EndEditItemStep(*doc, step, confirmed);
     RecordStep(std::move(step), m_editButton->text());
     RefreshLists();

@@ -7,7 +7,10 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/formview.h"
@@ -24,6 +27,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RowListModel;
+
+// Asks the user for a task's four values, starting from initial, in a window over parent;
+// nothing when the user cancels. Both 追加 and 訂正 hand their task to the one the view has.
+using ItemEditor =
+    std::function<std::optional<ItemValues>(QWidget* parent, const ItemValues& initial)>;
 
 // Tests reach the handlers and the state behind the controls through this, and only they.
 struct CQuondaViewTestAccess;
@@ -44,6 +52,8 @@ public:
     // or that one), so that a mistyped name or a damaged file does not make the user's list look
     // lost at the next start; a list made or opened afterwards takes its place.
     void SetStartLastFile(const QString& path) { m_startLastFile = path; }
+    // The item editor of 追加 and 訂正; the item editor dialog (EditInTextDlg) unless replaced.
+    void SetItemEditor(ItemEditor editItem) { m_editItem = std::move(editItem); }
 
     void OnInitialUpdate() override;
     // The task table was read again from the file: the lists are built anew, as after a command.
@@ -153,6 +163,7 @@ private:
     };
 
     CSettingsStore& m_settings;
+    ItemEditor m_editItem;
     BoardHistory* m_history;
     RowListModel* m_openModel;
     RowListModel* m_doneModel;

@@ -3,115 +3,10 @@
 #include <QCoreApplication>
 #include <array>
 #include <limits>
+#include <set>
+#include <vector>
 
 namespace {
-
-// What a sub-command takes: its positional values, and which options.
-struct CommandSpec {
-    CliCommand command;
-    const char* name;
-    const char* synopsis;
-    const char* summary;
-    const char* details;
-    int positionals;  // FILE, then TEXT or ROW
-    bool takesRow;
-};
-
-// The usage texts are marked for Qt's translation tools under this context.
-QString Tr(const char* text) {
-    return QCoreApplication::translate("CliUsage", text);
-}
-
-// What a row command's ROW is.
-constexpr char kRowDetails[] = QT_TRANSLATE_NOOP(
-    "CliUsage", "ROW は list が示す番号です (restore と exclude は list --done の番号)。\n");
-
-const std::array<CommandSpec, 10> kCommands = {{
-    {CliCommand::List, "list", QT_TRANSLATE_NOOP("CliUsage", "list FILE [--done] [--filter 語]..."),
-     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの行を番号付きで表示します"),
-     QT_TRANSLATE_NOOP(
-         "CliUsage",
-         "  --done         DID リストの行を表示します\n"
-         "  --filter 語    その語を含む行だけを表示します (6 語まで、いずれかを含めば表示)\n"
-         "行はウィンドウの表示と同じ日付と時刻で始まります。番号は finish などに渡す番号で、\n"
-         "--filter を付けても絞り込まない一覧での番号です。\n"),
-     1, false},
-    {CliCommand::Due, "due", QT_TRANSLATE_NOOP("CliUsage", "due FILE [--within 期間]"),
-     QT_TRANSLATE_NOOP("CliUsage",
-                       "今日まで (--within なら今から期間内) に期日が来るタスクを表示します"),
-     QT_TRANSLATE_NOOP(
-         "CliUsage",
-         "  --within 期間  今から 期間 のうちに期日が来るタスクまで表示します (省略時は今日の\n"
-         "                 終わりまで)。期間は数と単位 (s 秒、m 分、h 時間、d 日、w 週) の\n"
-         "                 組を続けたものです: 90m、1h30m、2d\n"
-         "時刻を表示するタスクはその時刻に、日付だけのタスクはその日の始まりに期日が来ます。\n"
-         "期日を過ぎたタスクを古い順に先に、続けて残りを期日の順に、list と同じ行で表示します。\n"
-         "番号は finish などに渡す番号です。見出し (- で始まるタスク) は表示しません。\n"
-         "終了ステータス: 0 表示するタスクがある、1 ない、2 使い方の誤りかファイルを読めない\n"
-         "(ほかのコマンドと違い、ファイルを読めないときも 1 ではなく 2 です)。\n"),
-     1, false},
-    {CliCommand::Add, "add",
-     QT_TRANSLATE_NOOP("CliUsage",
-                       "add FILE TEXT [--time \"YYYY/MM/DD HH:MM:SS\"] [--show-time] [--mark]"),
-     QT_TRANSLATE_NOOP("CliUsage", "タスクを TODO リストの末尾に追加します"),
-     QT_TRANSLATE_NOOP(
-         "CliUsage",
-         "  --time 日時    タスクの日時 (省略時は現在)。項目編集と同じ読み方をします\n"
-         "  --show-time    TODO リストに時刻を表示します\n"
-         "  --mark         マークを付けます\n"
-         "FILE がなければ新しいリストを作ります。\n"),
-     2, false},
-    {CliCommand::Finish, "finish", QT_TRANSLATE_NOOP("CliUsage", "finish FILE ROW"),
-     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの ROW 行目を終了します"), kRowDetails, 2, true},
-    {CliCommand::Restore, "restore", QT_TRANSLATE_NOOP("CliUsage", "restore FILE ROW"),
-     QT_TRANSLATE_NOOP("CliUsage", "DID リストの ROW 行目を戻します"), kRowDetails, 2, true},
-    {CliCommand::Exclude, "exclude", QT_TRANSLATE_NOOP("CliUsage", "exclude FILE ROW"),
-     QT_TRANSLATE_NOOP("CliUsage", "DID リストの ROW 行目を排除します"), kRowDetails, 2, true},
-    {CliCommand::Up, "up", QT_TRANSLATE_NOOP("CliUsage", "up FILE ROW"),
-     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの ROW 行目を上へ移動します"), kRowDetails, 2, true},
-    {CliCommand::Down, "down", QT_TRANSLATE_NOOP("CliUsage", "down FILE ROW"),
-     QT_TRANSLATE_NOOP("CliUsage", "TODO リストの ROW 行目を下へ移動します"), kRowDetails, 2, true},
-    {CliCommand::Export, "export",
-     QT_TRANSLATE_NOOP("CliUsage",
-                       "export FILE --format csv|json|markdown|ics|todotxt [--output PATH]"),
-     QT_TRANSLATE_NOOP("CliUsage", "すべてのタスクを他のプログラムが読める形式で書き出します"),
-     QT_TRANSLATE_NOOP(
-         "CliUsage",
-         "  --format 形式  csv (UTF-8、BOM 付き)、json、markdown、ics (iCalendar)、todotxt\n"
-         "  --output PATH  標準出力の代わりに PATH へ書き出します\n"),
-     1, false},
-    {CliCommand::Sync, "sync",
-     QT_TRANSLATE_NOOP("CliUsage",
-                       "sync FILE [--url URL] [--user 名前] [--collection 名前] "
-                       "[--password-file F] [--ca-file F] [--unlink]"),
-     QT_TRANSLATE_NOOP("CliUsage", "リストを CalDAV サーバーのタスク コレクションと同期します"),
-     QT_TRANSLATE_NOOP(
-         "CliUsage",
-         "  --url URL           サーバー、プリンシパルまたはコレクションの URL にリンクして\n"
-         "                      同期します (リンクし直すときも)。次からは FILE だけで同期します\n"
-         "  --user 名前         ログインするユーザー名\n"
-         "  --collection 名前   使うコレクションの名前 (省略時は FILE の名前、なければ作ります)\n"
-         "  --password-file F   パスワードを F の最初の行から読みます\n"
-         "  --ca-file F         サーバーの証明書を F の認証局でも確かめます\n"
-         "  --unlink            リンクと同期の記録を消します (タスクは消しません)\n"
-         "パスワードは --password-file、環境変数 QUONDA_SYNC_PASSWORD、デスクトップの\n"
-         "パスワード保存の順に探します。HTTP はこのコンピューターのサーバーにだけ使えます。\n"),
-     1, false},
-}};
-
-const CommandSpec* FindCommand(const QString& name) {
-    for (const CommandSpec& spec : kCommands) {
-        if (name == QLatin1String(spec.name)) return &spec;
-    }
-    return nullptr;
-}
-
-const CommandSpec& SpecOf(CliCommand command) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.command == command) return spec;
-    }
-    return kCommands[0];
-}
 
 std::optional<ExportFormat> FormatNamed(const QString& name) {
     static const std::array<std::pair<const char*, ExportFormat>, 5> kFormats = {{
@@ -184,106 +79,146 @@ ParsedArguments Usage(const QString& error, std::optional<CliCommand> command) {
     return parsed;
 }
 
-// The options of one sub-command, read into request; false with error set on a mistake.
-class OptionReader {
-public:
-    OptionReader(const CommandSpec& spec, CliRequest& request) : m_spec(spec), m_r(request) {}
+// An option of a sub-command: a flag, or one that takes a value (the next word, or after "=").
+// apply reads it into the request: a flag's value is empty; false, with error, when the value
+// is not one the option takes.
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    bool (*apply)(CliRequest& r, const QString& value, QString& error);
+};
 
-    // name is the option without its value; value is set for --name=value.
-    bool Read(const QString& name, std::optional<QString> inlineValue, const QStringList& args,
-              int& i, QString& error) {
-        const auto takeValue = [&]() -> std::optional<QString> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < args.size()) return args[++i];
-            error = QCoreApplication::translate("CliUsage", "%1 には値が必要です").arg(name);
-            return std::nullopt;
-        };
-        const auto flag = [&](bool& target) {
-            if (inlineValue) {
+// What a sub-command takes: its positional values (FILE, then TEXT or ROW) and its options.
+struct CommandSpec {
+    CliCommand command;
+    const char* name;
+    int positionals;
+    bool takesRow;
+    std::vector<OptionSpec> options;
+    const char* required = nullptr;  // an option that must be given
+};
+
+bool ApplyFilter(CliRequest& r, const QString& value, QString& error) {
+    if (r.filters.size() == kMaxFilterWords) {
+        error = QCoreApplication::translate("CliUsage", "--filter は %1 語までです")
+                    .arg(kMaxFilterWords);
+        return false;
+    }
+    r.filters << value;
+    return true;
+}
+
+bool ApplyFormat(CliRequest& r, const QString& value, QString& error) {
+    const std::optional<ExportFormat> format = FormatNamed(value);
+    if (!format) {
+        error = QCoreApplication::translate("CliUsage", "形式 %1 は書き出せません").arg(value);
+        return false;
+    }
+    r.format = *format;
+    return true;
+}
+
+bool ApplyWithin(CliRequest& r, const QString& value, QString& error) {
+    r.within = ReadDuration(value);
+    if (!r.within) {
+        error = QCoreApplication::translate(
+                    "CliUsage",
+                    "期間 %1 を読めません。数と単位 (s、m、h、d、w) の組で書きます: 90m、1h30m、2d")
+                    .arg(value);
+        return false;
+    }
+    return true;
+}
+
+// Options that only set a field.
+template <bool CliRequest::*field>
+bool SetFlag(CliRequest& r, const QString&, QString&) {
+    r.*field = true;
+    return true;
+}
+template <QString CliRequest::*field>
+bool SetText(CliRequest& r, const QString& value, QString&) {
+    r.*field = value;
+    return true;
+}
+bool SetTime(CliRequest& r, const QString& value, QString&) {
+    r.time = value;
+    return true;
+}
+
+// The sub-commands in the order the usage lists them.
+const std::array<CommandSpec, 10>& Commands() {
+    static const std::array<CommandSpec, 10> commands = {{
+        {CliCommand::List,
+         "list",
+         1,
+         false,
+         {{"--done", false, SetFlag<&CliRequest::done>}, {"--filter", true, ApplyFilter}}},
+        {CliCommand::Due, "due", 1, false, {{"--within", true, ApplyWithin}}},
+        {CliCommand::Add,
+         "add",
+         2,
+         false,
+         {{"--time", true, SetTime},
+          {"--show-time", false, SetFlag<&CliRequest::showTime>},
+          {"--mark", false, SetFlag<&CliRequest::mark>}}},
+        {CliCommand::Finish, "finish", 2, true, {}},
+        {CliCommand::Restore, "restore", 2, true, {}},
+        {CliCommand::Exclude, "exclude", 2, true, {}},
+        {CliCommand::Up, "up", 2, true, {}},
+        {CliCommand::Down, "down", 2, true, {}},
+        {CliCommand::Export,
+         "export",
+         1,
+         false,
+         {{"--format", true, ApplyFormat}, {"--output", true, SetText<&CliRequest::output>}},
+         "--format"},
+        {CliCommand::Sync,
+         "sync",
+         1,
+         false,
+         {{"--url", true, SetText<&CliRequest::url>},
+          {"--user", true, SetText<&CliRequest::user>},
+          {"--collection", true, SetText<&CliRequest::collection>},
+          {"--password-file", true, SetText<&CliRequest::passwordFile>},
+          {"--ca-file", true, SetText<&CliRequest::caFile>},
+          {"--unlink", false, SetFlag<&CliRequest::unlink>}}},
+    }};
+    return commands;
+}
+
+const CommandSpec* FindCommand(const QString& name) {
+    for (const CommandSpec& spec : Commands()) {
+        if (name == QLatin1String(spec.name)) return &spec;
+    }
+    return nullptr;
+}
+
+// Reads option name of spec (value is set for --name=value) into request; false with error set
+// on a mistake. A value that is not inline is the next word, and i moves past it.
+bool ReadOption(const CommandSpec& spec, const QString& name, std::optional<QString> value,
+                const QStringList& args, int& i, CliRequest& request, QString& error) {
+    for (const OptionSpec& option : spec.options) {
+        if (name != QLatin1String(option.name)) continue;
+        if (!option.takesValue) {
+            if (value) {
                 error = QCoreApplication::translate("CliUsage", "%1 は値を取りません").arg(name);
                 return false;
             }
-            target = true;
-            return true;
-        };
-        const CliCommand c = m_spec.command;
-        if (c == CliCommand::List && name == QLatin1String("--done")) return flag(m_r.done);
-        if (c == CliCommand::List && name == QLatin1String("--filter")) {
-            const std::optional<QString> v = takeValue();
-            if (!v) return false;
-            if (m_r.filters.size() == kMaxFilterWords) {
-                error = QCoreApplication::translate("CliUsage", "--filter は %1 語までです")
-                            .arg(kMaxFilterWords);
+            return option.apply(request, QString(), error);
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                error = QCoreApplication::translate("CliUsage", "%1 には値が必要です").arg(name);
                 return false;
             }
-            m_r.filters << *v;
-            return true;
+            value = args[++i];
         }
-        if (c == CliCommand::Add && name == QLatin1String("--show-time")) return flag(m_r.showTime);
-        if (c == CliCommand::Add && name == QLatin1String("--mark")) return flag(m_r.mark);
-        if (c == CliCommand::Add && name == QLatin1String("--time")) {
-            m_r.time = takeValue();
-            return m_r.time.has_value();
-        }
-        if (c == CliCommand::Export && name == QLatin1String("--format")) {
-            const std::optional<QString> v = takeValue();
-            if (!v) return false;
-            const std::optional<ExportFormat> format = FormatNamed(*v);
-            if (!format) {
-                error = QCoreApplication::translate("CliUsage", "形式 %1 は書き出せません").arg(*v);
-                return false;
-            }
-            m_r.format = *format;
-            m_formatGiven = true;
-            return true;
-        }
-        if (c == CliCommand::Export && name == QLatin1String("--output")) {
-            const std::optional<QString> v = takeValue();
-            if (!v) return false;
-            m_r.output = *v;
-            return true;
-        }
-        if (c == CliCommand::Due && name == QLatin1String("--within")) {
-            const std::optional<QString> v = takeValue();
-            if (!v) return false;
-            m_r.within = ReadDuration(*v);
-            if (!m_r.within) {
-                error = QCoreApplication::translate(
-                            "CliUsage",
-                            "期間 %1 を読めません。数と単位 (s、m、h、d、w) の組で書きます: "
-                            "90m、1h30m、2d")
-                            .arg(*v);
-                return false;
-            }
-            return true;
-        }
-        if (c == CliCommand::Sync) {
-            if (name == QLatin1String("--unlink")) return flag(m_r.unlink);
-            QString* target = name == QLatin1String("--url")             ? &m_r.url
-                              : name == QLatin1String("--user")          ? &m_r.user
-                              : name == QLatin1String("--collection")    ? &m_r.collection
-                              : name == QLatin1String("--password-file") ? &m_r.passwordFile
-                              : name == QLatin1String("--ca-file")       ? &m_r.caFile
-                                                                         : nullptr;
-            if (target) {
-                const std::optional<QString> v = takeValue();
-                if (!v) return false;
-                *target = *v;
-                return true;
-            }
-        }
-        error =
-            QCoreApplication::translate("CliUsage", "%1 というオプションはありません").arg(name);
-        return false;
+        return option.apply(request, *value, error);
     }
-
-    bool formatGiven() const { return m_formatGiven; }
-
-private:
-    const CommandSpec& m_spec;
-    CliRequest& m_r;
-    bool m_formatGiven = false;
-};
+    error = QCoreApplication::translate("CliUsage", "%1 というオプションはありません").arg(name);
+    return false;
+}
 
 }  // namespace
 
@@ -311,7 +246,7 @@ ParsedArguments ParseArguments(const QStringList& args) {
             std::nullopt);
     request.command = spec->command;
 
-    OptionReader options(*spec, request);
+    std::set<QString> given;
     QStringList positionals;
     bool optionsEnded = false;
     for (int i = 1; i < args.size(); ++i) {
@@ -334,7 +269,10 @@ ParsedArguments ParseArguments(const QStringList& args) {
         const std::optional<QString> value =
             eq < 0 ? std::nullopt : std::optional<QString>(arg.mid(eq + 1));
         QString error;
-        if (!options.Read(name, value, args, i, error)) return Usage(error, spec->command);
+        if (!ReadOption(*spec, name, value, args, i, request, error)) {
+            return Usage(error, spec->command);
+        }
+        given.insert(name);
     }
     if (positionals.size() != spec->positionals) {
         return Usage(positionals.size() < spec->positionals
@@ -343,8 +281,10 @@ ParsedArguments ParseArguments(const QStringList& args) {
                                .arg(positionals.last()),
                      spec->command);
     }
-    if (spec->command == CliCommand::Export && !options.formatGiven()) {
-        return Usage(QCoreApplication::translate("CliUsage", "--format が必要です"), spec->command);
+    if (spec->required && given.count(QLatin1String(spec->required)) == 0) {
+        return Usage(QCoreApplication::translate("CliUsage", "%1 が必要です")
+                         .arg(QLatin1String(spec->required)),
+                     spec->command);
     }
     request.file = positionals[0];
     if (spec->command == CliCommand::Add) request.text = positionals[1];
@@ -359,28 +299,4 @@ ParsedArguments ParseArguments(const QStringList& args) {
         request.rowText = positionals[1];
     }
     return {request, QString(), spec->command};
-}
-
-QString UsageText(std::optional<CliCommand> command) {
-    if (command) {
-        const CommandSpec& spec = SpecOf(*command);
-        return QCoreApplication::translate("CliUsage", "使い方: quonda-cli %1\n%2。\n%3")
-            .arg(Tr(spec.synopsis), Tr(spec.summary), Tr(spec.details));
-    }
-    QString text = QCoreApplication::translate(
-        "CliUsage",
-        "使い方: quonda-cli コマンド [オプション]\n"
-        "Quonda のタスク ファイル (.qndlst) を端末から読み書きします。\n"
-        "FILE はタスク ファイル、ROW はウィンドウのリストでの行の番号 (1 から) です。\n\n"
-        "コマンド:\n");
-    for (const CommandSpec& spec : kCommands) {
-        text += QStringLiteral("  %1\n      %2\n").arg(Tr(spec.synopsis), Tr(spec.summary));
-    }
-    text += QCoreApplication::translate(
-        "CliUsage",
-        "\n  --help     この説明 (コマンドの後に付けるとそのコマンドの説明)\n"
-        "  --version  版を表示します\n\n"
-        "終了ステータス: 0 成功、1 ファイルを扱えないか実行できない、2 使い方の誤り\n"
-        "(due は 0 表示するタスクがある、1 ない、2 使い方の誤りかファイルを読めない)\n");
-    return text;
 }

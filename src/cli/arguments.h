@@ -1,5 +1,7 @@
 // The command line of quonda-cli read into a request: which sub-command, on which file, with
 // which values. Reading only: nothing here touches a file, and every mistake is a usage error.
+// Each sub-command's options are a table; the parser is our own, as a heading task such as
+// "-仕事" must be a positional value. The usage texts are apart (cli/usage).
 #pragma once
 
 #include <QString>
@@ -57,6 +59,3 @@ struct ParsedArguments {
 
 // args without the program's name.
 ParsedArguments ParseArguments(const QStringList& args);
-
-// The usage of one sub-command, or of the whole program when there is none.
-QString UsageText(std::optional<CliCommand> command);

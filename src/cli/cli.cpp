@@ -7,6 +7,7 @@
 #include "cli/listcommand.h"
 #include "cli/report.h"
 #include "cli/synccommand.h"
+#include "cli/usage.h"
 
 #ifndef QUONDA_VERSION
 #define QUONDA_VERSION "0"

@@ -18,6 +18,7 @@
 #include "sync/documentlist.h"
 #include "sync/linking.h"
 #include "sync/passwordstore.h"
+#include "sync/syncconnection.h"
 #include "sync/syncengine.h"
 #include "sync/synclink.h"
 #include "sync/syncstate.h"
@@ -74,11 +75,8 @@ std::optional<QString> FindPassword(const CliRequest& request, const SyncLink& l
         return qEnvironmentVariable("QUONDA_SYNC_PASSWORD");
     if (link.user.isEmpty()) return QString();
     PasswordStore store;
-    const PasswordStore::Answer answer = Await<PasswordStore::Answer>([&](auto done) {
-        store.Read(PasswordStore::KeyFor(link.collection.isEmpty() ? link.url : link.collection,
-                                         link.user),
-                   done);
-    });
+    const PasswordStore::Answer answer =
+        Await<PasswordStore::Answer>([&](auto done) { store.Read(PasswordKeyOf(link), done); });
     return answer.outcome == PasswordStore::Outcome::Done ? answer.password : QString();
 }
 
@@ -87,8 +85,7 @@ int Unlink(const QString& file) {
         ReportMessage(CliText::Tr(CliText::kNotLinked).arg(file));
         return kExitRefused;
     }
-    RemoveSyncLink(file);
-    QFile::remove(SyncStatePath(file));
+    UnlinkList(file);
     return WriteOutput((CliText::Tr(CliText::kUnlinked).arg(file) + '\n').toStdString())
                ? kExitDone
                : kExitRefused;
@@ -119,16 +116,13 @@ int RunSync(const CliRequest& request) {
     if (!request.caFile.isEmpty() && !linking)
         link.caFile = QFileInfo(request.caFile).absoluteFilePath();
 
+    // The CA file is told of before the password is looked for.
     DavSettings settings;
-    settings.user = link.user;
-    if (!link.caFile.isEmpty()) {
-        QString why;
-        if (!LoadCaFile(link.caFile, &settings.caCertificates, &why)) {
-            ReportMessage(CliText::Tr(CliText::kCaFile).arg(link.caFile, why));
-            return kExitRefused;
-        }
+    QString why;
+    if (!SettingsOfLink(link, QString(), &settings, &why)) {
+        ReportMessage(CliText::Tr(CliText::kCaFile).arg(link.caFile, why));
+        return kExitRefused;
     }
-    if (!link.pinnedSha256.isEmpty()) settings.pinnedSha256 << link.pinnedSha256;
     const std::optional<QString> password = FindPassword(request, link);
     if (!password) return kExitRefused;
     settings.password = *password;

@@ -11,6 +11,7 @@
 #include "framework/dialogtemplate.h"
 #include "programtext.h"
 #include "sync/linking.h"
+#include "sync/syncconnection.h"
 
 namespace {
 
@@ -100,14 +101,11 @@ QUrl SyncSettingsDlg::Url() const {
 
 DavSettings SyncSettingsDlg::Settings() const {
     DavSettings settings;
-    settings.user = m_userEdit->text();
-    settings.password = m_passwordEdit->text().isEmpty() ? m_password : m_passwordEdit->text();
+    QString ignored;  // a CA file that went missing shows as a refused certificate
+    SettingsOfLink(LinkTo(QUrl()),
+                   m_passwordEdit->text().isEmpty() ? m_password : m_passwordEdit->text(),
+                   &settings, &ignored);
     settings.timeoutMs = kDialogTimeoutMs;
-    if (m_link && !m_link->caFile.isEmpty()) {
-        QString ignored;  // a CA file that went missing shows as a refused certificate
-        LoadCaFile(m_link->caFile, &settings.caCertificates, &ignored);
-    }
-    if (m_trustCheck->isChecked() && !m_offeredPin.isEmpty()) settings.pinnedSha256 << m_offeredPin;
     return settings;
 }
 

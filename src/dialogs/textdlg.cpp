@@ -48,3 +48,13 @@ void CTextDlg::OnOK() {
     m_mark = m_markCheck->isChecked() ? 1 : 0;
     CDialog::OnOK();
 }
+
+std::optional<ItemValues> EditInTextDlg(QWidget* parent, const ItemValues& initial) {
+    CTextDlg dlg(parent);
+    dlg.m_text = initial.text;
+    dlg.m_time = initial.time;
+    dlg.m_showTime = initial.showTime;
+    dlg.m_mark = initial.mark;
+    if (dlg.DoModal() != IDOK) return std::nullopt;
+    return ItemValues{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark};
+}

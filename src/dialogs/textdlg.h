@@ -2,9 +2,12 @@
 // after IDOK they hold what the user confirmed, after IDCANCEL what the caller put in.
 #pragma once
 
+#include <optional>
+
 #include "framework/cstring.h"
 #include "framework/ctime.h"
 #include "framework/dialog.h"
+#include "tasks/boardcommands.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -32,3 +35,7 @@ private:
     QCheckBox* m_showTimeCheck = nullptr;
     QCheckBox* m_markCheck = nullptr;
 };
+
+// The item editor shown once over parent, filled from initial: the values the user confirmed,
+// or nothing when the user cancelled.
+std::optional<ItemValues> EditInTextDlg(QWidget* parent, const ItemValues& initial);

@@ -73,6 +73,7 @@ bool CDocument::ReadFile(const QString& path, QString& failure) {
         CWaitCursor wait;
         CArchive ar(&file, CArchive::load);
         LoadContents(ar);
+        OnFileRead(path);
         RecordStamp(path, stamp);
         return true;
     } catch (const CArchiveException& e) {
@@ -111,16 +112,20 @@ bool CDocument::WriteFile(const QString& path, const FileStamp* expected, QStrin
         CArchive ar(&file.Device(), CArchive::store);
         Serialize(ar);
         ar.Flush();
+        OnFileReplacing(path);
         file.Commit(expected);
+        OnFileReplaced(path, true);
         RecordStamp(path, file.WrittenStamp());
         return true;
     } catch (const CFileException& e) {
         failure = FileErrorMessage(e.m_cause, path);
     } catch (const FileChangedOutside&) {
+        OnFileReplaced(path, false);
         throw;
     } catch (const std::exception&) {
         failure = FrameworkText::Tr(kSaveFailed);
     }
+    OnFileReplaced(path, file.Replaced());
     // Only the folder sync failed: the file is this version all the same.
     if (file.Replaced()) RecordStamp(path, file.WrittenStamp());
     return false;

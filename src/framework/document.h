@@ -100,6 +100,17 @@ protected:
     virtual bool IsBlank() const { return false; }
     virtual void MakeBlank() {}
 
+    // For what a document keeps beside its file and must describe the same version of it (the
+    // tasks' ledger): called once path has been read into the document; when the new content of
+    // path is written whole but has not yet taken the old one's place; and after, with whether
+    // it did. A failure there is the document's own business: it fails no read and no save.
+    virtual void OnFileRead(const QString& path) { (void)path; }
+    virtual void OnFileReplacing(const QString& path) { (void)path; }
+    virtual void OnFileReplaced(const QString& path, bool replaced) {
+        (void)path;
+        (void)replaced;
+    }
+
 private:
     // Reads path into the document; on failure, the message for the user and nothing changed.
     bool ReadFile(const QString& path, QString& failure);

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "framework/ctime.h"
-#include "framework/localtimecache.h"
+#include "framework/localdays.h"
 #include "store/quondadoc.h"
+#include "tasks/duerule.h"
 
 namespace {
 
@@ -13,66 +14,22 @@ bool Breaks(int64_t time) {
     return time >= 0 && time <= CTime::kLastShownTime;
 }
 
-// An open task the board shows with its date: a heading ("-" first) shows none, and a task
-// without text is not shown at all.
-bool Remindable(const CQuondaDoc& doc, int slot) {
-    const CString& text = doc.m_text[slot];
-    return doc.m_state[slot] == TASK_OPEN && !text.empty() && text[0] != '-' &&
-           Breaks(doc.m_time[slot].GetTime());
-}
-
 // Computes when tasks come due. Breaking times down through the time zone is the costly part, so
 // what it learns of the zone is kept for its life: make one per pass.
 class ReminderClock {
 public:
-    explicit ReminderClock(const ReminderSettings& settings) : m_settings(settings) {}
-    // When the task in slot comes due; nothing for a task that is not open, a heading, a task
-    // without text, or one whose item time cannot be broken down (nor, for a date-only task,
-    // its day's moment made).
-    std::optional<int64_t> DueAt(const CQuondaDoc& doc, int slot);
+    explicit ReminderClock(const ReminderSettings& settings)
+        : m_dateOnlyMinute(std::clamp(settings.dateOnlyMinute, 0, 24 * 60 - 1)) {}
+    // When the task in slot comes due; nothing for one that never does (see ComesDue), nor for a
+    // date-only task whose day's moment cannot be made.
+    std::optional<int64_t> DueAt(const CQuondaDoc& doc, int slot) {
+        return DueMoment(doc, slot, m_dateOnlyMinute, m_days);
+    }
 
 private:
-    // The moment of the set minute on the day of time, whose local fields are day.
-    std::optional<int64_t> DayMoment(int64_t time, const LocalTimeFields& day);
-
-    ReminderSettings m_settings;
-    LocalTimeCache m_cache;
-    // The last day looked up and its moment: tasks of one day tend to stand together.
-    int m_dayKey = -1;
-    std::optional<int64_t> m_dayMoment;
+    int m_dateOnlyMinute;
+    LocalDays m_days;
 };
-
-std::optional<int64_t> ReminderClock::DueAt(const CQuondaDoc& doc, int slot) {
-    if (!Remindable(doc, slot)) return std::nullopt;
-    const int64_t time = doc.m_time[slot].GetTime();
-    if (doc.m_showTime[slot] != 0) return time;
-    const LocalTimeFields day = m_cache.Get(CTime(time));
-    const int key = day.year * 10000 + day.month * 100 + day.day;
-    if (key != m_dayKey) {
-        m_dayKey = key;
-        m_dayMoment = DayMoment(time, day);
-    }
-    return m_dayMoment;
-}
-
-std::optional<int64_t> ReminderClock::DayMoment(int64_t time, const LocalTimeFields& day) {
-    const int minute = std::clamp(m_settings.dateOnlyMinute, 0, 24 * 60 - 1);
-    // Most days keep one offset from UTC all day: then the moment is plain arithmetic from the
-    // task's own time, and its fields confirm it. On a day the clocks change the calendar
-    // decides, which costs a trip through the C library.
-    const int64_t guess =
-        time - (day.hour * 3600 + day.minute * 60 + day.second) + int64_t{minute} * 60;
-    if (Breaks(guess)) {
-        const LocalTimeFields at = m_cache.Get(CTime(guess));
-        if (at.year == day.year && at.month == day.month && at.day == day.day &&
-            at.hour == minute / 60 && at.minute == minute % 60 && at.second == 0) {
-            return guess;
-        }
-    }
-    const auto moment = MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
-    if (!moment) return std::nullopt;
-    return moment->GetTime();
-}
 
 }  // namespace
 
@@ -84,11 +41,12 @@ ReminderMemory FreshReminderMemory(int64_t now) {
     ReminderMemory memory;
     memory.remindedUpTo = now;
     if (!Breaks(now)) return memory;
-    const LocalTimeFields today = CTime(now).GetLocalFields();
+    const int64_t start = LocalDays().StartOfDay(now);
+    // A day that began before the first instant the calendar tells has no start to count from.
+    const LocalTimeFields first = CTime(start).GetLocalFields();
+    if (start == 0 && (first.hour != 0 || first.minute != 0 || first.second != 0)) return memory;
     // One second before today began, so that a reminder due at midnight is still told.
-    if (const auto midnight = MakeLocalTime(today.year, today.month, today.day, 0, 0, 0)) {
-        memory.remindedUpTo = std::min(now, midnight->GetTime() - 1);
-    }
+    memory.remindedUpTo = std::min(now, start - 1);
     return memory;
 }
 
@@ -122,7 +80,7 @@ ReminderPlan PlanReminders(const CQuondaDoc& doc, const ReminderSettings& settin
     int64_t surelyBy = INT64_MAX;
     for (int s = 0; s < doc.m_count; ++s) {
         const int64_t time = doc.m_time[s].GetTime();
-        if (time < oldest || !Remindable(doc, s)) continue;
+        if (time < oldest || !ComesDue(doc, s)) continue;
         const int64_t latest = doc.m_showTime[s] != 0 ? time : time + kMargin;
         if (time - kMargin > now || (doc.m_showTime[s] != 0 && time > now)) {
             surelyBy = std::min(surelyBy, latest);

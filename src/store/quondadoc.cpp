@@ -1,8 +1,28 @@
 #include "store/quondadoc.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "framework/archive.h"
+#include "framework/fileexception.h"
+#include "framework/logging.h"
+#include "store/ledgerfile.h"
+
+namespace {
+
+// A journal that outgrows its snapshot by this much is folded into a new snapshot at the next
+// save: reading it stays as quick as reading the snapshot, and a snapshot of 10,000 tasks (1 MB)
+// is written once in some thousands of saves.
+constexpr qint64 kJournalRoom = 16 * 1024;
+
+int64_t Now() {
+    return CTime::GetCurrentTime().GetTime();
+}
+
+}  // namespace
 
 CQuondaDoc::CQuondaDoc() {
     MakeBlank();
@@ -16,15 +36,18 @@ void CQuondaDoc::MakeBlank() {
         m_showTime[i] = 0;
         m_time[i] = CTime(0);
         m_doneTime[i] = CTime(0);
+        m_ledger[i] = LedgerEntry();
     }
     m_count = 0;
+    m_notedCount = 0;
+    m_seen.clear();
 }
 
 bool CQuondaDoc::IsBlank() const {
     if (m_count != 0) return false;
     for (int i = 0; i < MAX_TASKS; ++i) {
-        if (!m_text[i].empty() || m_state[i] != TASK_OPEN || m_mark[i] != 0 ||
-            m_showTime[i] != 0 || m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0) {
+        if (!m_text[i].empty() || m_state[i] != TASK_OPEN || m_mark[i] != 0 || m_showTime[i] != 0 ||
+            m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0 || !m_ledger[i].id.IsNull()) {
             return false;
         }
     }
@@ -32,7 +55,9 @@ bool CQuondaDoc::IsBlank() const {
 }
 
 void CQuondaDoc::DeleteContents() {
+    for (int s = 0; s < m_count; ++s) m_ledger[s] = LedgerEntry();
     m_count = 0;
+    m_notedCount = 0;
 }
 
 void CQuondaDoc::Serialize(CArchive& ar) {
@@ -71,4 +96,225 @@ void CQuondaDoc::TakeContents(CDocument& loaded) {
         m_doneTime[i] = from.m_doneTime[i];
     }
     m_count = from.m_count;
+}
+
+Task CQuondaDoc::GetTask(int slot) const {
+    Task t;
+    t.text = m_text[slot];
+    t.time = m_time[slot];
+    t.showTime = m_showTime[slot];
+    t.mark = m_mark[slot];
+    t.state = m_state[slot];
+    t.doneTime = m_doneTime[slot];
+    t.ledger = m_ledger[slot];
+    return t;
+}
+
+void CQuondaDoc::SetTask(int slot, const Task& task) {
+    m_text[slot] = task.text;
+    m_time[slot] = task.time;
+    m_showTime[slot] = task.showTime;
+    m_mark[slot] = task.mark;
+    m_state[slot] = task.state;
+    m_doneTime[slot] = task.doneTime;
+    m_ledger[slot] = task.ledger;
+}
+
+TaskPrint CQuondaDoc::PrintOfSlot(int slot) const {
+    return PrintOf(m_text[slot], m_time[slot], m_showTime[slot], m_mark[slot], m_state[slot],
+                   m_doneTime[slot]);
+}
+
+bool CQuondaDoc::SeenAsIs(int slot) {
+    if (m_seen.size() < static_cast<size_t>(m_count)) m_seen.resize(static_cast<size_t>(m_count));
+    Seen& seen = m_seen[size_t(slot)];
+    if (seen.valid && seen.time == m_time[slot].GetTime() &&
+        seen.doneTime == m_doneTime[slot].GetTime() && seen.showTime == m_showTime[slot] &&
+        seen.mark == m_mark[slot] && seen.state == m_state[slot] && seen.text == m_text[slot])
+        return true;
+    seen.text = m_text[slot];
+    seen.time = m_time[slot].GetTime();
+    seen.doneTime = m_doneTime[slot].GetTime();
+    seen.showTime = m_showTime[slot];
+    seen.mark = m_mark[slot];
+    seen.state = m_state[slot];
+    seen.valid = true;
+    return false;
+}
+
+void CQuondaDoc::NoteSlot(int s, int64_t now) {
+    LedgerEntry& e = m_ledger[s];
+    // The common case: nothing in the slot changed, and its entry was not replaced by one whose
+    // prints are another task's (a move, an undo).
+    if (SeenAsIs(s) && !e.id.IsNull() && s < m_notedCount && e.print == m_seen[size_t(s)].print)
+        return;
+    const TaskPrint p = PrintOfSlot(s);
+    m_seen[size_t(s)].print = p;
+    // A slot taken since holds whatever an earlier task left there, unless a command put this
+    // very task's entry back (redoing an add).
+    const bool fresh = e.id.IsNull() || (s >= m_notedCount && e.print.record != p.record);
+    if (fresh) {
+        // A command that adds a task may have said whether its date is due; an entry another
+        // task left in the slot says nothing.
+        const bool due = e.id.IsNull() ? e.due : false;
+        e = LedgerEntry();
+        e.id = TaskId::Random();
+        e.created = now;
+        for (int64_t& t : e.changed) t = now;
+        e.due = due;
+    } else {
+        for (int f = 0; f < kTaskFieldCount; ++f)
+            if (p.field[f] != e.print.field[f]) e.changed[f] = now;
+    }
+    e.print = p;
+}
+
+void CQuondaDoc::NoteChanges() {
+    const int64_t now = Now();
+    for (int s = 0; s < m_count; ++s) NoteSlot(s, now);
+    m_notedCount = m_count;
+}
+
+template <typename Slots>
+void CQuondaDoc::NoteSlots(const Slots& touched) {
+    const int64_t now = Now();
+    bool grown = true;  // every slot past the last noted count is among these
+    for (int s = m_notedCount; s < m_count && grown; ++s)
+        grown = std::find(touched.begin(), touched.end(), s) != touched.end();
+    for (int s : touched)
+        if (s >= 0 && s < m_count) NoteSlot(s, now);
+    if (m_count < m_notedCount || grown) m_notedCount = m_count;
+}
+
+void CQuondaDoc::NoteChanges(std::initializer_list<int> touched) {
+    NoteSlots(touched);
+}
+
+void CQuondaDoc::NoteChanges(const std::vector<int>& touched) {
+    NoteSlots(touched);
+}
+
+int CQuondaDoc::FindTask(const TaskId& id) const {
+    for (int s = 0; s < m_count; ++s)
+        if (m_ledger[s].id == id) return s;
+    return -1;
+}
+
+ImageDigest CQuondaDoc::TableDigest() {
+    NoteChanges();
+    return DigestOf(m_ledger, m_count);
+}
+
+void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
+    LedgerImage image;
+    image.digest = DigestOf(m_ledger, m_count);
+    image.entries.assign(m_ledger, m_ledger + m_count);
+    image.version = TaskId::Random();
+    m_diskKnown = false;
+    try {
+        WriteLedgerSnapshot(ledgerPath, image);
+    } catch (const CFileException& e) {
+        qCWarning(lcFile) << "the ledger" << ledgerPath
+                          << "could not be written:" << FileErrorMessage(e.m_cause, ledgerPath);
+        return;
+    }
+    m_ledgerPath = ledgerPath;
+    m_disk = std::move(image.entries);
+    m_diskVersion = image.version;
+    m_diskKnown = true;
+    m_journalBytes = 0;
+}
+
+void CQuondaDoc::OnFileRead(const QString& path) {
+    const QString ledgerPath = LedgerPathOf(path);
+    std::vector<TaskPrint> prints(static_cast<size_t>(m_count));
+    for (int s = 0; s < m_count; ++s) {
+        prints[size_t(s)] = PrintOfSlot(s);
+        m_ledger[s].print = prints[size_t(s)];
+        SeenAsIs(s);
+        m_seen[size_t(s)].print = prints[size_t(s)];
+    }
+    const ImageDigest digest = DigestOf(m_ledger, m_count);
+    // Whatever the earlier table left above the count belongs to no task of this one.
+    for (int s = m_count; s < MAX_TASKS && !m_ledger[s].id.IsNull(); ++s) m_ledger[s] = {};
+    m_notedCount = m_count;
+
+    std::optional<LedgerRead> read = ReadLedgerFile(ledgerPath, digest);
+    // The journal said this table; the entries must say it too (their prints make the digest),
+    // or they were not all written, and the evidence decides instead.
+    if (read && read->matches && read->image.entries.size() == size_t(m_count) &&
+        DigestOf(read->image.entries.data(), m_count) == digest) {
+        std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger);
+        m_attach = LedgerAttach::Matched;
+        m_ledgerPath = ledgerPath;
+        m_disk = std::move(read->image.entries);
+        m_diskVersion = read->image.version;
+        m_diskKnown = true;
+        m_journalBytes = read->journalBytes;
+        return;
+    }
+    // Changed without the ledger, or no ledger at all: joined once by evidence, and kept from
+    // now on, so that every later reader finds the same ids.
+    std::vector<int64_t> itemTimes(static_cast<size_t>(m_count));
+    for (int s = 0; s < m_count; ++s) itemTimes[size_t(s)] = m_time[s].GetTime();
+    const QDateTime written = QFileInfo(path).lastModified();
+    const int64_t writtenAt = written.isValid() ? written.toSecsSinceEpoch() : kUnknownTime;
+    Reattachment joined = Reattach(read ? read->image.entries : std::vector<LedgerEntry>(), prints,
+                                   itemTimes, writtenAt, Now());
+    std::copy(joined.entries.begin(), joined.entries.end(), m_ledger);
+    m_attach = joined.how;
+    WriteSnapshot(ledgerPath);
+}
+
+void CQuondaDoc::OnFileReplacing(const QString& path) {
+    NoteChanges();
+    m_saving = true;
+    m_savingDigest = DigestOf(m_ledger, m_count);
+    m_savingSlots.clear();
+    const QString ledgerPath = LedgerPathOf(path);
+    m_savingWhole = !m_diskKnown || ledgerPath != m_ledgerPath ||
+                    m_journalBytes > LedgerSnapshotBytes(m_count) + kJournalRoom;
+    if (m_savingWhole) return;
+    LedgerIntent intent;
+    intent.nonce = TaskId::Random();
+    intent.base = m_diskVersion;
+    intent.result = m_savingDigest;
+    intent.count = m_count;
+    // A command changes a few entries of thousands: whole blocks alike are passed over at once.
+    constexpr int kBlock = 64;
+    const int known = std::min(m_count, static_cast<int>(m_disk.size()));
+    for (int from = 0; from < m_count; from += kBlock) {
+        const int to = std::min(m_count, from + kBlock);
+        if (to <= known && std::memcmp(&m_disk[size_t(from)], &m_ledger[from],
+                                       sizeof(LedgerEntry) * size_t(to - from)) == 0)
+            continue;
+        for (int s = from; s < to; ++s) {
+            if (s < known && m_disk[size_t(s)] == m_ledger[s]) continue;
+            intent.changes.emplace_back(s, m_ledger[s]);
+            m_savingSlots.push_back(s);
+        }
+    }
+    m_savingNonce = intent.nonce;
+    try {
+        m_journalBytes += AppendLedgerIntent(ledgerPath, intent);
+    } catch (const CFileException&) {
+        m_savingWhole = true;
+    }
+}
+
+void CQuondaDoc::OnFileReplaced(const QString& path, bool replaced) {
+    if (!m_saving) return;
+    m_saving = false;
+    // Not replaced: the intent stays in the journal without its mark, and means nothing.
+    if (!replaced) return;
+    const QString ledgerPath = LedgerPathOf(path);
+    if (m_savingWhole) return WriteSnapshot(ledgerPath);
+    try {
+        m_journalBytes += AppendLedgerDone(ledgerPath, m_savingNonce);
+    } catch (const CFileException&) {
+        return WriteSnapshot(ledgerPath);
+    }
+    m_disk.resize(static_cast<size_t>(m_count));
+    for (int s : m_savingSlots) m_disk[size_t(s)] = m_ledger[s];
+    m_diskVersion = m_savingNonce;
 }

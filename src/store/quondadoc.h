@@ -1,17 +1,19 @@
 // CQuondaDoc: the task table, the whole content of a document. 10000 fixed slots in parallel
-// arrays; a slot's index is the task's identity and its position. The board and the dialogs
-// read and write the arrays directly.
+// arrays; the board and the dialogs read and write the arrays directly. Beside the arrays, the
+// ledger (m_ledger) gives every task its identity and the times of its changes; it is kept in
+// its own file beside the list, written with every save of the list and read with every read.
 #pragma once
 
+#include <QString>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "framework/cstring.h"
 #include "framework/ctime.h"
 #include "framework/document.h"
-
-constexpr int MAX_TASKS = 10000;
-
-enum TaskState { TASK_OPEN = 0, TASK_DONE = 1, TASK_EXCLUDED = 2 };
+#include "store/ledger.h"
+#include "store/task.h"
 
 class CQuondaDoc : public CDocument {
 public:
@@ -24,12 +26,32 @@ public:
     // The task file: the count, then one record per used slot.
     void Serialize(CArchive& ar) override;
 
+    // One slot as a whole, ledger included.
+    Task GetTask(int slot) const;
+    void SetTask(int slot, const Task& task);
+
+    // Brings the ledger up to date with the table: a task new since gets an id, made now, and
+    // each field that changed since gets now as its change time, unless a command already gave
+    // the entry the fields' present fingerprints (an undo putting back its times). Every save
+    // does this first, so a writer that knows nothing of the ledger still keeps it.
+    void NoteChanges();
+    // The same for the slots a command touched, which is all a command need do.
+    void NoteChanges(std::initializer_list<int> touched);
+    void NoteChanges(const std::vector<int>& touched);
+    // The slot of the task with this id, or -1.
+    int FindTask(const TaskId& id) const;
+    // How the ledger was joined to the table at the last read.
+    LedgerAttach LastAttachment() const { return m_attach; }
+    // The digest of the table as it is now.
+    ImageDigest TableDigest();
+
     CString m_text[MAX_TASKS];
     int m_state[MAX_TASKS];
     int m_mark[MAX_TASKS];
     int m_showTime[MAX_TASKS];
     CTime m_time[MAX_TASKS];
     CTime m_doneTime[MAX_TASKS];
+    LedgerEntry m_ledger[MAX_TASKS];
     int m_count;
 
 protected:
@@ -39,4 +61,48 @@ protected:
     // Every slot as construction leaves it, and no task counted: the table at start-up.
     bool IsBlank() const override;
     void MakeBlank() override;
+
+    void OnFileRead(const QString& path) override;
+    void OnFileReplacing(const QString& path) override;
+    void OnFileReplaced(const QString& path, bool replaced) override;
+
+private:
+    TaskPrint PrintOfSlot(int slot) const;
+    // Whether slot still holds what the ledger last saw in it; remembers it when not.
+    bool SeenAsIs(int slot);
+    void NoteSlot(int slot, int64_t now);
+    template <typename Slots>
+    void NoteSlots(const Slots& touched);
+    // The ledger file now holds the table as it is: after a read that had to make it anew, and
+    // after a save that could not add to the journal.
+    void WriteSnapshot(const QString& ledgerPath);
+
+    // The ledger file as this document last read or wrote it: for the list at m_ledgerPath, its
+    // version m_diskVersion, with these entries. Unknown: the next save writes it whole.
+    QString m_ledgerPath;
+    bool m_diskKnown = false;
+    TaskId m_diskVersion;
+    std::vector<LedgerEntry> m_disk;
+    qint64 m_journalBytes = 0;
+    int m_notedCount = 0;  // m_count when the ledger last caught up with the table
+    // The fields of each slot as the ledger last saw them, in memory only: comparing them is
+    // much quicker than making the prints of 10,000 tasks at every save.
+    struct Seen {
+        CString text;
+        int64_t time = 0;
+        int64_t doneTime = 0;
+        int showTime = 0;
+        int mark = 0;
+        int state = 0;
+        bool valid = false;
+        TaskPrint print;
+    };
+    std::vector<Seen> m_seen;
+    // The save under way: what it appended, or that it must write the ledger whole.
+    bool m_saving = false;
+    bool m_savingWhole = false;
+    TaskId m_savingNonce;
+    ImageDigest m_savingDigest;
+    std::vector<int> m_savingSlots;
+    LedgerAttach m_attach = LedgerAttach::NewList;
 };

@@ -23,31 +23,37 @@ void AddItem(CQuondaDoc& doc, const ItemValues& values) {
     doc.m_showTime[n] = values.showTime;
     doc.m_mark[n] = values.mark;
     doc.m_state[n] = TASK_OPEN;
+    doc.m_ledger[n] = LedgerEntry();
     doc.m_count = n + 1;
     doc.SetModifiedFlag();
+    doc.NoteChanges({n});
 }
 
 void FinishItem(CQuondaDoc& doc, int slot, CTime now) {
     doc.m_state[slot] = TASK_DONE;
     doc.m_doneTime[slot] = now;
     doc.SetModifiedFlag();
+    doc.NoteChanges({slot});
 }
 
 void ExcludeItem(CQuondaDoc& doc, int slot, CTime now) {
     if (doc.m_state[slot] == TASK_OPEN) doc.m_doneTime[slot] = now;
     doc.m_state[slot] = TASK_EXCLUDED;
     doc.SetModifiedFlag();
+    doc.NoteChanges({slot});
 }
 
 void RestoreItem(CQuondaDoc& doc, int slot) {
     doc.m_state[slot] = TASK_OPEN;
     doc.SetModifiedFlag();
+    doc.NoteChanges({slot});
 }
 
 ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
     doc.m_state[slot] = TASK_OPEN;
     doc.m_doneTime[slot] = now;
     doc.SetModifiedFlag();
+    doc.NoteChanges({slot});
     return {doc.m_text[slot], doc.m_time[slot], doc.m_showTime[slot], doc.m_mark[slot]};
 }
 
@@ -57,6 +63,7 @@ void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values) {
     doc.m_showTime[slot] = values.showTime;
     doc.m_mark[slot] = values.mark;
     doc.SetModifiedFlag();
+    doc.NoteChanges({slot});
 }
 
 void SwapTasks(CQuondaDoc& doc, int a, int b) {
@@ -65,7 +72,10 @@ void SwapTasks(CQuondaDoc& doc, int a, int b) {
     std::swap(doc.m_state[a], doc.m_state[b]);
     std::swap(doc.m_mark[a], doc.m_mark[b]);
     std::swap(doc.m_showTime[a], doc.m_showTime[b]);
+    // The identity moves with the task, and its change times with it: a move changes no field.
+    std::swap(doc.m_ledger[a], doc.m_ledger[b]);
     doc.SetModifiedFlag();
+    doc.NoteChanges({a, b});
 }
 
 namespace {
@@ -120,6 +130,7 @@ void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemV
 void BringBackItem(CQuondaDoc& doc, int slot) {
     doc.m_state[slot] = TASK_DONE;
     doc.SetModifiedFlag();
+    doc.NoteChanges({slot});
 }
 
 TableStep BringBackItemStep(CQuondaDoc& doc, int slot) {
@@ -131,11 +142,16 @@ PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks)
     const int added = std::min(static_cast<int>(tasks.size()), MAX_TASKS - first);
     std::vector<int> touched(static_cast<size_t>(added));
     for (int i = 0; i < added; ++i) touched[static_cast<size_t>(i)] = first + i;
-    TableStep step = Recorded(doc, std::move(touched), -1, added > 0 ? first : -1, [&] {
-        for (int i = 0; i < added; ++i) PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
+    TableStep step = Recorded(doc, touched, -1, added > 0 ? first : -1, [&] {
+        // Each pasted task is a new task: a new identity, made now.
+        for (int i = 0; i < added; ++i) {
+            PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
+            doc.m_ledger[first + i] = LedgerEntry();
+        }
         doc.m_count = first + added;
         // Into a full table nothing changes, and closing must not ask about saving it.
         if (added > 0) doc.SetModifiedFlag();
+        doc.NoteChanges(touched);
     });
     return {std::move(step), added};
 }

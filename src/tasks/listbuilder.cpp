@@ -6,6 +6,7 @@
 #include "framework/codepage.h"
 #include "framework/localtimecache.h"
 #include "store/quondadoc.h"
+#include "tasks/duerule.h"
 #include "tasks/rowprefix.h"
 
 namespace {
@@ -42,7 +43,7 @@ CString RowList::Text(size_t row) const {
         out.reserve(kDonePrefixWidth + itemText.size());
         AppendRowDate(out, m_localTime->Get(m_doc->m_doneTime[s]));
         out += ' ';
-    } else if (!m_filtering && !itemText.empty() && itemText[0] == '-') {
+    } else if (!m_filtering && IsHeading(itemText)) {
         out.reserve(sizeof kSeparatorPrefix - 1 + itemText.size());
         out += kSeparatorPrefix;
     } else {

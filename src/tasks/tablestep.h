@@ -1,5 +1,6 @@
 // One change of the task table kept so that it can be put back and made again: the slots it
-// touched and the count, as they were before and after, never the whole table. Window-free: the
+// touched (their ledger entries with them: ids and change times) and the count, as they were
+// before and after, never the whole table. Window-free: the
 // board's undo history holds these, and tests replay them without a window.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include "framework/cstring.h"
 #include "framework/ctime.h"
+#include "store/ledgerentry.h"
 
 class CQuondaDoc;
 
@@ -52,11 +54,14 @@ public:
 
 private:
     static void Write(CQuondaDoc& doc, const std::vector<int>& touched,
-                      const std::vector<SlotImage>& images, int count);
+                      const std::vector<SlotImage>& images, const std::vector<LedgerEntry>& entries,
+                      int count);
 
     std::vector<int> m_slots;
     std::vector<SlotImage> m_before;
     std::vector<SlotImage> m_after;
+    std::vector<LedgerEntry> m_ledgerBefore;
+    std::vector<LedgerEntry> m_ledgerAfter;
     int m_countBefore;
     int m_countAfter;
     int m_focusBefore = -1;

@@ -261,6 +261,30 @@ TEST_F(SyncWindowTest, AFailureShowsInTheCaptionAndIsToldOncePerKind) {
     EXPECT_EQ(hooks.messages().size(), toldBefore + 3);
 }
 
+// What a sync brings is saved by the sync itself: no change to send, nothing to wait for at the
+// close. A change that a failed sync could not send is still to send, and the close sends it.
+TEST_F(SyncWindowTest, OnlyTheUsersChangesWaitToBeSentAFailedSyncKeepsThem) {
+    StartOn(QStringLiteral("pending.qndlst"), {"a", "b"});
+    Link();
+    PutRaw(collection.path() + "phone-1.ics", Vtodo("phone-1", "from the phone"));
+    EXPECT_TRUE(Menu()->Execute(ID_SYNC_NOW));
+    WaitForSync();
+    ASSERT_THAT(OpenRows().toStdString(), HasSubstr("from the phone"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Sync()->SyncBeforeClose([] {}));
+
+    ClickListRow(FindControl<QAbstractItemView>(View(), IDC_OPEN_LIST), 1);
+    FindControl<QPushButton>(View(), IDC_FINISH)->click();
+    s_server->stop();
+    SyncAfterChange();
+    EXPECT_EQ(Caption(), QStringLiteral("Quonda - pending.qndlst (同期できません)"));
+    ASSERT_TRUE(s_server->restart()) << s_server->error().toStdString();
+    CloseMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->GetMainWnd() == nullptr; }, kWaitMs));
+    EXPECT_THAT(ServerItems()[QStringLiteral("b")].data.toStdString(),
+                HasSubstr("STATUS:COMPLETED"));
+}
+
 TEST_F(SyncWindowTest, ClosingSendsTheLastChangeFirst) {
     StartOn(QStringLiteral("closing.qndlst"), {"a", "b"});
     Link();

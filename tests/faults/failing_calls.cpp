@@ -5,8 +5,12 @@
 // QUONDA_REPLACE_AFTER_RENAME names a file that another program puts in place of the target of
 // the first rename under that folder, right after it: the moment between a save's rename and
 // its look at the file it renamed.
+// QUONDA_KILL_AT=N instead ends the process with SIGKILL right before the Nth of all those
+// calls (write, fdatasync, fsync, close, rename) on files under QUONDA_FAIL_UNDER: a kill at
+// a chosen point of a save.
 #include <dlfcn.h>
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +27,8 @@ struct Plan {
     int error = EIO;
     long seen = 0;
     const char* replacement = nullptr;
+    long killAt = 0;
+    long calls = 0;
 };
 
 Plan& ThePlan() {
@@ -33,6 +39,7 @@ Plan& ThePlan() {
         if (const char* at = std::getenv("QUONDA_FAIL_AT")) p.at = std::atol(at);
         if (const char* error = std::getenv("QUONDA_FAIL_ERRNO")) p.error = std::atoi(error);
         p.replacement = std::getenv("QUONDA_REPLACE_AFTER_RENAME");
+        if (const char* kill = std::getenv("QUONDA_KILL_AT")) p.killAt = std::atol(kill);
         return p;
     }();
     return plan;
@@ -48,9 +55,20 @@ bool IsUnder(int fd, const char* folder) {
     return std::strncmp(target, folder, std::strlen(folder)) == 0;
 }
 
+// Counts a call on a file under the folder, and dies at the planned one.
+void MaybeKill(bool under) {
+    Plan& plan = ThePlan();
+    if (plan.killAt > 0 && under && ++plan.calls == plan.killAt) raise(SIGKILL);
+}
+
 // Counts the call if it is the planned one on a file under the folder; true when it must fail.
 bool MustFail(const char* call, int fd) {
     Plan& plan = ThePlan();
+    if (plan.killAt > 0 && plan.under != nullptr) {
+        const int saved = errno;
+        MaybeKill(IsUnder(fd, plan.under));
+        errno = saved;
+    }
     if (plan.call == nullptr || plan.under == nullptr || std::strcmp(plan.call, call) != 0) {
         return false;
     }
@@ -108,8 +126,10 @@ int close(int fd) {
 
 int rename(const char* from, const char* to) {
     static const auto next = Next<int (*)(const char*, const char*)>("rename");
-    const int rc = next(from, to);
     Plan& plan = ThePlan();
+    if (plan.killAt > 0 && plan.under != nullptr)
+        MaybeKill(std::strncmp(to, plan.under, std::strlen(plan.under)) == 0);
+    const int rc = next(from, to);
     if (rc == 0 && plan.replacement != nullptr && plan.under != nullptr &&
         std::strncmp(to, plan.under, std::strlen(plan.under)) == 0) {
         const int saved = errno;

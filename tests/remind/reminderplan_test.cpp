@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ctime.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 
@@ -317,6 +318,24 @@ TEST(FreshReminderMemory, TellsWhatCameDueTodayButNotBefore) {
                                             FreshReminderMemory(kTokyo1216_1000), kTokyo1216_1000);
 
     EXPECT_EQ(Show(plan.due), Show(std::vector<Due>{{1, kTokyo1216_0000}, {2, kTokyo1216_0900}}));
+}
+
+TEST(FreshReminderMemory, TodayBeginsAtTheFirstOfTwoMidnights) {
+    // 2024-11-03 in Havana: at 01:00 CDT the clocks go back to 00:00 CST. A task due at the first
+    // 00:30 (CDT) came due today, and at 00:45 CST it is still told. Asked for 00:00 of the day,
+    // the C library answers with either midnight, as the offset of its last answer leads it: here
+    // noon's, CST, as after a date-only task's moment on that day.
+    ScopedTimeZone zone("America/Havana");
+    constexpr int64_t kFirst0030 = 1730608200;
+    constexpr int64_t kSecond0045 = 1730612700;
+    auto doc = std::make_unique<CQuondaDoc>();
+    AddTask(*doc, Timed("最初の零時半", kFirst0030));
+    ASSERT_TRUE(MakeLocalTime(2024, 11, 3, 12, 0, 0));
+
+    const ReminderPlan plan =
+        PlanReminders(*doc, ReminderSettings(), FreshReminderMemory(kSecond0045), kSecond0045);
+
+    EXPECT_EQ(Show(plan.due), Show(std::vector<Due>{{0, kFirst0030}}));
 }
 
 TEST(ReminderKeys, FindTheOpenTaskWhereverItMoved) {

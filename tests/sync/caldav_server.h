@@ -17,7 +17,8 @@ enum class ServerKind { Radicale, Xandikos };
 class CalDavServer {
 public:
     struct Options {
-        bool tls = false;  // Radicale only
+        bool tls = false;          // Radicale only
+        int maxContentLength = 0;  // Radicale only: a larger request body is refused (413)
         QString user = QStringLiteral("alice");
         QString password = QStringLiteral("wonderland-7");
     };

@@ -75,6 +75,15 @@ TEST_P(CalDavDiscovery, CollectionForEventsOnlyIsFoundButHoldsNoTasks) {
     const CollectionInfo* info = Named(found.collections, QStringLiteral("Events"));
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(info->holdsTasks);
+
+    // A list named like it is linked to a task collection of its own, made for it.
+    std::optional<std::pair<DavError, CollectionInfo>> linked;
+    FindOrMakeCollection(dav.client(), server().rootUrl(), {}, QStringLiteral("Events"),
+                         [&](const DavError& e, const CollectionInfo& c) { linked.emplace(e, c); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linked.has_value(); }, 60000));
+    ASSERT_TRUE(linked->first.ok()) << linked->first;
+    EXPECT_NE(linked->second.url, events);
+    EXPECT_EQ(linked->second.displayName, QStringLiteral("Events"));
 }
 
 TEST_P(CalDavDiscovery, WrongPasswordIsLoginRefused) {

@@ -10,6 +10,8 @@ bool RadicaleServer::prepareOwn() {
 
 bool RadicaleServer::launchLine(QString* program, QStringList* arguments) {
     QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(port()) + "\n";
+    if (m_options.maxContentLength > 0)
+        config += "max_content_length = " + QByteArray::number(m_options.maxContentLength) + "\n";
     if (m_options.tls) {
         config += "ssl = True\ncertificate = " + pathIn("server.pem").toUtf8() +
                   "\nkey = " + pathIn("server.key").toUtf8() + "\n";

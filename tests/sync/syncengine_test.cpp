@@ -32,6 +32,7 @@ struct Device {
     int saves = 0;
     QTemporaryDir folder;
     std::function<void()> beforeSave;  // runs between the fetch and the writes
+    bool saveFails = false;            // the document's save refuses, as a full disk makes it
 
     QString statePath() const { return folder.filePath("list.state"); }
 
@@ -42,6 +43,7 @@ struct Device {
         list.apply = [this](const std::vector<SyncTask>& next) {
             // Once: taken out first, so that it may run to its end.
             if (auto hook = std::exchange(beforeSave, nullptr)) hook();
+            if (saveFails) return false;
             table = next;
             ++saves;
             written = CTime::GetCurrentTime().GetTime();
@@ -284,6 +286,94 @@ TEST_P(SyncEngineTest, ATokenTheServerNoLongerKnowsListsTheCollectionAnew) {
     state = LoadSyncState(device.statePath(), &why);
     ASSERT_TRUE(state) << why.toStdString();
     EXPECT_FALSE(state->syncToken.startsWith("eeee"));
+}
+
+TEST_P(SyncEngineTest, AListingFromScratchDropsWhatItNoLongerLists) {
+    Device device;
+    device.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    QString why;
+    std::optional<SyncState> state = LoadSyncState(device.statePath(), &why);
+    ASSERT_TRUE(state) << why.toStdString();
+    state->syncToken = kind() == ServerKind::Radicale
+                           ? "http://radicale.org/ns/sync/" + QByteArray(64, 'e')
+                           : QByteArray(40, 'e');
+    SaveSyncState(device.statePath(), *state);
+    for (const DavItem& item : ServerItems()) {
+        if (item.data.contains("SUMMARY:b\r\n")) {
+            ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(collection, item.href)).ok());
+        }
+    }
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+}
+
+TEST_P(SyncEngineTest, ALinkToAnotherCollectionStartsAfreshThere) {
+    Device device;
+    device.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    const QUrl other = NewCollection(dav, server(), QStringLiteral("other"));
+    const SyncReport report = device.Sync(other, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 2);
+    for (const SyncTask& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
+    const DavTestClient::Items there = dav.fetchAll(other);
+    EXPECT_EQ(there.items.size(), 2);
+}
+
+TEST_P(SyncEngineTest, AFailedSaveSendsNothingAndKeepsTheState) {
+    Device device;
+    device.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    const QDateTime stateWritten = QFileInfo(device.statePath()).lastModified();
+    // A change here to send, and one there that makes the table change, which cannot be saved.
+    device.table[0].state = TASK_DONE;
+    device.table[0].doneTime = CTime(kT0 + 60);
+    device.written = CTime::GetCurrentTime().GetTime();
+    ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, collection.path() + "phone.ics"),
+                        Vtodo("phone", "from the phone"))
+                    .error.ok());
+    device.saveFails = true;
+    QTest::qWait(1100);
+    const SyncReport report = device.Sync(collection, settings);
+    EXPECT_TRUE(report.saveFailed);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(report.sent, 0);
+    EXPECT_EQ(QFileInfo(device.statePath()).lastModified(), stateWritten);
+    for (const DavItem& item : ServerItems())
+        EXPECT_FALSE(item.data.contains("STATUS:COMPLETED")) << item.data.toStdString();
+
+    device.saveFails = false;
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    EXPECT_EQ(Texts(device.table), (std::vector<std::string>{"a", "b", "from the phone"}));
+    int completed = 0;
+    for (const DavItem& item : ServerItems()) completed += item.data.contains("STATUS:COMPLETED");
+    EXPECT_EQ(completed, 1);
+}
+
+// Radicale refuses a body over its max_content_length (413): a create refused for real.
+TEST_P(SyncEngineTest, ARefusedCreateIsTriedAgainNotTakenAsDeletedThere) {
+    if (kind() != ServerKind::Radicale) GTEST_SKIP() << "Xandikos has no limit to set";
+    CalDavServer::Options options;
+    options.maxContentLength = 2000;
+    const std::unique_ptr<CalDavServer> small = MakeServer(kind(), options);
+    ASSERT_TRUE(small->start()) << small->error().toStdString();
+    DavTestClient own(SettingsFor(*small));
+    const QUrl tasks = NewCollection(own, *small, QStringLiteral("small"));
+    Device device;
+    const std::string longText(2500, 'x');
+    device.table = {Open("a"), Open(longText.c_str())};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SyncReport report = device.Sync(tasks, SettingsFor(*small));
+        EXPECT_EQ(report.error.httpStatus, 413) << report.error;
+        ASSERT_EQ(device.table.size(), 2u);
+        EXPECT_EQ(device.table[1].state, TASK_OPEN);
+        EXPECT_EQ(own.fetchAll(tasks).items.size(), 1);
+    }
 }
 
 ON_EVERY_SERVER(SyncEngineTest);

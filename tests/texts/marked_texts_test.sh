@@ -33,6 +33,7 @@ HOMES = {
     "src/cli/messages.h": "CliText",
     "src/cli/report.cpp": "CliText",
     "src/cli/arguments.cpp": "CliUsage",
+    "src/cli/usage.cpp": "CliUsage",
     "resources/strings.cpp": "StringTable",
     "resources/menus.cpp": "Menu",
     "resources/dialogtemplates.cpp": "Dialog",

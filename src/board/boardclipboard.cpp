@@ -1,0 +1,36 @@
+#include "board/boardclipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include "framework/codepage.h"
+#include "tasks/taskclipboard.h"
+
+void PutTaskOnClipboard(const SlotImage& task) {
+    auto* mime = new QMimeData;
+    mime->setText(QStringFromAnsi(task.text));
+    mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+bool ClipboardOffersTasks() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime != nullptr && (mime->hasFormat(QString::fromLatin1(kTasksMimeType)) ||
+                               !mime->text().trimmed().isEmpty());
+}
+
+ClipboardPaste TasksOnClipboard(CTime now) {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (mime == nullptr) return {};
+    if (mime->hasFormat(QString::fromLatin1(kTasksMimeType))) {
+        if (std::optional<std::vector<SlotImage>> tasks =
+                TasksFromClipboard(mime->data(QString::fromLatin1(kTasksMimeType)))) {
+            return {std::move(*tasks), QString()};
+        }
+    }
+    // Our own type damaged or missing: what the text says.
+    TextPaste paste = TasksFromText(mime->text(), now);
+    if (!paste.refusal.isEmpty()) return {{}, paste.refusal};
+    return {std::move(paste.tasks), QString()};
+}

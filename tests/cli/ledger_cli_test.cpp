@@ -1,0 +1,84 @@
+// quonda-cli keeps the ledger as the board does: each command, run as a process on a list the
+// window has open, leaves every task with its identity and times only the fields it changed;
+// the window, following the file, finds the ids the command left.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "cli_process.h"
+#include "store/quondadoc.h"
+#include "support/task_table.h"
+
+namespace {
+
+constexpr int64_t kMade = 1735603200;  // 2024-12-31 09:00 in Tokyo
+
+using Fields = std::set<TaskField>;
+
+struct CliChange {
+    const char* name;
+    QStringList args;                       // after the file
+    std::map<std::string, Fields> changed;  // by text: the fields the command timed
+    bool adds = false;
+};
+
+class CliLedger : public ::testing::TestWithParam<CliChange> {};
+
+TEST_P(CliLedger, EachCommandKeepsTheIdsAndTimesOnlyWhatItChanged) {
+    const CliChange& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("work.qndlst"));
+    auto window = std::make_unique<CQuondaDoc>();
+    AddTask(*window, {"A", TASK_OPEN, 0, 0, kMade, 0});
+    AddTask(*window, {"B", TASK_OPEN, 0, 0, kMade + 60, 0});
+    AddTask(*window, {"C", TASK_DONE, 0, 0, kMade + 120, kMade});
+    ASSERT_TRUE(window->OnSaveDocument(path));
+    window->SetPathName(path, false);
+    std::map<std::string, LedgerEntry> before;
+    for (int s = 0; s < window->m_count; ++s) before[window->m_text[s]] = window->m_ledger[s];
+
+    const int64_t start = QDateTime::currentSecsSinceEpoch();
+    const CliRun run = RunCliProcess(QStringList{c.args.front(), path} + c.args.mid(1));
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    ASSERT_TRUE(window->ReloadFromFile());
+    EXPECT_EQ(window->LastAttachment(), LedgerAttach::Matched);
+
+    int made = 0;
+    for (int s = 0; s < window->m_count; ++s) {
+        const LedgerEntry& e = window->m_ledger[s];
+        const auto it = before.find(window->m_text[s]);
+        if (it == before.end()) {
+            ++made;
+            EXPECT_GE(e.created, start);
+            continue;
+        }
+        EXPECT_EQ(e.id, it->second.id) << it->first;
+        const auto changed = c.changed.find(it->first);
+        for (int f = 0; f < kTaskFieldCount; ++f) {
+            const bool timed = changed != c.changed.end() && changed->second.count(TaskField(f));
+            if (timed) {
+                EXPECT_GE(e.changed[f], start) << it->first << ", field " << f;
+            } else {
+                EXPECT_EQ(e.changed[f], it->second.changed[f]) << it->first << ", field " << f;
+            }
+        }
+    }
+    EXPECT_EQ(made, c.adds ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliLedger,
+    ::testing::Values(CliChange{"Add", {"add", "new", "--time", "2025/01/05 10:00:00"}, {}, true},
+                      CliChange{"Finish", {"finish", "1"}, {{"A", {TaskField::State}}}},
+                      CliChange{"Restore", {"restore", "1"}, {{"C", {TaskField::State}}}},
+                      CliChange{"Exclude", {"exclude", "1"}, {{"C", {TaskField::State}}}},
+                      // A move changes no field: the ids go with the tasks to their new slots.
+                      CliChange{"Up", {"up", "2"}, {}}, CliChange{"Down", {"down", "1"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The ledger beside a list: identities that stay with their tasks across reads, saves and
+// writers, change times for the fields that changed, and the list found again by evidence when
+// it changed without the ledger: by another program, from a copy, after a kill in a save.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/ledgerfile.h"
+#include "store/quondadoc.h"
+#include "support/scoped_hooks.h"
+#include "support/task_table.h"
+
+namespace {
+
+constexpr int64_t kMade = 1735603200;  // 2024-12-31 09:00 JST
+constexpr int64_t kLater = kMade + 3600;
+
+// Slots and their prints for PairByEvidence: each task is (text, time, mark).
+struct Held {
+    const char* text;
+    int64_t time;
+    int mark;
+};
+std::vector<TaskPrint> Prints(std::initializer_list<Held> tasks) {
+    std::vector<TaskPrint> prints;
+    for (const Held& t : tasks)
+        prints.push_back(PrintOf(t.text, CTime(t.time), 0, t.mark, 0, CTime(0)));
+    return prints;
+}
+
+struct PairingCase {
+    const char* name;
+    std::vector<TaskPrint> before;
+    std::vector<TaskPrint> after;
+    std::vector<int> pairs;  // for each task after, the task before it is (-1: new)
+    bool wholesale = false;
+};
+
+class Pairing : public ::testing::TestWithParam<PairingCase> {};
+
+TEST_P(Pairing, FindsEachTaskByTheStrongestEvidenceLeft) {
+    const PairingCase& c = GetParam();
+    bool wholesale = false;
+    EXPECT_EQ(PairByEvidence(c.before, c.after, &wholesale), c.pairs);
+    EXPECT_EQ(wholesale, c.wholesale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pairing,
+    ::testing::Values(PairingCase{"Unchanged",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}}),
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}}),
+                                  {0, 1}},
+                      PairingCase{"Moved",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}),
+                                  Prints({{"b", 2, 0}, {"a", 1, 0}, {"c", 3, 0}}),
+                                  {1, 0, 2}},
+                      PairingCase{"TwoAlikeKeepTheirOrder",
+                                  Prints({{"x", 1, 0}, {"a", 1, 0}, {"x", 1, 0}}),
+                                  Prints({{"a", 1, 0}, {"x", 1, 0}, {"x", 1, 0}}),
+                                  {1, 0, 2}},
+                      PairingCase{"TextEditedWhereItStood",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}}),
+                                  Prints({{"a", 1, 0}, {"B!", 2, 0}}),
+                                  {0, 1}},
+                      PairingCase{"MovedAndMarked",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}),
+                                  Prints({{"c", 3, 1}, {"a", 1, 0}, {"b", 2, 0}}),
+                                  {2, 0, 1}},
+                      PairingCase{"EverythingButThePlaceEdited",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}),
+                                  Prints({{"a", 1, 0}, {"z", 9, 1}, {"c", 3, 0}}),
+                                  {0, 1, 2}},
+                      PairingCase{"AddedAtTheEnd",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}}),
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}),
+                                  {0, 1, -1}},
+                      PairingCase{"OneDropped",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}),
+                                  Prints({{"a", 1, 0}, {"c", 3, 0}}),
+                                  {0, 2}},
+                      PairingCase{"ReplacedWholesale",
+                                  Prints({{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}),
+                                  Prints({{"p", 7, 0}, {"q", 8, 0}, {"c", 3, 0}}),
+                                  {-1, -1, -1},
+                                  true},
+                      PairingCase{"NothingKnown", {}, Prints({{"a", 1, 0}}), {-1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A list in a folder of its own, with the user's data folder (and so the ledger) inside it.
+class Ledger : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/data")).toUtf8());
+        m_path = m_dir.path() + QStringLiteral("/work.qndlst");
+        m_hooks.SetNow(kMade);
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_savedData); }
+
+    // The file alone, as another program (or a copy from another machine) writes it: open
+    // tasks whose times go with their first letters.
+    void WriteOutside(std::initializer_list<const char*> texts) {
+        auto doc = std::make_unique<CQuondaDoc>();
+        for (const char* text : texts)
+            AddTask(*doc, {text, TASK_OPEN, 0, 0, kMade + 60 * text[0], 0});
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(TableToBytes(*doc));
+    }
+    std::unique_ptr<CQuondaDoc> Open() {
+        auto doc = std::make_unique<CQuondaDoc>();
+        EXPECT_TRUE(doc->OnOpenDocument(m_path));
+        doc->SetPathName(m_path, false);
+        return doc;
+    }
+    static std::vector<TaskId> Ids(const CQuondaDoc& doc) {
+        std::vector<TaskId> ids;
+        for (int s = 0; s < doc.m_count; ++s) ids.push_back(doc.m_ledger[s].id);
+        return ids;
+    }
+    static void ExpectDistinct(const CQuondaDoc& doc) {
+        std::set<TaskId> seen;
+        for (int s = 0; s < doc.m_count; ++s) {
+            EXPECT_FALSE(doc.m_ledger[s].id.IsNull()) << "slot " << s;
+            EXPECT_TRUE(seen.insert(doc.m_ledger[s].id).second) << "slot " << s;
+        }
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_savedData;
+    QString m_path;
+    ScopedHooks m_hooks;
+};
+
+TEST_F(Ledger, ACopiedListGetsIdentitiesOnceAndKeepsThem) {
+    WriteOutside({"a", "b", "c"});
+    auto first = Open();
+    EXPECT_EQ(first->LastAttachment(), LedgerAttach::NewList);
+    ExpectDistinct(*first);
+    EXPECT_EQ(first->m_ledger[0].created, kUnknownTime);
+    EXPECT_EQ(first->m_ledger[0].ChangedAt(TaskField::Text), kUnknownTime);
+
+    // A reader that changes nothing has kept them all the same: the next one finds them.
+    auto second = Open();
+    EXPECT_EQ(second->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(Ids(*second), Ids(*first));
+}
+
+TEST_F(Ledger, ASaveTimesOnlyTheFieldsItChangedAndNewTasksAreMadeNow) {
+    WriteOutside({"a", "b"});
+    auto doc = Open();
+    const std::vector<TaskId> ids = Ids(*doc);
+    m_hooks.SetNow(kLater);
+    doc->m_state[1] = TASK_DONE;
+    doc->m_doneTime[1] = CTime(kLater);
+    AddTask(*doc, {"c", TASK_OPEN, 0, 0, kMade, 0});
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+
+    auto again = Open();
+    EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
+    ASSERT_EQ(again->m_count, 3);
+    EXPECT_EQ(again->m_ledger[0].id, ids[0]);
+    EXPECT_EQ(again->m_ledger[1].id, ids[1]);
+    const LedgerEntry& done = again->m_ledger[1];
+    EXPECT_EQ(done.ChangedAt(TaskField::State), kLater);
+    EXPECT_EQ(done.ChangedAt(TaskField::Text), kUnknownTime);
+    EXPECT_EQ(done.ChangedAt(TaskField::Time), kUnknownTime);
+    EXPECT_EQ(done.ChangedAt(TaskField::Mark), kUnknownTime);
+    const LedgerEntry& made = again->m_ledger[2];
+    EXPECT_EQ(made.created, kLater);
+    EXPECT_EQ(made.ChangedAt(TaskField::Text), kLater);
+    ExpectDistinct(*again);
+}
+
+TEST_F(Ledger, AListRewrittenOutsideIsFoundAgainByEvidenceOnce) {
+    WriteOutside({"a", "b", "c", "d"});
+    const std::vector<TaskId> ids = Ids(*Open());
+    // Another program moved d to the front, edited b and dropped c.
+    WriteOutside({"d", "a", "b!"});
+    auto doc = Open();
+    EXPECT_EQ(doc->LastAttachment(), LedgerAttach::Reattached);
+    EXPECT_EQ(Ids(*doc), (std::vector<TaskId>{ids[3], ids[0], ids[1]}));
+    EXPECT_NE(doc->m_ledger[2].ChangedAt(TaskField::Text), kUnknownTime);
+    EXPECT_EQ(doc->m_ledger[1].ChangedAt(TaskField::Text), kUnknownTime);
+    EXPECT_EQ(Open()->LastAttachment(), LedgerAttach::Matched);
+}
+
+TEST_F(Ledger, AListReplacedWholesaleIsANewList) {
+    WriteOutside({"a", "b", "c"});
+    const std::vector<TaskId> ids = Ids(*Open());
+    WriteOutside({"x", "y", "c"});
+    auto doc = Open();
+    EXPECT_EQ(doc->LastAttachment(), LedgerAttach::NewList);
+    for (const TaskId& id : Ids(*doc)) EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0);
+}
+
+TEST_F(Ledger, AMissingOrDamagedLedgerNeverStopsTheListFromOpening) {
+    WriteOutside({"a", "b"});
+    const std::vector<TaskId> ids = Ids(*Open());
+    const QString ledger = LedgerPathOf(m_path);
+    QFile file(ledger);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // A journal record cut short: the snapshot before it still holds.
+    auto doc = Open();
+    doc->m_text[0] = "a!";
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    // Cut in the mark of the save done: its intent alone tells.
+    const qint64 journaled = file.size();
+    file.resize(journaled - 5);
+    EXPECT_EQ(Open()->LastAttachment(), LedgerAttach::Matched);
+    // Cut in the intent: the ledger is one save behind and finds the tasks by evidence.
+    file.resize(journaled - 41);
+    auto cut = Open();
+    EXPECT_EQ(Ids(*cut), ids);
+    EXPECT_EQ(cut->LastAttachment(), LedgerAttach::Reattached);
+
+    // Damaged in its snapshot: made anew, the list all there.
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(40);
+    file.write("garbage");
+    file.close();
+    auto damaged = Open();
+    EXPECT_EQ(damaged->m_count, 2);
+    EXPECT_EQ(damaged->LastAttachment(), LedgerAttach::NewList);
+    ExpectDistinct(*damaged);
+    EXPECT_EQ(Open()->LastAttachment(), LedgerAttach::Matched);
+
+    ASSERT_TRUE(QFile::remove(ledger));
+    EXPECT_EQ(Open()->LastAttachment(), LedgerAttach::NewList);
+}
+
+TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
+    WriteOutside({"a", "b"});
+    auto window = Open();
+    auto cli = Open();
+    AddTask(*cli, {"c", TASK_OPEN, 0, 0, kMade, 0});
+    ASSERT_EQ(cli->SaveToOwnFile(), SaveResult::Saved);
+    // The window follows the file, then changes it in turn.
+    ASSERT_TRUE(window->ReloadFromFile());
+    EXPECT_EQ(window->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(Ids(*window), Ids(*cli));
+    window->m_state[2] = TASK_DONE;
+    ASSERT_EQ(window->SaveToOwnFile(), SaveResult::Saved);
+    auto reader = Open();
+    EXPECT_EQ(reader->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(Ids(*reader), Ids(*cli));
+}
+
+TEST_F(Ledger, ALongJournalIsFoldedIntoASnapshot) {
+    WriteOutside({"a"});
+    auto doc = Open();
+    const TaskId id = doc->m_ledger[0].id;
+    for (int i = 0; i < 100; ++i) {
+        doc->m_mark[0] = i % 2;
+        ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    }
+    // A save adds some 300 bytes; the journal is folded once it outgrows 16 KiB.
+    EXPECT_LT(QFileInfo(LedgerPathOf(m_path)).size(), 20000);
+    auto again = Open();
+    EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(again->m_ledger[0].id, id);
+}
+
+// A writer killed at every point of its saves in turn (the failing-calls library sends it
+// SIGKILL right before the chosen system call): the next reader finds the ledger describing
+// the list exactly as the kill left it, every task with the identity it had.
+TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("task " + std::to_string(i));
+    auto table = std::make_unique<CQuondaDoc>();
+    for (const std::string& n : names) AddTask(*table, {n.c_str(), TASK_OPEN, 0, 0, kMade, 0});
+    const QByteArray start = TableToBytes(*table);
+    const QString data = m_dir.path() + QStringLiteral("/data");
+
+    int killedAt = 0;
+    for (int point = 1; point < 200; ++point) {
+        QDir(data).removeRecursively();
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(start);
+        file.close();
+        std::map<std::string, TaskId> idOf;
+        {
+            auto doc = Open();
+            for (int s = 0; s < doc->m_count; ++s) idOf[doc->m_text[s]] = doc->m_ledger[s].id;
+        }
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+        env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
+        env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(point));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(QUONDA_LEDGER_PROBE),
+                    {m_path, QString::number(point), QStringLiteral("4")});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        const bool killed = probe.exitStatus() == QProcess::CrashExit;
+        if (!killed) {
+            ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().constData();
+            break;  // past the last call of the last save
+        }
+        killedAt = point;
+        auto after = Open();
+        SCOPED_TRACE("killed before call " + std::to_string(point));
+        EXPECT_EQ(after->LastAttachment(), LedgerAttach::Matched);
+        ExpectDistinct(*after);
+        for (int s = 0; s < after->m_count; ++s) {
+            std::string text = after->m_text[s];
+            while (!text.empty() && text.back() == '+') text.pop_back();
+            auto it = idOf.find(text);
+            if (it != idOf.end()) {
+                EXPECT_EQ(after->m_ledger[s].id, it->second) << text;
+            }
+        }
+    }
+    // Four saves pass a few dozen calls: every one of them was a point of death.
+    EXPECT_GT(killedAt, 20);
+}
+
+}  // namespace

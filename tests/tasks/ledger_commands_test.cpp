@@ -1,0 +1,185 @@
+// What each command leaves in the ledger: the task it acted on keeps its identity, and only the
+// fields it changed get the moment of the command as their change time. Undo and redo put back
+// the ids and times they touched; a paste and an add make new tasks; a move changes no field.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tasks/boardcommands.h"
+#include "tasks/tablestep.h"
+#include "store/quondadoc.h"
+#include "support/scoped_hooks.h"
+#include "support/task_table.h"
+
+namespace {
+
+constexpr int64_t kMade = 1735603200;  // 2024-12-31 09:00 in Tokyo
+constexpr int64_t kLater = kMade + 3600;
+constexpr int64_t kLatest = kMade + 7200;
+
+using Fields = std::set<TaskField>;
+const Fields kAll = {TaskField::Text, TaskField::Time, TaskField::Mark, TaskField::State};
+
+struct ChangeCase {
+    const char* name;
+    // The command, run at kLater on open A and B and finished C (slots 0, 1, 2).
+    std::function<void(CQuondaDoc&)> command;
+    // For each task by its text before the command, the fields that changed at kLater.
+    std::map<std::string, Fields> changed;
+    // Tasks the command made, by text.
+    std::vector<std::string> made;
+};
+
+// Undo and redo of a step made at kLater, then undone or made again at kLatest.
+void Undone(CQuondaDoc& doc, const std::function<TableStep(CQuondaDoc&)>& make) {
+    TableStep step = make(doc);
+    FrameworkHooks().now = [] { return kLatest; };
+    step.PutBack(doc);
+}
+void Redone(CQuondaDoc& doc, const std::function<TableStep(CQuondaDoc&)>& make) {
+    TableStep step = make(doc);
+    FrameworkHooks().now = [] { return kLatest; };
+    step.PutBack(doc);
+    step.MakeAgain(doc);
+}
+
+class LedgerChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(LedgerChanges, TimeOnlyTheFieldsTheCommandChanged) {
+    const ChangeCase& c = GetParam();
+    ScopedHooks hooks;
+    hooks.SetNow(kMade);
+    auto doc = std::make_unique<CQuondaDoc>();
+    AddTask(*doc, {"A", TASK_OPEN, 0, 0, kMade, 0});
+    AddTask(*doc, {"B", TASK_OPEN, 1, 0, kMade + 60, 0});
+    AddTask(*doc, {"C", TASK_DONE, 0, 0, kMade + 120, kMade});
+    doc->NoteChanges();
+    std::map<std::string, TaskId> idOf;
+    for (int s = 0; s < doc->m_count; ++s) idOf[doc->m_text[s]] = doc->m_ledger[s].id;
+
+    hooks.SetNow(kLater);
+    c.command(*doc);
+    doc->NoteChanges();
+
+    std::set<TaskId> seen;
+    std::vector<std::string> made;
+    for (int s = 0; s < doc->m_count; ++s) {
+        const LedgerEntry& e = doc->m_ledger[s];
+        EXPECT_TRUE(seen.insert(e.id).second) << "slot " << s << " shares its id";
+        std::string name;
+        for (const auto& [text, id] : idOf)
+            if (id == e.id) name = text;
+        if (name.empty()) {
+            made.push_back(doc->m_text[s]);
+            EXPECT_EQ(e.created, kLater);
+            continue;
+        }
+        EXPECT_EQ(e.created, kMade) << name;
+        const auto it = c.changed.find(name);
+        const Fields expected = it == c.changed.end() ? Fields{} : it->second;
+        for (TaskField f : kAll) {
+            EXPECT_EQ(e.ChangedAt(f), expected.count(f) ? kLater : kMade)
+                << name << ", field " << static_cast<int>(f);
+        }
+    }
+    EXPECT_EQ(made, c.made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LedgerChanges,
+    ::testing::Values(
+        ChangeCase{"Add",
+                   [](CQuondaDoc& d) {
+                       AddItem(d, {"new", CTime(kLater), 0, 0});
+                   },
+                   {},
+                   {"new"}},
+        ChangeCase{"Finish",
+                   [](CQuondaDoc& d) { FinishItem(d, 0, CTime(kLater)); },
+                   {{"A", {TaskField::State}}},
+                   {}},
+        ChangeCase{"Exclude",
+                   [](CQuondaDoc& d) { ExcludeItem(d, 2, CTime(kLater)); },
+                   {{"C", {TaskField::State}}},
+                   {}},
+        ChangeCase{
+            "Restore", [](CQuondaDoc& d) { RestoreItem(d, 2); }, {{"C", {TaskField::State}}}, {}},
+        ChangeCase{"BringBack",
+                   [](CQuondaDoc& d) {
+                       ExcludeItem(d, 2, CTime(kLater));
+                       BringBackItem(d, 2);
+                   },
+                   {{"C", {TaskField::State}}},
+                   {}},
+        ChangeCase{"EditText",
+                   [](CQuondaDoc& d) {
+                       ItemValues v = BeginEditItem(d, 1, CTime(kLater));
+                       v.text = "B!";
+                       EndEditItem(d, 1, v);
+                   },
+                   {{"B", {TaskField::Text}}},
+                   {}},
+        ChangeCase{"EditTimeAndMark",
+                   [](CQuondaDoc& d) {
+                       ItemValues v = BeginEditItem(d, 0, CTime(kLater));
+                       v.time = CTime(kLatest);
+                       v.showTime = 1;
+                       v.mark = 1;
+                       EndEditItem(d, 0, v);
+                   },
+                   {{"A", {TaskField::Time, TaskField::Mark}}},
+                   {}},
+        ChangeCase{
+            "EditCancelled", [](CQuondaDoc& d) { BeginEditItem(d, 0, CTime(kLater)); }, {}, {}},
+        ChangeCase{"Move", [](CQuondaDoc& d) { SwapTasks(d, 0, 1); }, {}, {}},
+        ChangeCase{"Paste",
+                   [](CQuondaDoc& d) {
+                       PasteTasksStep(d, {SlotImageOf(d, 0), SlotImage{"p", 0, 0, 0, {}, {}}});
+                   },
+                   {},
+                   {"A", "p"}},
+        ChangeCase{"FinishUndone",
+                   [](CQuondaDoc& d) {
+                       Undone(d, [](CQuondaDoc& x) { return FinishItemStep(x, 0, CTime(kLater)); });
+                   },
+                   {},
+                   {}},
+        ChangeCase{"FinishRedone",
+                   [](CQuondaDoc& d) {
+                       Redone(d, [](CQuondaDoc& x) { return FinishItemStep(x, 0, CTime(kLater)); });
+                   },
+                   {{"A", {TaskField::State}}},
+                   {}},
+        ChangeCase{
+            "MoveUndone",
+            [](CQuondaDoc& d) { Undone(d, [](CQuondaDoc& x) { return MoveTaskStep(x, 0, 1); }); },
+            {},
+            {}},
+        ChangeCase{"AddRedoneKeepsItsId",
+                   [](CQuondaDoc& d) {
+                       TableStep step = AddItemStep(d, {"new", CTime(kLater), 0, 0});
+                       const TaskId id = d.m_ledger[3].id;
+                       step.PutBack(d);
+                       step.MakeAgain(d);
+                       EXPECT_EQ(d.m_ledger[3].id, id);
+                   },
+                   {},
+                   {"new"}},
+        ChangeCase{"AddUndoneThenAnotherAddIsAnotherTask",
+                   [](CQuondaDoc& d) {
+                       TableStep step = AddItemStep(d, {"new", CTime(kLater), 0, 0});
+                       const TaskId id = d.m_ledger[3].id;
+                       step.PutBack(d);
+                       AddItem(d, {"other", CTime(kLater), 0, 0});
+                       EXPECT_NE(d.m_ledger[3].id, id);
+                   },
+                   {},
+                   {"other"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Seeded random writers on one list: the window and a second window (each following the file
+// before it acts, with undo and redo), a writer in another process that is sometimes killed at
+// a random point of its save, and outside programs that rewrite the file without the ledger,
+// keeping the tasks, moving them, editing one or dropping one. After every step a new reader
+// finds every task that survived with the identity it had, no identity on two tasks, and a
+// ledger that describes the file or was joined to it once (the reader after it matches).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tasks/boardcommands.h"
+#include "tasks/tablestep.h"
+#include "store/quondadoc.h"
+#include "support/scoped_hooks.h"
+#include "support/task_table.h"
+
+namespace {
+
+constexpr int64_t kMade = 1735603200;
+
+// Edits add "+" (here) or "!" (outside); what is left is the task's own name.
+std::string NameOf(std::string text) {
+    while (!text.empty() && (text.back() == '+' || text.back() == '!')) text.pop_back();
+    return text;
+}
+
+class Writer {
+public:
+    Writer(const QString& path) : m_path(path) {}
+
+    // Follows the file as the window does when another program changed it.
+    void Follow() {
+        if (!m_doc) {
+            m_doc = std::make_unique<CQuondaDoc>();
+            ASSERT_TRUE(m_doc->OnOpenDocument(m_path));
+            m_doc->SetPathName(m_path, false);
+            return;
+        }
+        if (m_doc->GetFileStamp() != StampOfFile(m_path)) {
+            ASSERT_TRUE(m_doc->ReloadFromFile());
+            m_undo.clear();
+            m_redo.clear();
+        }
+    }
+
+    void Act(std::mt19937& random, int& names) {
+        Follow();
+        CQuondaDoc& d = *m_doc;
+        const int s = d.m_count > 0 ? int(random() % unsigned(d.m_count)) : 0;
+        std::optional<TableStep> step;
+        const unsigned kind = random() % 8;
+        switch (kind) {
+            case 0:
+                if (d.m_count > 0 && d.m_state[s] == TASK_OPEN)
+                    step = FinishItemStep(d, s, CTime(kMade + 10));
+                break;
+            case 1:
+                if (d.m_count > 0 && d.m_state[s] == TASK_DONE) step = RestoreItemStep(d, s);
+                break;
+            case 2:
+                if (d.m_count > 1) step = MoveTaskStep(d, s, (s + 1) % d.m_count);
+                break;
+            case 3:
+                if (d.m_count > 0) {
+                    ItemValues v;
+                    step = BeginEditItemStep(d, s, CTime(kMade + 20), v);
+                    v.text += "+";
+                    EndEditItemStep(d, *step, v);
+                }
+                break;
+            case 4:
+                if (!m_undo.empty()) {
+                    m_undo.back().PutBack(d);
+                    m_redo.push_back(std::move(m_undo.back()));
+                    m_undo.pop_back();
+                }
+                break;
+            case 5:
+                if (!m_redo.empty()) {
+                    m_redo.back().MakeAgain(d);
+                    m_undo.push_back(std::move(m_redo.back()));
+                    m_redo.pop_back();
+                }
+                break;
+            default:
+                if (CanAddItem(d))
+                    step = AddItemStep(d, {("t" + std::to_string(names++)).c_str(),
+                                           CTime(kMade + 60 * names), 0, 0});
+        }
+        if (step) {
+            m_undo.push_back(std::move(*step));
+            m_redo.clear();
+        }
+        EXPECT_EQ(d.SaveToOwnFile(), SaveResult::Saved);
+    }
+
+private:
+    static FileStamp StampOfFile(const QString& path) {
+        CQuondaDoc probe;
+        probe.OnOpenDocument(path);
+        probe.SetPathName(path, false);
+        return probe.GetFileStamp();
+    }
+
+    QString m_path;
+    std::unique_ptr<CQuondaDoc> m_doc;
+    std::vector<TableStep> m_undo;
+    std::vector<TableStep> m_redo;
+};
+
+class LedgerProperty : public ::testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override {
+        m_data = m_dir.filePath(QStringLiteral("data"));
+        m_savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_data.toUtf8());
+        m_path = m_dir.filePath(QStringLiteral("work.qndlst"));
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_savedData); }
+
+    // Another program rewrites the file from what it reads, knowing nothing of the ledger.
+    void RewriteOutside(std::mt19937& random) {
+        CQuondaDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(m_path));
+        std::vector<TaskRecord> tasks;
+        for (int s = 0; s < doc.m_count; ++s) tasks.push_back(TaskAt(doc, s));
+        if (tasks.size() > 2) {
+            switch (random() % 4) {
+                case 0:
+                    std::rotate(tasks.begin(), tasks.begin() + 1, tasks.end());
+                    break;
+                case 1:
+                    tasks[random() % tasks.size()].text += "!";
+                    break;
+                case 2:
+                    tasks.erase(tasks.begin() + long(random() % tasks.size()));
+                    break;
+                default:
+                    break;  // the same tasks, written anew
+            }
+        }
+        CQuondaDoc out;
+        for (const TaskRecord& t : tasks) AddTask(out, t);
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(TableToBytes(out));
+    }
+
+    // A writer in another process, killed before a random call of its saves now and then.
+    void RunProcess(std::mt19937& random) {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
+        if (random() % 2 == 0) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+            env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
+            env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(1 + random() % 24));
+        }
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(QUONDA_LEDGER_PROBE),
+                    {m_path, QString::number(random()), QStringLiteral("2")});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_data;
+    QByteArray m_savedData;
+    QString m_path;
+};
+
+TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
+    std::mt19937 random(GetParam());
+    ScopedHooks hooks;
+    hooks.SetNow(kMade);
+    {
+        CQuondaDoc start;
+        for (int i = 0; i < 8; ++i)
+            AddTask(start, {("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0});
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TableToBytes(start));
+    }
+    int names = 8;
+    Writer window(m_path), second(m_path);
+    std::map<std::string, TaskId> idOf;
+    for (int step = 0; step < 40; ++step) {
+        const unsigned what = random() % 6;
+        bool outside = false;
+        if (what < 2) {
+            window.Act(random, names);
+        } else if (what == 2) {
+            second.Act(random, names);
+        } else if (what == 3) {
+            RunProcess(random);
+        } else if (what == 4) {
+            RewriteOutside(random);
+            outside = true;
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(what));
+        CQuondaDoc reader;
+        ASSERT_TRUE(reader.OnOpenDocument(m_path));
+        if (!outside && step > 0) {
+            EXPECT_EQ(reader.LastAttachment(), LedgerAttach::Matched);
+        }
+        std::set<TaskId> seen;
+        for (int s = 0; s < reader.m_count; ++s) {
+            const TaskId id = reader.m_ledger[s].id;
+            EXPECT_TRUE(seen.insert(id).second) << "slot " << s;
+            const std::string name = NameOf(reader.m_text[s]);
+            if (name.rfind("new ", 0) == 0) continue;  // the other process's own tasks
+            auto [it, first] = idOf.emplace(name, id);
+            if (!first) {
+                EXPECT_EQ(it->second, id) << name;
+            }
+        }
+        CQuondaDoc next;
+        ASSERT_TRUE(next.OnOpenDocument(m_path));
+        EXPECT_EQ(next.LastAttachment(), LedgerAttach::Matched);
+    }
+}
+
+// Seed 53 once found a writer killed after replacing the list whose unmarked intent a later
+// save continued.
+INSTANTIATE_TEST_SUITE_P(Seeds, LedgerProperty, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 53u));
+
+}  // namespace

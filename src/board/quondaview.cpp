@@ -120,8 +120,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     auto* doneList = qobject_cast<CModelListBox*>(GetDlgItem(IDC_DONE_LIST));
     openList->setModel(m_openModel);
     doneList->setModel(m_doneModel);
-    connect(openList, &CModelListBox::selChange, this, &CQuondaView::OnSelchangeOpenList);
-    connect(doneList, &CModelListBox::selChange, this, &CQuondaView::OnSelchangeDoneList);
+    connect(openList, &CModelListBox::SelChange, this, &CQuondaView::OnSelchangeOpenList);
+    connect(doneList, &CModelListBox::SelChange, this, &CQuondaView::OnSelchangeDoneList);
     const std::pair<int, void (CQuondaView::*)()> clicks[] = {
         {IDC_ADD, &CQuondaView::OnAdd},
         {IDC_FINISH, &CQuondaView::OnFinish},
@@ -145,8 +145,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     }
     // Enter or a double click on a row: the command a user would look for first, as each list's
     // tooltip says.
-    connect(openList, &CModelListBox::dblClk, this, &CQuondaView::OnEditItem);
-    connect(doneList, &CModelListBox::dblClk, this, &CQuondaView::OnRestore);
+    connect(openList, &CModelListBox::DblClk, this, &CQuondaView::OnEditItem);
+    connect(doneList, &CModelListBox::DblClk, this, &CQuondaView::OnRestore);
     openList->setToolTip(ProgramText::Tr(ProgramText::kOpenListTip));
     doneList->setToolTip(ProgramText::Tr(ProgramText::kDoneListTip));
     for (const BoardKey& key : kBoardKeys) {
@@ -426,11 +426,13 @@ void CQuondaView::OnSelchangeDoneList() {
 void CQuondaView::OnAdd() {
     CQuondaDoc* doc = GetDocument();
     if (!CanAddItem(*doc)) return;
-    const std::optional<ItemValues> values =
-        m_editItem(window(), NewItemValues(CTime::GetCurrentTime()));
+    const ItemValues proposal = NewItemValues(CTime::GetCurrentTime());
+    const std::optional<ItemValues> values = m_editItem(window(), proposal);
     if (values) {
         const int slot = doc->m_count;
-        RecordStep(AddItemStep(*doc, *values), m_addButton->text());
+        ItemValues confirmed = *values;
+        confirmed.due = GivesDueDate(proposal, confirmed);
+        RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);

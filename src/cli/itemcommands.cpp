@@ -38,6 +38,8 @@ int RunAdd(const CliRequest& request) {
             return kExitRefused;
         }
         values.time = *time;
+        // A time typed is a date the user gave.
+        values.due = true;
     }
     values.text = *text.text;
     values.showTime = request.showTime ? 1 : 0;

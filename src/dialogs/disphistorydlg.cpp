@@ -10,7 +10,7 @@
 CDispHistoryDlg::CDispHistoryDlg(QWidget* pView, const CQuondaDoc& document)
     : CDialog(IDD_EXCLUDED_ITEMS, pView), m_pView(pView), m_document(document) {
     auto* list = qobject_cast<CListBox*>(GetDlgItem(IDC_EXCLUDED_LIST));
-    connect(list, &CListBox::dblClk, this, [this, list] { OnBringBack(list->GetCurSel()); });
+    connect(list, &CListBox::DblClk, this, [this, list] { OnBringBack(list->GetCurSel()); });
     list->setToolTip(ProgramText::Tr(ProgramText::kExcludedListTip));
     // The right button selects the row it is pressed on, then shows the list's actions.
     list->setContextMenuPolicy(Qt::ActionsContextMenu);

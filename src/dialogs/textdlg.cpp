@@ -56,5 +56,5 @@ std::optional<ItemValues> EditInTextDlg(QWidget* parent, const ItemValues& initi
     dlg.m_showTime = initial.showTime;
     dlg.m_mark = initial.mark;
     if (dlg.DoModal() != IDOK) return std::nullopt;
-    return ItemValues{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark};
+    return ItemValues{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark, initial.due};
 }

@@ -78,7 +78,7 @@ void CListBox::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     // Enter on a row is the list's; without one it is the dialog's.
     if (enter && modifiers == Qt::NoModifier && GetCurSel() >= 0) {
-        emit dblClk();
+        emit DblClk();
         event->accept();
         return;
     }
@@ -104,5 +104,5 @@ void CListBox::keyPressEvent(QKeyEvent* event) {
 
 void CListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
-    if (itemAt(event->position().toPoint()) != nullptr && GetCurSel() >= 0) emit dblClk();
+    if (itemAt(event->position().toPoint()) != nullptr && GetCurSel() >= 0) emit DblClk();
 }

@@ -28,7 +28,7 @@ public:
 
 signals:
     // The user double-clicked a row, or pressed Enter on the selected row; the row is selected.
-    void dblClk();
+    void DblClk();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

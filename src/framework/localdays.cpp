@@ -30,7 +30,10 @@ int64_t LocalDays::DayOf(int64_t t) {
 }
 
 int64_t LocalDays::StartOfDay(int64_t t) {
-    const LocalTimeFields f = m_cache.Get(CTime(t));
+    return StartOfDay(t, m_cache.Get(CTime(t)));
+}
+
+int64_t LocalDays::StartOfDay(int64_t t, const LocalTimeFields& f) {
     const int64_t day = (static_cast<int64_t>(f.year) * 100 + f.month) * 100 + f.day;
     if (day == m_day) return m_start;
     // Most days begin at the midnight that plain arithmetic from t finds; an instant on the day
@@ -51,11 +54,11 @@ int64_t LocalDays::StartOfNextDay(int64_t t) {
 }
 
 std::optional<int64_t> LocalDays::MomentOfDay(int64_t t, int minute) {
-    const int64_t start = StartOfDay(t);
+    const LocalTimeFields day = m_cache.Get(CTime(t));
+    const int64_t start = StartOfDay(t, day);
     if (minute <= 0) return start;
     // Counted from the day's first instant the time of day is plain arithmetic on most days,
     // which its fields confirm; on a day the clocks change before it the calendar decides.
-    const LocalTimeFields day = m_cache.Get(CTime(t));
     const int64_t guess = start + int64_t{minute} * 60;
     if (Breaks(guess)) {
         const LocalTimeFields at = m_cache.Get(CTime(guess));

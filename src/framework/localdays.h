@@ -23,6 +23,8 @@ public:
     std::optional<int64_t> MomentOfDay(int64_t t, int minute);
 
 private:
+    // StartOfDay with t's local fields already at hand.
+    int64_t StartOfDay(int64_t t, const LocalTimeFields& f);
     // A day as one ordered number; an instant that does not break down gives 0, below every day.
     int64_t DayOf(int64_t t);
 

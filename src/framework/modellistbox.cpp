@@ -157,7 +157,7 @@ CModelListBox::CModelListBox(QWidget* parent)
 void CModelListBox::setModel(QAbstractItemModel* model) {
     QListView::setModel(model);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_settingSelection) emit selChange();
+        if (!m_settingSelection) emit SelChange();
     });
 }
 
@@ -231,14 +231,14 @@ void CModelListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     // The first click of the two has selected the row; the empty area below the rows chooses
     // nothing.
-    if (indexAt(event->position().toPoint()).isValid() && GetCurSel() >= 0) emit dblClk();
+    if (indexAt(event->position().toPoint()).isValid() && GetCurSel() >= 0) emit DblClk();
 }
 
 void CModelListBox::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // With a modifier, Enter is some command's key, not this list's.
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (GetCurSel() >= 0) emit dblClk();
+        if (GetCurSel() >= 0) emit DblClk();
         event->accept();
         return;
     }

@@ -38,9 +38,9 @@ public:
 
 signals:
     // The user changed the selection.
-    void selChange();
+    void SelChange();
     // The user double-clicked a row, or pressed Enter on the selected row; the row is selected.
-    void dblClk();
+    void DblClk();
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

@@ -9,7 +9,9 @@
 namespace {
 
 constexpr quint32 kMagic = 0x51524d31;  // "QRM1"
-constexpr quint32 kVersion = 1;
+// 2: snoozes by the task's identity. A memory of 1 (snoozes by text) keeps how far it told and
+// drops its snoozes, which are ten minutes long.
+constexpr quint32 kVersion = 2;
 // More would be no memory a person made by hand; a damaged count must not allocate.
 constexpr quint32 kMostSnoozes = 100000;
 
@@ -32,19 +34,26 @@ std::optional<ReminderMemory> LoadReminderMemory(const QString& path, QString* e
     ReminderMemory memory;
     qint64 upTo = 0;
     in >> magic >> version >> upTo >> count;
-    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion ||
-        count > kMostSnoozes) {
+    if (in.status() != QDataStream::Ok || magic != kMagic ||
+        (version != kVersion && version != 1) || count > kMostSnoozes) {
         if (error) *error = QStringLiteral("not a reminder memory of this version");
         return std::nullopt;
     }
     memory.remindedUpTo = upTo;
     for (quint32 i = 0; i < count; ++i) {
-        QByteArray text;
+        if (version == 1) {
+            QByteArray text;
+            qint64 itemTime = 0, at = 0;
+            in >> text >> itemTime >> at;
+            continue;
+        }
+        quint64 high = 0, low = 0;
         qint64 itemTime = 0, at = 0;
-        in >> text >> itemTime >> at;
-        memory.snoozes.push_back(
-            {ReminderKey{CString(text.constData(), static_cast<size_t>(text.size())), itemTime},
-             at});
+        in >> high >> low >> itemTime >> at;
+        TaskId id;
+        id.high = high;
+        id.low = low;
+        memory.snoozes.push_back({ReminderKey{id, itemTime}, at});
     }
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
         if (error) *error = QStringLiteral("damaged reminder memory");
@@ -60,8 +69,7 @@ void SaveReminderMemory(const QString& path, const ReminderMemory& memory) {
         out.setVersion(QDataStream::Qt_6_0);
         out << kMagic << kVersion << qint64(memory.remindedUpTo) << quint32(memory.snoozes.size());
         for (const Snooze& snooze : memory.snoozes) {
-            const CString& text = snooze.task.text;
-            out << QByteArray(text.data(), static_cast<qsizetype>(text.size()))
+            out << quint64(snooze.task.id.high) << quint64(snooze.task.id.low)
                 << qint64(snooze.task.itemTime) << qint64(snooze.at);
         }
     }

@@ -34,7 +34,7 @@ private:
 }  // namespace
 
 bool operator==(const ReminderKey& a, const ReminderKey& b) {
-    return a.itemTime == b.itemTime && a.text == b.text;
+    return a.itemTime == b.itemTime && a.id == b.id;
 }
 
 ReminderMemory FreshReminderMemory(int64_t now) {
@@ -51,17 +51,13 @@ ReminderMemory FreshReminderMemory(int64_t now) {
 }
 
 int FindReminderTask(const CQuondaDoc& doc, const ReminderKey& key) {
-    for (int s = 0; s < doc.m_count; ++s) {
-        if (doc.m_state[s] == TASK_OPEN && doc.m_time[s].GetTime() == key.itemTime &&
-            doc.m_text[s] == key.text) {
-            return s;
-        }
-    }
-    return -1;
+    const int s = doc.FindTask(key.id);
+    if (s < 0 || doc.m_state[s] != TASK_OPEN || doc.m_time[s].GetTime() != key.itemTime) return -1;
+    return s;
 }
 
 ReminderKey ReminderKeyOf(const CQuondaDoc& doc, int slot) {
-    return ReminderKey{doc.m_text[slot], doc.m_time[slot].GetTime()};
+    return ReminderKey{doc.m_ledger[slot].id, doc.m_time[slot].GetTime()};
 }
 
 ReminderPlan PlanReminders(const CQuondaDoc& doc, const ReminderSettings& settings,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
+#include "store/taskid.h"
 
 class CQuondaDoc;
 
@@ -17,10 +18,10 @@ struct ReminderSettings {
     int dateOnlyMinute = 9 * 60;
 };
 
-// A task as a reminder knows it: by its text and its item time, which stay put when the task
-// moves in the table. Another item time is another reminder.
+// A task as a reminder knows it: by its identity in the ledger, which follows it through moves
+// and edits of its text, and its item time. Another item time is another reminder.
 struct ReminderKey {
-    CString text;
+    TaskId id;
     int64_t itemTime = 0;
 };
 bool operator==(const ReminderKey& a, const ReminderKey& b);
@@ -61,10 +62,11 @@ ReminderPlan PlanReminders(const CQuondaDoc& doc, const ReminderSettings& settin
 
 // The memory once the reminders due at now have been shown: everything up to now told, the
 // snoozes that came due dropped, and those whose task is gone (finished, excluded, its time
-// or text changed) dropped too.
+// changed) dropped too.
 ReminderMemory MemoryAfterShowing(const CQuondaDoc& doc, const ReminderMemory& memory, int64_t now);
 
-// The open task the key stands for, the first in the table; -1 when there is none.
+// The open task the key stands for; -1 when there is none (finished, excluded, gone, or given
+// another time).
 int FindReminderTask(const CQuondaDoc& doc, const ReminderKey& key);
 ReminderKey ReminderKeyOf(const CQuondaDoc& doc, int slot);
 

@@ -1,9 +1,6 @@
 #include "store/ledgerfile.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
 #include <map>
@@ -11,6 +8,7 @@
 #include "framework/diskfile.h"
 #include "framework/fileexception.h"
 #include "store/bytehash.h"
+#include "store/liststate.h"
 
 namespace {
 
@@ -134,22 +132,11 @@ qint64 Append(const QString& path, const QByteArray& record) {
     return record.size();
 }
 
-QString DataHome() {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty()) return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
 
 }  // namespace
 
 QString LedgerPathOf(const QString& listFile) {
-    const QFileInfo info(listFile);
-    QString key = info.canonicalFilePath();
-    if (key.isEmpty()) key = info.absoluteFilePath();
-    const QByteArray hash =
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return DataHome() + QStringLiteral("/Quonda/ledger/") + QString::fromLatin1(hash) +
-           QStringLiteral(".state");
+    return ListStatePath(QStringLiteral("ledger"), listFile);
 }
 
 std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest& table) {

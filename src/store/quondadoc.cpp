@@ -150,18 +150,14 @@ void CQuondaDoc::NoteSlot(int s, int64_t now) {
         return;
     const TaskPrint p = PrintOfSlot(s);
     m_seen[size_t(s)].print = p;
-    // A slot taken since holds whatever an earlier task left there, unless a command put this
-    // very task's entry back (redoing an add).
+    // A task new since: an id of its own unless whoever added it gave one (an add or a paste
+    // leaves the entry empty, a redone add puts its own entry back whole), and made now.
+    // Entries of earlier tasks never linger above the count: loads and New clear them.
     const bool fresh = e.id.IsNull() || (s >= m_notedCount && e.print.record != p.record);
     if (fresh) {
-        // A command that adds a task may have said whether its date is due; an entry another
-        // task left in the slot says nothing.
-        const bool due = e.id.IsNull() ? e.due : false;
-        e = LedgerEntry();
-        e.id = TaskId::Random();
+        if (e.id.IsNull()) e.id = TaskId::Random();
         e.created = now;
         for (int64_t& t : e.changed) t = now;
-        e.due = due;
     } else {
         for (int f = 0; f < kTaskFieldCount; ++f)
             if (p.field[f] != e.print.field[f]) e.changed[f] = now;
@@ -195,6 +191,7 @@ void CQuondaDoc::NoteChanges(const std::vector<int>& touched) {
 }
 
 int CQuondaDoc::FindTask(const TaskId& id) const {
+    if (id.IsNull()) return -1;
     for (int s = 0; s < m_count; ++s)
         if (m_ledger[s].id == id) return s;
     return -1;
@@ -236,7 +233,8 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     }
     const ImageDigest digest = DigestOf(m_ledger, m_count);
     // Whatever the earlier table left above the count belongs to no task of this one.
-    for (int s = m_count; s < MAX_TASKS && !m_ledger[s].id.IsNull(); ++s) m_ledger[s] = {};
+    for (int s = m_count; s < MAX_TASKS; ++s)
+        if (!m_ledger[s].id.IsNull()) m_ledger[s] = {};
     m_notedCount = m_count;
 
     std::optional<LedgerRead> read = ReadLedgerFile(ledgerPath, digest);

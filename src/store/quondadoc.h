@@ -40,6 +40,10 @@ public:
     void NoteChanges(const std::vector<int>& touched);
     // The slot of the task with this id, or -1.
     int FindTask(const TaskId& id) const;
+    // Whether the item time of slot is a due date, a date the user gave (changed in the editor,
+    // typed with quonda-cli add --time, a server's DUE), rather than the moment the editor
+    // proposed. The one rule the reminders, quonda-cli due, the exports and the sync follow.
+    bool IsDueDate(int slot) const { return m_ledger[slot].due; }
     // How the ledger was joined to the table at the last read.
     LedgerAttach LastAttachment() const { return m_attach; }
     // The digest of the table as it is now.

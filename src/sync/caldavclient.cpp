@@ -499,6 +499,15 @@ void CalDavClient::SyncFrom(const QUrl& collection, const QByteArray& token,
         });
 }
 
+void CalDavClient::CurrentToken(const QUrl& collection, TokenCallback done) {
+    AskMultistatus(Request{"PROPFIND", collection, DavXml::SyncTokenPropfind()}, "0",
+                   [done](const DavError& error, const DavXml::Multistatus& status,
+                          const QUrl& answered) {
+                       const DavXml::Response* own = Own(status, answered);
+                       done(error, error.ok() && own ? own->syncToken : QByteArray());
+                   });
+}
+
 void CalDavClient::ListEtags(const QUrl& collection, ItemsCallback done) {
     Query(collection, false, std::move(done));
 }

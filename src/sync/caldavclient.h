@@ -77,6 +77,7 @@ public:
                            const QStringList& removed, const QByteArray& newToken)>;
     using ItemsCallback = std::function<void(const DavError&, const QList<DavItem>&)>;
     using EtagCallback = std::function<void(const DavError&, const QByteArray& newEtag)>;
+    using TokenCallback = std::function<void(const DavError&, const QByteArray& token)>;
 
     explicit CalDavClient(DavSettings settings, QObject* parent = nullptr);
 
@@ -88,6 +89,8 @@ public:
     // What changed since token (empty: everything), with the token to ask from next time.
     // Removed hrefs are those the server reports gone. A truncated answer is followed up.
     void SyncCollection(const QUrl& collection, const QByteArray& token, SyncCallback done);
+    // The collection's sync token as it is now (DAV:sync-token); empty when it has none.
+    void CurrentToken(const QUrl& collection, TokenCallback done);
     // Every VTODO's href and ETag, for servers without sync-collection or after a lost token.
     void ListEtags(const QUrl& collection, ItemsCallback done);
     // Every VTODO with its body in one calendar-query: far quicker than a multiget of most of

@@ -118,6 +118,8 @@ void ReadProp(QXmlStreamReader& r, const QUrl& base, Response* out) {
             if (!hrefs.isEmpty()) out->currentUserPrincipal = hrefs.first();
         } else if (ns == kCalDav && name == QLatin1String("calendar-home-set")) {
             out->calendarHomeSet = ReadHrefs(r, base);
+        } else if (ns == kDav && name == QLatin1String("sync-token")) {
+            out->syncToken = r.readElementText().trimmed().toUtf8();
         } else {
             r.skipCurrentElement();
         }
@@ -161,6 +163,7 @@ void ReadPropstat(QXmlStreamReader& r, const QUrl& base, Response* out) {
         out->currentUserPrincipal = found.currentUserPrincipal;
     }
     out->calendarHomeSet << found.calendarHomeSet;
+    if (!found.syncToken.isEmpty()) out->syncToken = found.syncToken;
 }
 
 Response ReadResponse(QXmlStreamReader& r, const QUrl& base) {
@@ -201,6 +204,10 @@ QByteArray CollectionsPropfind() {
 
 QByteArray EtagPropfind() {
     return Propfind({{kDav, QStringLiteral("getetag")}});
+}
+
+QByteArray SyncTokenPropfind() {
+    return Propfind({{kDav, QStringLiteral("sync-token")}});
 }
 
 QByteArray MkCalendarBody(const QString& displayName) {

@@ -16,6 +16,7 @@ namespace DavXml {
 QByteArray DiscoveryPropfind();    // what tells a principal, a home set and a calendar apart
 QByteArray CollectionsPropfind();  // a home set's children: kind, name, components, reports
 QByteArray EtagPropfind();         // one item's ETag
+QByteArray SyncTokenPropfind();    // a collection's sync token as it stands
 QByteArray MkCalendarBody(const QString& displayName);  // a collection for tasks only
 QByteArray SyncCollectionBody(const QByteArray& token);
 QByteArray EtagQueryBody();  // calendar-query: every VTODO's href and ETag
@@ -38,6 +39,7 @@ struct Response {
     QStringList reports;     // local names: sync-collection, calendar-multiget, ...
     QString currentUserPrincipal;
     QStringList calendarHomeSet;
+    QByteArray syncToken;  // the DAV:sync-token property of a collection
 };
 
 struct Multistatus {

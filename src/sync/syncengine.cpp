@@ -72,7 +72,10 @@ void SyncEngine::Start() {
     }
     m_fetchedAny = false;
     m_changedMeanwhile = false;
-    FetchChanges(m_state.syncToken, false);
+    if (m_state.items.empty() && m_state.syncToken.isEmpty())
+        FetchEverything();
+    else
+        FetchChanges(m_state.syncToken, false);
 }
 
 void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
@@ -137,36 +140,63 @@ void SyncEngine::ListAll() {
     });
 }
 
+void SyncEngine::FetchEverything() {
+    // Nothing known of this collection yet: its token as it stands, then every task with its
+    // body in one query, in place of a listing and then a fetch of all it listed. A change
+    // between the two is reported again next time.
+    m_client.CurrentToken(m_collection, [this](const DavError& error, const QByteArray& token) {
+        if (!error.ok() || token.isEmpty()) {
+            FetchChanges(QByteArray(), false);
+            return;
+        }
+        m_client.FetchAll(m_collection, [this, token](const DavError& e,
+                                                      const QList<DavItem>& items) {
+            if (!e.ok()) {
+                Fail(e);
+                return;
+            }
+            m_newToken = token;
+            m_fetchedAny = true;
+            TakeBodies(items, nullptr);
+        });
+    });
+}
+
+void SyncEngine::TakeBodies(const QList<DavItem>& items, const QSet<QString>* wanted) {
+    // One gone meanwhile is missing from the answer: gone.
+    if (wanted)
+        for (const QString& href : *wanted) m_remote.erase(href);
+    const CTime arrived = CTime::GetCurrentTime();
+    for (const DavItem& item : items) {
+        if (wanted && !wanted->contains(item.href)) continue;
+        QString notATask;
+        const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+        if (!read) continue;  // an event or a note: not ours to show
+        Known known;
+        known.etag = item.etag;
+        known.item = ItemOf(item.href, item.etag, *read);
+        known.object = item.data;
+        m_remote[item.href] = std::move(known);
+    }
+    MergeWhenFree();
+}
+
 void SyncEngine::FetchBodies(const QStringList& hrefs) {
     if (hrefs.isEmpty()) {
         MergeWhenFree();
         return;
     }
     m_fetchedAny = true;
-    const QSet<QString> wanted(hrefs.cbegin(), hrefs.cend());
+    auto wanted = std::make_shared<QSet<QString>>(hrefs.cbegin(), hrefs.cend());
     auto take = [this, wanted](const DavError& error, const QList<DavItem>& items) {
         if (!error.ok()) {
             Fail(error);
             return;
         }
-        // One gone meanwhile is missing from the answer: gone.
-        for (const QString& href : wanted) m_remote.erase(href);
-        const CTime arrived = CTime::GetCurrentTime();
-        for (const DavItem& item : items) {
-            if (!wanted.contains(item.href)) continue;
-            QString notATask;
-            const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
-            if (!read) continue;  // an event or a note: not ours to show
-            Known known;
-            known.etag = item.etag;
-            known.item = ItemOf(item.href, item.etag, *read);
-            known.object = item.data;
-            m_remote[item.href] = std::move(known);
-        }
-        MergeWhenFree();
+        TakeBodies(items, wanted.get());
     };
     size_t onServer = m_remote.size();
-    for (const QString& href : wanted) onServer += m_remote.count(href) ? 0 : 1;
+    for (const QString& href : *wanted) onServer += m_remote.count(href) ? 0 : 1;
     // When most items are wanted, one calendar-query of them all costs less than a multiget,
     // which some servers (Xandikos) answer one item at a time: 44 s for 2,000 items, against
     // half a second.

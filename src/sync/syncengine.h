@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -56,7 +57,10 @@ private:
     void Start();
     void FetchChanges(const QByteArray& token, bool tokenRetried);
     void ListAll();
+    void FetchEverything();
     void FetchBodies(const QStringList& hrefs);
+    // Takes the tasks among items (those in wanted alone, when given) as the server's now.
+    void TakeBodies(const QList<DavItem>& items, const QSet<QString>* wanted);
     void MergeWhenFree();
     void Merge();
     void Send();

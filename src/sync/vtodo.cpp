@@ -321,17 +321,23 @@ bool IsKnownState(int state) {
     return state == TASK_OPEN || IsFinished(state);
 }
 
-// DUE: the moment when the task shows its time, else its local day; nothing for a time with
-// no calendar form.
-icalproperty* DueOf(const SyncTask& task) {
+// DUE, or DTSTART for a task whose date is no due date: the moment when the task shows its time,
+// else its local day; nothing for a time with no calendar form.
+icalproperty* DateOf(const SyncTask& task, bool due) {
     if (!HasCalendarForm(task.time)) return nullptr;
-    if (task.showTime) return icalproperty_new_due(UtcTime(task.time));
-    const LocalTimeFields local = task.time.GetLocalFields();
-    icaltimetype date = icaltime_null_date();
-    date.year = local.year;
-    date.month = local.month;
-    date.day = local.day;
-    return icalproperty_new_due(date);
+    icaltimetype when = UtcTime(task.time);
+    if (!task.showTime) {
+        const LocalTimeFields local = task.time.GetLocalFields();
+        when = icaltime_null_date();
+        when.year = local.year;
+        when.month = local.month;
+        when.day = local.day;
+    }
+    return due ? icalproperty_new_due(when) : icalproperty_new_dtstart(when);
+}
+
+icalproperty* DueOf(const SyncTask& task) {
+    return DateOf(task, true);
 }
 
 icalproperty* ExactTimeOf(const SyncTask& task) {
@@ -400,7 +406,7 @@ icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
         }
     }
     icalcomponent_add_property(todo, SummaryOf(task.text));
-    if (icalproperty* due = DueOf(task)) icalcomponent_add_property(todo, due);
+    if (icalproperty* date = DateOf(task, item.due)) icalcomponent_add_property(todo, date);
     icalcomponent_add_property(todo, ExactTimeOf(task));
     if (task.state == TASK_OPEN) {
         icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));

@@ -45,6 +45,7 @@ struct NewTask {
     QByteArray uid;
     SyncTask task;
     qint64 sortOrder = 0;
+    bool due = true;  // false: the task's date is no due date and goes as DTSTART
 };
 QByteArray NewVCalendar(const std::vector<NewTask>& tasks, CTime now);
 

@@ -10,6 +10,10 @@ bool CanAddItem(const CQuondaDoc& doc) {
     return doc.m_count < MAX_TASKS;
 }
 
+bool GivesDueDate(const ItemValues& proposed, const ItemValues& confirmed) {
+    return confirmed.due || confirmed.time != proposed.time;
+}
+
 ItemValues NewItemValues(CTime now) {
     ItemValues values;
     values.time = now;
@@ -24,6 +28,7 @@ void AddItem(CQuondaDoc& doc, const ItemValues& values) {
     doc.m_mark[n] = values.mark;
     doc.m_state[n] = TASK_OPEN;
     doc.m_ledger[n] = LedgerEntry();
+    doc.m_ledger[n].due = values.due;
     doc.m_count = n + 1;
     doc.SetModifiedFlag();
     doc.NoteChanges({n});
@@ -54,10 +59,12 @@ ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
     doc.m_doneTime[slot] = now;
     doc.SetModifiedFlag();
     doc.NoteChanges({slot});
-    return {doc.m_text[slot], doc.m_time[slot], doc.m_showTime[slot], doc.m_mark[slot]};
+    return {doc.m_text[slot], doc.m_time[slot], doc.m_showTime[slot], doc.m_mark[slot],
+            doc.IsDueDate(slot)};
 }
 
 void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values) {
+    if (values.due || values.time != doc.m_time[slot]) doc.m_ledger[slot].due = true;
     doc.m_text[slot] = values.text;
     doc.m_time[slot] = values.time;
     doc.m_showTime[slot] = values.showTime;

@@ -13,13 +13,18 @@
 class CDocument;
 class CQuondaDoc;
 
-// The four values the item editor shows and gives back.
+// The four values the item editor shows and gives back, and whether the time is a due date.
 struct ItemValues {
     CString text;
     CTime time;
     int showTime = 0;
     int mark = 0;
+    bool due = false;
 };
+
+// A date the user gave is a due date: the editor's time changed from what it proposed (for a
+// new task, the moment of the command). A proposal left as it was only dates the task.
+bool GivesDueDate(const ItemValues& proposed, const ItemValues& confirmed);
 
 // Every change below marks the document modified; a save clears the mark.
 
@@ -27,7 +32,8 @@ struct ItemValues {
 bool CanAddItem(const CQuondaDoc& doc);
 // What the editor of a new task shows: the moment of the command, nothing else.
 ItemValues NewItemValues(CTime now);
-// Writes the task into slot m_count as an open task and counts it; the slot's finish time stays.
+// Writes the task into slot m_count as an open task and counts it, a new task of the ledger with
+// the values' due flag; the slot's finish time stays.
 void AddItem(CQuondaDoc& doc, const ItemValues& values);
 void FinishItem(CQuondaDoc& doc, int slot, CTime now);
 // Takes a finished task, or an open one, out of the lists. An open task counts as finished now,
@@ -37,7 +43,8 @@ void RestoreItem(CQuondaDoc& doc, int slot);
 // The part of an edit that stands whatever the editor's outcome: the task is open again and
 // finished now. Returns the values the editor starts from.
 ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now);
-// Writes the values the editor confirmed back into the slot.
+// Writes the values the editor confirmed back into the slot. A date becomes due when the values
+// say so or the time changed; an edit never makes a due date a mere date again.
 void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values);
 // Exchanges the text, item time, state, mark and show-time flag of two slots; each keeps its
 // own finish time.

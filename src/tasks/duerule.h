@@ -15,8 +15,9 @@ class LocalDays;
 // date, and it never comes due.
 bool IsHeading(const CString& text);
 
-// Whether the task in slot comes due at all: an open task with a text that is no heading, at
-// a time that breaks down into local fields.
+// Whether the task in slot comes due at all: an open task whose date is a due date (the
+// ledger's, CQuondaDoc::IsDueDate), with a text that is no heading, at a time that breaks down
+// into local fields.
 bool ComesDue(const CQuondaDoc& doc, int slot);
 
 // When it comes due: a task that shows its time at that time; one shown by its date

@@ -57,7 +57,7 @@ protected:
         auto table = std::make_unique<CQuondaDoc>();
         AddTask(*table, task);
         m_list = dir.filePath(QStringLiteral("list.qndlst"));
-        WriteFileBytes(m_list, TableToBytes(*table));
+        ASSERT_TRUE(table->OnSaveDocument(m_list));
         ASSERT_TRUE(Start({m_list}));
         ASSERT_TRUE(QTest::qWaitFor([this] { return Reminders()->IsServiceReady(); }, 10000));
         QCoreApplication::processEvents();
@@ -204,7 +204,7 @@ TEST_F(RemindersWindowTest, TextsThatLookLikeMarkupShowAsTyped) {
         AddTask(*table, task);
     }
     m_list = dir.filePath(QStringLiteral("list.qndlst"));
-    WriteFileBytes(m_list, TableToBytes(*table));
+    ASSERT_TRUE(table->OnSaveDocument(m_list));
     ASSERT_TRUE(Start({m_list}));
     ASSERT_TRUE(WaitForDisplayed(1));
     service->closeAll();

@@ -193,7 +193,7 @@ TEST_F(BoardUndoTest, AnExcludedTaskBroughtBackIsFinishedAgainSavedAndOneStep) {
         auto* list = FindControl<CListBox>(&d, IDC_EXCLUDED_LIST);
         EXPECT_EQ(list->GetCount(), 1);
         list->setCurrentRow(0);
-        emit list->dblClk();
+        emit list->DblClk();
         EXPECT_EQ(list->GetCount(), 0);
         return IDCANCEL;
     });

@@ -89,7 +89,8 @@ TEST_F(DueCommand, PrintsTheListRowsOfTheDueTasksAtTheClock) {
     AddTask(doc, {Ansi("終わった"), TASK_DONE, 0, 1, At("2024/06/01 09:00:00"), 1717200000});
     AddTask(doc, {Ansi("今日"), TASK_OPEN, 0, 0, At("2024/06/10 15:00:00"), 0});
     AddTask(doc, {Ansi("遅れ"), TASK_OPEN, 1, 1, At("2024/06/09 08:05:00"), 0});
-    WriteFileBytes(path, TableToBytes(doc));
+    // Saved as the program saves it, with the ledger that says these dates are due dates.
+    ASSERT_TRUE(doc.OnSaveDocument(path));
 
     struct Case {
         const char* clock;
@@ -139,7 +140,7 @@ TEST_F(DueCommand, ItsNumbersAreTheRowsFinishTakes) {
     AddTask(*doc, {Ansi("終わった"), TASK_DONE, 0, 0, now - 3 * kDay, now});
     AddTask(*doc, {Ansi("二日前"), TASK_OPEN, 1, 1, now - 2 * kDay, 0});
     AddTask(*doc, {Ansi("来月"), TASK_OPEN, 0, 1, now + 30 * kDay, 0});
-    WriteFileBytes(path, TableToBytes(*doc));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     const auto line = [&](int row) {
         return QByteArray::number(row) + '\t' +
@@ -176,7 +177,8 @@ TEST_F(DueCommand, EveryTroubleIsTwoWithItsReason) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString damaged = PathOf("damaged.qndlst");
     WriteFileBytes(damaged, bytes.left(20));
-    WriteFileBytes(path, bytes);
+    // With its ledger: a task met first in a file of its own would not be due, its date past.
+    ASSERT_TRUE(doc.OnSaveDocument(path));
 
     struct Case {
         const char* name;

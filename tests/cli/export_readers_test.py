@@ -31,6 +31,13 @@ RAW_TEXTS = [t.encode("cp932") for t in TEXTS] + [
     b"\xf0\x40\xf9\xfc",  # the user-defined area
 ]
 STATES = ["open", "done", "excluded"]
+# The list is met for the first time by the first export: a date still ahead then is a due date,
+# one already past only dates its task.
+FIRST_SIGHT = time.time()
+
+
+def is_due(t):
+    return t > FIRST_SIGHT
 
 
 def tasks():
@@ -39,6 +46,9 @@ def tasks():
     for i, raw in enumerate(RAW_TEXTS):
         # Hours apart across a year, so that both sides of a daylight-saving change occur.
         t = 1704413227 + i * 15 * 86400 + i * 3601
+        # Every third task far ahead: due, as a date still ahead when the list is first met.
+        if i % 3 == 1:
+            t += 20 * 365 * 86400
         # Every other open task was finished once and restored: it keeps a finish time that
         # no export may show.
         done = t + 86400 + 61 if i % 3 or i % 2 else 0
@@ -112,7 +122,9 @@ def check_ics(path, table):
         # An excluded task is a finished one to other programs, marked excluded for ours.
         check(str(todo["STATUS"]) == ["NEEDS-ACTION", "COMPLETED", "COMPLETED"][state])
         check(("X-QUONDA-EXCLUDED" in todo) == (state == 2))
-        due = todo.decoded("DUE")
+        # A due date is DUE; a date that only dates its task is DTSTART.
+        check(("DUE" in todo) == is_due(t) and ("DTSTART" in todo) != is_due(t), repr(text))
+        due = todo.decoded("DUE" if is_due(t) else "DTSTART")
         if show:
             check(due == datetime.datetime.fromtimestamp(t, datetime.timezone.utc), due)
         else:
@@ -132,7 +144,7 @@ def uid_by_task(path):
     cal = icalendar.Calendar.from_ical(run("export", path, "--format", "ics"))
     by = {}
     for t in (c for c in cal.walk() if c.name == "VTODO"):
-        key = (str(t["SUMMARY"]), t.decoded("DUE"))
+        key = (str(t["SUMMARY"]), t.decoded("DUE" if "DUE" in t else "DTSTART"))
         by.setdefault(key, []).append(str(t["UID"]))
     return by
 
@@ -174,13 +186,13 @@ def check_todotxt(path, table):
         check(task["completed"] == (datetime.date.fromtimestamp(done).isoformat() if state else None), line)
         check(task["priority"] == ("A" if mark and not state else None), line)
         check(task["created"] == date, line)
-        check(task["tags"].get("due") == date, line)
+        check(task["tags"].get("due") == (date if is_due(t) else None), line)
         clock = datetime.datetime.fromtimestamp(t).strftime("%H:%M") if show else None
         check(task["tags"].get("time") == clock, line)
         check(task["tags"].get("pri") == ("A" if mark and state else None), line)
         check(task["tags"].get("status") == ("excluded" if state == 2 else None), line)
         words = re.sub(r"[\x00-\x1f\x7f]", " ", text.decode("cp932"))
-        suffix = f" due:{date}" + (f" time:{clock}" if show else "") + \
+        suffix = (f" due:{date}" if is_due(t) else "") + (f" time:{clock}" if show else "") + \
             (" pri:A" if mark and state else "") + \
             (" status:excluded" if state == 2 else "")
         check(task["description"] == words + suffix, repr(task["description"]))

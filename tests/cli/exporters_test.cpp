@@ -22,6 +22,7 @@ ExportTask Task(const char* utf8, CTime time, int state = TASK_OPEN, bool showTi
     task.time = time;
     task.state = state;
     task.showTime = showTime;
+    task.due = true;
     return task;
 }
 
@@ -152,6 +153,23 @@ TEST(Exports, TimesInAZoneOfHalfAnHourCarryTheRightMinutes) {
     for (const auto& c : cases) {
         EXPECT_NE(c.out.find(c.expected), std::string::npos) << c.name << ":\n" << c.out;
     }
+}
+
+// A date that is no due date (the editor's proposal kept) is the task's date only: DTSTART in
+// iCalendar, no due: in todo.txt, its time kept all the same.
+TEST(Exports, ADateThatIsNoDueDateIsNotExportedAsDue) {
+    ScopedTimeZone zone("Asia/Tokyo");
+    const CTime time(1704413220);  // 2024-01-05 09:07 in Tokyo
+    ExportTask dated = Task("dated", time, TASK_OPEN, true);
+    dated.due = false;
+    ExportTask dateOnly = Task("day", time);
+    dateOnly.due = false;
+    const std::string ics = ExportIcs({dated, dateOnly}, CTime(1735606800));
+    EXPECT_EQ(ics.find("DUE"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("DTSTART:20240105T000700Z\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20240105\r\n"), std::string::npos) << ics;
+    const std::string todo = ExportTodoTxt({dated, dateOnly});
+    EXPECT_EQ(todo, "2024-01-05 dated time:09:07\n2024-01-05 day\n");
 }
 
 }  // namespace

@@ -34,12 +34,28 @@ def due_text(seconds):
     return time.strftime("期限 %Y/%m/%d %H:%M", time.localtime(seconds))
 
 
-def cli(*args):
-    return subprocess.run([CLI, *args], check=True, capture_output=True, text=True).stdout
+def cli(*args, env=None):
+    return subprocess.run([CLI, *args], check=True, capture_output=True, text=True,
+                          env=env).stdout
 
 
 def add_task_due_at(path, text, seconds):
     cli("add", path, text, "--time", stamp(seconds), "--show-time")
+
+
+def list_of_due_tasks(ws, path, tasks):
+    """The list made as the user makes it, through quonda-cli add --time, so that every date in
+    it is a due date (a file written by hand is met for the first time, and a date already past
+    then only dates its task). Finished tasks are finished once added."""
+    open_rows = 0
+    for task in tasks:
+        cli("add", path, task.text, "--time", stamp(task.time),
+            *(["--show-time"] if task.show_time else []), env=ws.env())
+        open_rows += 1
+        if task.state == DONE:
+            cli("finish", path, str(open_rows), env=ws.env())
+            open_rows -= 1
+    return path
 
 
 def service_on_bus():
@@ -220,7 +236,7 @@ def test_tasks_due_while_the_program_was_not_running_are_told_once_in_one_notifi
     ]
     with Workspace(PROGRAM) as ws, Dunst(ws.root) as dunst:
         ws.store({REMINDER_TIME: "0"})
-        path = ws.file("list.qndlst", task_file_bytes(tasks))
+        path = list_of_due_tasks(ws, ws.file("list.qndlst"), tasks)
         program, frame = start_on(ws, path)
         wait_for_reminders(dunst, 1, now)
         e2e.close_window(e2e.x_window_of(program, e2e.name_of(frame)))

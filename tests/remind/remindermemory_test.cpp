@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,9 +22,11 @@ protected:
 ReminderMemory Sample() {
     ReminderMemory memory;
     memory.remindedUpTo = 1797382800;
-    // Bytes of code page 932 as they stand in the list, a zero byte among them.
-    memory.snoozes = {{{CString("\x89\xef\x8b\x63", 4), 1797399000}, 1797399600},
-                      {{CString("a\0b", 3), -5}, 1797400000}};
+    TaskId first, second;
+    first.high = 0x0123456789abcdefull;
+    first.low = 0xfedcba9876543210ull;
+    second.high = 1;
+    memory.snoozes = {{{first, 1797399000}, 1797399600}, {{second, -5}, 1797400000}};
     return memory;
 }
 
@@ -42,6 +45,24 @@ TEST_F(ReminderMemoryFile, ReadsBackWhatWasSaved) {
     const std::optional<ReminderMemory> read = LoadReminderMemory(Path(), &error);
     ASSERT_TRUE(read) << error.toStdString();
     ExpectSame(*read, Sample());
+}
+
+// Snoozes were kept by text before tasks had identities: such a memory still says how far it
+// told, and its snoozes, ten minutes long, are let go.
+TEST_F(ReminderMemoryFile, AMemoryOfTextKeysKeepsHowFarItToldAndDropsItsSnoozes) {
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x51524d31) << quint32(1) << qint64(1797382800) << quint32(1)
+            << QByteArray("会議") << qint64(1797399000) << qint64(1797399600);
+    }
+    WriteFileBytes(Path(), bytes);
+    QString error;
+    const std::optional<ReminderMemory> read = LoadReminderMemory(Path(), &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->remindedUpTo, 1797382800);
+    EXPECT_TRUE(read->snoozes.empty());
 }
 
 TEST_F(ReminderMemoryFile, NoneIsNoMemoryAndNoError) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -90,11 +91,19 @@ void PrintTo(const PlanCase& c, std::ostream* os) {
 
 class ReminderPlanning : public ::testing::TestWithParam<PlanCase> {};
 
+// The identity the cases give the task of this text.
+TaskId Named(const CString& text) {
+    TaskId id;
+    id.high = std::hash<std::string>()(text);
+    id.low = 1;
+    return id;
+}
+
 TEST_P(ReminderPlanning, GivesTheDueSetAndTheNextMoment) {
     const PlanCase& c = GetParam();
     ScopedTimeZone zone(c.zone);
     auto doc = std::make_unique<CQuondaDoc>();
-    for (const TaskRecord& task : c.tasks) AddTask(*doc, task);
+    for (const TaskRecord& task : c.tasks) doc->m_ledger[AddTask(*doc, task)].id = Named(task.text);
     ReminderMemory memory;
     memory.remindedUpTo = c.remindedUpTo;
     memory.snoozes = c.snoozes;
@@ -107,7 +116,7 @@ TEST_P(ReminderPlanning, GivesTheDueSetAndTheNextMoment) {
     EXPECT_EQ(plan.next, c.next);
 }
 
-const CString kTold = "会議";
+const TaskId kTold = Named("会議");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReminderPlanning,
@@ -270,6 +279,21 @@ INSTANTIATE_TEST_SUITE_P(
                  kBerlin1025_0900}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
+// A date that only dates its task (the editor's proposal kept, or past when the ledger first met
+// it) never reminds; the due date beside it at the same moment does.
+TEST(ReminderPlanningOfDueDates, OnlyADueDateReminds) {
+    ScopedTimeZone zone("Asia/Tokyo");
+    auto doc = std::make_unique<CQuondaDoc>();
+    TaskRecord dated = Timed("dated", kTokyo1216_1000);
+    dated.due = false;
+    AddTask(*doc, dated);
+    AddTask(*doc, Timed("due", kTokyo1216_1000));
+    const ReminderPlan plan = PlanReminders(
+        *doc, ReminderSettings(), ReminderMemory{kTokyo1216_0900, {}}, kTokyo1216_1000 + kMinute);
+    ASSERT_EQ(plan.due.size(), 1u);
+    EXPECT_EQ(plan.due[0].slot, 1);
+}
+
 TEST(ReminderMemoryAfterShowing, AnEditedTimeArmsTheTaskAgain) {
     ScopedTimeZone zone("Asia/Tokyo");
     auto doc = std::make_unique<CQuondaDoc>();
@@ -292,19 +316,19 @@ TEST(ReminderMemoryAfterShowing, AnEditedTimeArmsTheTaskAgain) {
 
 TEST(ReminderMemoryAfterShowing, KeepsOnlySnoozesStillToComeOfTasksStillOpen) {
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, Timed("一", kTokyo1216_0900));
-    AddTask(*doc, Timed("二", kTokyo1216_0900));
+    const TaskId one = doc->m_ledger[AddTask(*doc, Timed("一", kTokyo1216_0900))].id;
+    const TaskId two = doc->m_ledger[AddTask(*doc, Timed("二", kTokyo1216_0900))].id;
     ReminderMemory memory;
     memory.remindedUpTo = kTokyo1216_0900;
-    memory.snoozes = {{{"一", kTokyo1216_0900}, kTokyo1216_1000},
-                      {{"二", kTokyo1216_0900}, kTokyo1216_1430},
-                      {{"三", kTokyo1216_0900}, kTokyo1216_1430}};
+    memory.snoozes = {{{one, kTokyo1216_0900}, kTokyo1216_1000},
+                      {{two, kTokyo1216_0900}, kTokyo1216_1430},
+                      {{TaskId::Random(), kTokyo1216_0900}, kTokyo1216_1430}};
 
     const ReminderMemory after = MemoryAfterShowing(*doc, memory, kTokyo1216_1000);
 
     EXPECT_EQ(after.remindedUpTo, kTokyo1216_1000);
     ASSERT_EQ(after.snoozes.size(), 1u);
-    EXPECT_EQ(after.snoozes[0].task.text, "二");
+    EXPECT_EQ(after.snoozes[0].task.id, two);
 }
 
 TEST(FreshReminderMemory, TellsWhatCameDueTodayButNotBefore) {
@@ -338,14 +362,24 @@ TEST(FreshReminderMemory, TodayBeginsAtTheFirstOfTwoMidnights) {
     EXPECT_EQ(Show(plan.due), Show(std::vector<Due>{{0, kFirst0030}}));
 }
 
-TEST(ReminderKeys, FindTheOpenTaskWhereverItMoved) {
+// By identity: two tasks alike in text and time are two reminders, and a task moved or given
+// another text is still the one reminded of.
+TEST(ReminderKeys, FindTheOpenTaskWhereverItMovedAndWhateverItsText) {
     auto doc = std::make_unique<CQuondaDoc>();
     AddTask(*doc, Timed("会議", kTokyo1216_0900, TASK_DONE));
-    AddTask(*doc, Timed("会議", kTokyo1216_1000));
     AddTask(*doc, Timed("会議", kTokyo1216_0900));
-    EXPECT_EQ(FindReminderTask(*doc, {"会議", kTokyo1216_0900}), 2);
-    EXPECT_EQ(FindReminderTask(*doc, {"会議", kTokyo1216_1430}), -1);
-    EXPECT_EQ(FindReminderTask(*doc, {"会", kTokyo1216_0900}), -1);
+    AddTask(*doc, Timed("会議", kTokyo1216_0900));
+    const ReminderKey second = ReminderKeyOf(*doc, 1);
+    const ReminderKey third = ReminderKeyOf(*doc, 2);
+    EXPECT_FALSE(second == third);
+    EXPECT_EQ(FindReminderTask(*doc, ReminderKeyOf(*doc, 0)), -1);  // finished
+    std::swap(doc->m_text[1], doc->m_text[2]);
+    std::swap(doc->m_ledger[1], doc->m_ledger[2]);
+    doc->m_text[1] = "打ち合わせ";
+    EXPECT_EQ(FindReminderTask(*doc, third), 1);
+    EXPECT_EQ(FindReminderTask(*doc, second), 2);
+    doc->m_time[1] = CTime(kTokyo1216_1430);
+    EXPECT_EQ(FindReminderTask(*doc, third), -1);  // another time, another reminder
 }
 
 struct TimeOfDayCase {

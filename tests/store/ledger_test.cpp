@@ -301,6 +301,12 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+        // The sanitizer build's runtime need not come first: the library is built without it.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+        // Under the sanitizers the preloaded library comes before their runtime.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
         env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
         env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(point));
         env.insert(QStringLiteral("XDG_DATA_HOME"), data);

@@ -32,11 +32,15 @@ void SetTask(CQuondaDoc& doc, int slot, const TaskRecord& task) {
     doc.m_showTime[slot] = task.showTime;
     doc.m_time[slot] = CTime(task.time);
     doc.m_doneTime[slot] = CTime(task.doneTime);
+    doc.m_ledger[slot].due = task.due;
 }
 
 int AddTask(CQuondaDoc& doc, const TaskRecord& task) {
     const int slot = doc.m_count;
     SetTask(doc, slot, task);
+    // An identity of its own, as the ledger gives every task (the first note of the table may
+    // give it another).
+    if (doc.m_ledger[slot].id.IsNull()) doc.m_ledger[slot].id = TaskId::Random();
     doc.m_count = slot + 1;
     return slot;
 }
@@ -49,7 +53,8 @@ std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts) {
 
 TaskRecord TaskAt(const CQuondaDoc& doc, int slot) {
     return {doc.m_text[slot],     doc.m_state[slot],          doc.m_mark[slot],
-            doc.m_showTime[slot], doc.m_time[slot].GetTime(), doc.m_doneTime[slot].GetTime()};
+            doc.m_showTime[slot], doc.m_time[slot].GetTime(), doc.m_doneTime[slot].GetTime(),
+            doc.IsDueDate(slot)};
 }
 
 bool SameTables(const CQuondaDoc& a, const CQuondaDoc& b) {

@@ -20,7 +20,10 @@ struct TaskRecord {
     int showTime = 0;
     int64_t time = 0;
     int64_t doneTime = 0;
+    // The ledger's due flag: a table made here holds due dates unless a test says otherwise.
+    bool due = true;
 
+    // The six fields of the file; the due flag is the ledger's.
     bool operator==(const TaskRecord& other) const;
     bool operator!=(const TaskRecord& other) const { return !(*this == other); }
 };
@@ -29,7 +32,7 @@ void PrintTo(const TaskRecord& task, std::ostream* os);
 
 // A table of open tasks with these texts, in order, all made at 2024-12-31 09:00 JST.
 std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts);
-// Fills slot m_count with task and counts it; returns the slot.
+// Fills slot m_count with task, with an identity of its own, and counts it; returns the slot.
 int AddTask(CQuondaDoc& doc, const TaskRecord& task);
 // Fills slot with task without touching m_count.
 void SetTask(CQuondaDoc& doc, int slot, const TaskRecord& task);

@@ -60,6 +60,10 @@ TEST_P(CalDavItems, SyncCollectionFromScratchThenOnlyWhatChanged) {
     EXPECT_EQ(Etags(first.changed), etags);
     EXPECT_TRUE(first.removed.isEmpty());
     ASSERT_FALSE(first.token.isEmpty());
+    // The same token as the collection's property, which a first sync reads instead.
+    const DavTestClient::Written current = dav.currentToken(tasks);
+    ASSERT_TRUE(current.error.ok()) << current.error;
+    EXPECT_EQ(current.etag, first.token);
 
     const DavTestClient::Written b = dav.put(Item(tasks, "b.ics"), Vtodo("b.ics", "b again"),
                                              etags[Item(tasks, "b.ics").path()]);

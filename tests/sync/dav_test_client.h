@@ -71,6 +71,13 @@ public:
             });
         });
     }
+    Written currentToken(const QUrl& collection) {
+        return Await<Written>([&](auto answer) {
+            m_client.CurrentToken(collection, [answer](const DavError& e, const QByteArray& t) {
+                *answer = Written{e, t};
+            });
+        });
+    }
     Items fetchAll(const QUrl& collection) {
         return Await<Items>([&](auto answer) {
             m_client.FetchAll(collection, [answer](const DavError& e, const QList<DavItem>& i) {

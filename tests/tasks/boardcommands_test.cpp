@@ -3,16 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
-#include "store/autosave.h"
 #include "store/quondadoc.h"
-#include "support/file_bytes.h"
-#include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
 namespace {
@@ -165,44 +159,6 @@ TEST(BoardRows, MoveButtonsFollowThePositionAndAnyTickedFilter) {
         EXPECT_EQ(CanMoveUp(c.row, c.count, c.filtered), c.up) << c.row << "/" << c.count;
         EXPECT_EQ(CanMoveDown(c.row, c.count, c.filtered), c.down) << c.row << "/" << c.count;
     }
-}
-
-class BoardAutoSave : public BoardCommands {
-protected:
-    QTemporaryDir dir;
-    ScopedHooks hooks;
-};
-
-TEST_F(BoardAutoSave, WritesEveryDocumentWithAPathWhateverItsTitle) {
-    const QString path = dir.filePath(QStringLiteral("無題"));
-    doc->SetPathName(path);
-    doc->SetTitle(QStringLiteral("無題"));
-    doc->SetModifiedFlag();
-    EXPECT_TRUE(AutoSave(*doc));
-    EXPECT_EQ(FileBytes(path), TableToBytes(*doc));
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(hooks.messages().isEmpty());
-}
-
-TEST_F(BoardAutoSave, KeepsAnUntitledDocumentInMemoryAndModified) {
-    doc->SetTitle(QStringLiteral("無題"));
-    doc->SetModifiedFlag();
-    EXPECT_TRUE(AutoSave(*doc));
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
-}
-
-TEST_F(BoardAutoSave, AFailedSaveIsReportedAndLeavesTheDocumentModified) {
-    // A folder where the file should be: nothing can replace it.
-    const QString path = dir.filePath(QStringLiteral("list.qndlst"));
-    ASSERT_TRUE(QDir().mkdir(path));
-    doc->SetPathName(path);
-    doc->SetTitle(QStringLiteral("list.qndlst"));
-    FinishItem(*doc, 0, CTime(kNow));
-    EXPECT_FALSE(AutoSave(*doc));
-    EXPECT_EQ(hooks.messages().size(), 1);
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->m_state[0], TASK_DONE);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "tasks/boardcommands.h"
-#include "tasks/tablestep.h"
 #include "store/quondadoc.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "tasks/boardcommands.h"
+#include "tasks/tablestep.h"
 
 namespace {
 
@@ -162,6 +162,9 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
         if (random() % 2 == 0) {
             env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+            // The sanitizer build's runtime need not come first: the library is built without it.
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
             env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
             env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(1 + random() % 24));
         }

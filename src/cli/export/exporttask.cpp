@@ -16,6 +16,7 @@ std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc) {
         task.doneTime = doc.m_doneTime[s];
         task.showTime = doc.m_showTime[s] != 0;
         task.mark = doc.m_mark[s] != 0;
+        task.due = doc.IsDueDate(s);
         tasks.push_back(std::move(task));
     }
     return tasks;

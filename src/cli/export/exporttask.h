@@ -19,6 +19,7 @@ struct ExportTask {
     CTime doneTime;
     bool showTime = false;
     bool mark = false;
+    bool due = false;  // the time is a due date, not only the task's date
 };
 
 // Every task of the table, in table order.

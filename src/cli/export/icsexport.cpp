@@ -43,6 +43,7 @@ std::string ExportIcs(const std::vector<ExportTask>& tasks, CTime now) {
         item.task.time = task.time;
         item.task.doneTime = task.doneTime;
         item.sortOrder = static_cast<qint64>(items.size());
+        item.due = task.due;
         items.push_back(std::move(item));
     }
     return NewVCalendar(items, now).toStdString();

@@ -29,8 +29,9 @@ std::string TimeTag(const ExportTask& task) {
 // Done and excluded tasks: "x", the finish date, the task's date, the text. Open tasks: "(A)"
 // when marked, the task's date, the text. The task's date always stands where todo.txt has its
 // creation date, so that no text ("x ...", "(B) ...", a date) can be read as those fields; it
-// is the task's due: date too, with time: when the task shows its time. A finished marked task
-// keeps its priority as pri:A, as todo.txt tools do; an excluded one says status:excluded.
+// is the task's due: date too when it is a due date, with time: when the task shows its time. A
+// finished marked task keeps its priority as pri:A, as todo.txt tools do; an excluded one says
+// status:excluded.
 std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
     std::string out;
     for (const ExportTask& task : tasks) {
@@ -44,7 +45,7 @@ std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
         }
         AppendWord(out, date);
         AppendText(out, task.text);
-        if (!date.empty()) out += " due:" + date + TimeTag(task);
+        if (!date.empty()) out += (task.due ? " due:" + date : std::string()) + TimeTag(task);
         if (finished && task.mark) out += " pri:A";
         if (task.state == TASK_EXCLUDED) out += " status:excluded";
         if (!finished && task.state != TASK_OPEN) out += " status:" + StateName(task.state);

@@ -1,0 +1,120 @@
+// A due date is a date the user gave: how each way of making a task dates it, and what the
+// one rule (CQuondaDoc::IsDueDate) then means to quonda-cli due and to each export.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cli/dueselection.h"
+#include "cli/export/exporters.h"
+#include "cli/export/exporttask.h"
+#include "store/quondadoc.h"
+#include "support/file_bytes.h"
+#include "support/scoped_hooks.h"
+#include "support/scoped_timezone.h"
+#include "support/task_table.h"
+#include "tasks/boardcommands.h"
+
+namespace {
+
+constexpr int64_t kNow = 1735606800;    // 2024-12-31 10:00 in Tokyo
+constexpr int64_t kPast = kNow - 3600;  // an hour ago, shown with its time
+constexpr int64_t kAhead = kNow + 3600;
+
+struct DueCase {
+    const char* name;
+    // Makes slot 0 of an empty list at kNow.
+    std::function<void(CQuondaDoc&, const QString& path)> make;
+    bool due;
+};
+
+class DueDates : public ::testing::TestWithParam<DueCase> {};
+
+TEST_P(DueDates, OnlyADateTheUserGaveIsDueEverywhere) {
+    const DueCase& c = GetParam();
+    ScopedTimeZone zone("Asia/Tokyo");
+    ScopedHooks hooks;
+    hooks.SetNow(kNow);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.qndlst"));
+    auto doc = std::make_unique<CQuondaDoc>();
+    c.make(*doc, path);
+    ASSERT_EQ(doc->m_count, 1);
+    EXPECT_EQ(doc->IsDueDate(0), c.due);
+
+    // Within a day from now every one of these dates is reached.
+    const bool listed = !DueSlots(*doc, CTime(kNow), CTime(kNow + 86400)).empty();
+    EXPECT_EQ(listed, c.due) << "quonda-cli due";
+    const std::vector<ExportTask> tasks = ExportTasks(*doc);
+    const std::string ics = ExportIcs(tasks, CTime(kNow));
+    EXPECT_EQ(ics.find("\r\nDUE") != std::string::npos, c.due) << ics;
+    EXPECT_EQ(ics.find("\r\nDTSTART") != std::string::npos, !c.due) << ics;
+    EXPECT_EQ(ExportTodoTxt(tasks).find(" due:") != std::string::npos, c.due) << "todo.txt";
+}
+
+ItemValues Proposal() {
+    return NewItemValues(CTime(kNow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DueDates,
+    ::testing::Values(DueCase{"EditorProposalKept",
+                              [](CQuondaDoc& d, const QString&) {
+                                  ItemValues v = Proposal();
+                                  v.text = "kept";
+                                  v.due = GivesDueDate(Proposal(), v);
+                                  AddItem(d, v);
+                              },
+                              false},
+                      DueCase{"EditorDateChanged",
+                              [](CQuondaDoc& d, const QString&) {
+                                  ItemValues v = Proposal();
+                                  v.text = "changed";
+                                  v.time = CTime(kAhead);
+                                  v.due = GivesDueDate(Proposal(), v);
+                                  AddItem(d, v);
+                              },
+                              true},
+                      DueCase{"EditedLaterToAnotherDate",
+                              [](CQuondaDoc& d, const QString&) {
+                                  AddItem(d, {"later", CTime(kNow), 0, 0, false});
+                                  ItemValues v = BeginEditItem(d, 0, CTime(kNow));
+                                  v.time = CTime(kAhead);
+                                  EndEditItem(d, 0, v);
+                              },
+                              true},
+                      DueCase{"EditKeepingTheDate",
+                              [](CQuondaDoc& d, const QString&) {
+                                  AddItem(d, {"kept", CTime(kNow), 0, 0, false});
+                                  ItemValues v = BeginEditItem(d, 0, CTime(kNow));
+                                  v.text = "renamed";
+                                  EndEditItem(d, 0, v);
+                              },
+                              false},
+                      // What quonda-cli add --time does; without it the task is dated now, not due.
+                      DueCase{"AddWithTime",
+                              [](CQuondaDoc& d, const QString&) {
+                                  AddItem(d, {"typed", CTime(kPast), 1, 0, true});
+                              },
+                              true},
+                      DueCase{"FirstMetWithADatePast",
+                              [](CQuondaDoc& d, const QString& path) {
+                                  CQuondaDoc file;
+                                  AddTask(file, {"old", TASK_OPEN, 0, 1, kPast, 0});
+                                  WriteFileBytes(path, TableToBytes(file));
+                                  ASSERT_TRUE(d.OnOpenDocument(path));
+                              },
+                              false},
+                      DueCase{"FirstMetWithADateAhead",
+                              [](CQuondaDoc& d, const QString& path) {
+                                  CQuondaDoc file;
+                                  AddTask(file, {"soon", TASK_OPEN, 0, 1, kAhead, 0});
+                                  WriteFileBytes(path, TableToBytes(file));
+                                  ASSERT_TRUE(d.OnOpenDocument(path));
+                              },
+                              true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -83,6 +83,7 @@ public:
     QStringList log;
     // The notification service's bus; unset, the reminders find none.
     std::function<QDBusConnection()> notificationBus;
+    bool syncMissing = false;
 
     void RegisterShellFileTypes() override { log << QStringLiteral("register"); }
 
@@ -91,9 +92,14 @@ protected:
         return notificationBus ? notificationBus()
                                : QDBusConnection(QStringLiteral("no notification service"));
     }
-    // The sync linked into the tests, as the program's module holds it.
+    // The sync linked into the tests, as the program's module holds it; none, as when the module
+    // cannot be loaded, while syncMissing is set.
     std::unique_ptr<WindowSync> NewListSync(CMainFrame& frame, CSettingsStore& settings,
-                                            QString*) override {
+                                            QString* why) override {
+        if (syncMissing) {
+            *why = QStringLiteral("no module in the test");
+            return nullptr;
+        }
         return std::make_unique<ListSync>(frame, settings);
     }
     std::unique_ptr<CSettingsStore> CreateSettingsStore(const QString& organisation,
@@ -118,6 +124,7 @@ protected:
         app = std::make_unique<TestApp>();
         app->m_commandLine = arguments;
         app->notificationBus = notificationBus;
+        app->syncMissing = syncMissing;
         if (app->InitInstance()) return true;
         Exit();
         return false;
@@ -198,6 +205,7 @@ protected:
     ScopedHooks hooks;
     std::unique_ptr<TestApp> app;
     std::function<QDBusConnection()> notificationBus;
+    bool syncMissing = false;  // the program's sync cannot be loaded
     QStringList log;  // the settings' reads and writes of the run that has ended
 };
 

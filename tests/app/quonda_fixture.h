@@ -206,7 +206,7 @@ protected:
     std::unique_ptr<TestApp> app;
     std::function<QDBusConnection()> notificationBus;
     bool syncMissing = false;  // the program's sync cannot be loaded
-    QStringList log;  // the settings' reads and writes of the run that has ended
+    QStringList log;           // the settings' reads and writes of the run that has ended
 };
 
 }  // namespace app_test

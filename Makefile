@@ -10,6 +10,7 @@ DEB_DIR      ?= build-deb
 DIST_DIR     ?= dist
 WIN_DIR      ?= build-windows
 WIN_DEPS     ?= build-windows-deps
+VERSION      := $(shell sed -n '/^project.Quonda/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all deps build run test test-plain test-sanitize bench bench-startup bench-sync fuzz format install deb windows test-windows clean
 
@@ -86,8 +87,9 @@ deb: deps
 	@ls $(DIST_DIR)/quonda_*.deb
 
 # The Windows (x86-64) build, cross-compiled with Debian's mingw-w64: both programs and the
-# tests in WIN_DIR. Qt and the libraries come from ../shared/windows when it is there, else from
-# Debian's sources, built once into WIN_DEPS (scripts/install-deps-windows.sh).
+# tests in WIN_DIR, and the installer, DIST_DIR/quonda-<version>-setup.exe. Qt and the
+# libraries come from ../shared/windows when it is there, else from Debian's sources, built once
+# into WIN_DEPS (scripts/install-deps-windows.sh).
 windows:
 	@bash scripts/install-deps-windows.sh $(WIN_DEPS)
 	@PKG_CONFIG_LIBDIR=$(CURDIR)/$(WIN_DEPS)/libs/lib/pkgconfig cmake -S . -B $(WIN_DIR) -G Ninja \
@@ -97,12 +99,15 @@ windows:
 	  -DQUONDA_MINGW_PREFIXES="$(CURDIR)/$(WIN_DEPS)/qt;$(CURDIR)/$(WIN_DEPS)/libs" \
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WIN_DEPS)/libs \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-	  -DQUONDA_WINE_DEPS=$(CURDIR)/$(WIN_DEPS)
+	  -DQUONDA_WINE_DEPS=$(CURDIR)/$(WIN_DEPS) -DQUONDA_DIST_DIR=$(CURDIR)/$(DIST_DIR)
 	@cmake --build $(WIN_DIR) -j$(JOBS)
+	@cmake --build $(WIN_DIR) --target installer
 
-# The Windows build's tests under wine: a fresh wine prefix for the run (scripts/wine-run.sh).
+# The Windows build's tests under wine: a fresh wine prefix for the run (scripts/wine-run.sh);
+# then the installer end to end in a prefix of its own (install, use, uninstall).
 test-windows: windows
 	scripts/wine-run.sh --session $(WIN_DIR) ctest --test-dir $(WIN_DIR) --output-on-failure -j$(JOBS)
+	python3 tests/windows/install_e2e.py $(DIST_DIR)/quonda-$(VERSION)-setup.exe $(WIN_DIR)/install-e2e
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR) $(DEB_DIR) $(DIST_DIR) $(WIN_DIR)

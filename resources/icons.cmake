@@ -45,3 +45,22 @@ qt_add_resources(quonda_resources "quonda_desktop"
   BASE ${PROJECT_SOURCE_DIR}/resources/desktop
   FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quonda.xml
         ${PROJECT_SOURCE_DIR}/resources/desktop/quonda.desktop.in)
+
+# On Windows the same icons packed as .ico files, for the program's resource and the installer.
+if(WIN32)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(QUONDA_MAKE_ICO ${PROJECT_SOURCE_DIR}/resources/windows/make-ico.py)
+  foreach(icon "quonda;128;${QUONDA_APP_ICON_SIZES}" "quonda-document;129;${QUONDA_DOC_ICON_SIZES}")
+    list(POP_FRONT icon name number)
+    set(pngs)
+    foreach(size ${icon})
+      list(APPEND pngs ${QUONDA_ICON_DIR}/${number}-${size}.png)
+    endforeach()
+    add_custom_command(OUTPUT ${QUONDA_ICON_DIR}/${name}.ico
+      COMMAND Python3::Interpreter ${QUONDA_MAKE_ICO} ${QUONDA_ICON_DIR}/${name}.ico ${pngs}
+      DEPENDS ${pngs} ${QUONDA_MAKE_ICO}
+      VERBATIM)
+  endforeach()
+  add_custom_target(quonda_windows_icons
+    DEPENDS ${QUONDA_ICON_DIR}/quonda.ico ${QUONDA_ICON_DIR}/quonda-document.ico)
+endif()

@@ -15,6 +15,9 @@ inline QString Tr(const char* text) {
     return QCoreApplication::translate(kContext, text);
 }
 
+// The task files' type, as the system's file manager names it.
+inline constexpr char kFileTypeName[] = QT_TRANSLATE_NOOP("ProgramText", "Quonda ToDo リスト");
+
 // The board's clock: year, month, day, hour, minute, second, each right-aligned.
 inline constexpr char kClockFormat[] =
     QT_TRANSLATE_NOOP("ProgramText", " 時刻 %4d/%2d/%2d %2d:%2d:%2d");

@@ -14,6 +14,7 @@ packages=(
   wine64 wine fonts-wine nsis ninja-build cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
   xvfb xauth xdotool locales fonts-ipafont-mincho fonts-ipafont-gothic librsvg2-bin
+  python3 x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

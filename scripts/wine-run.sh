@@ -73,6 +73,9 @@ make_prefix() {
     jwine wine reg add "$env" /v QT_QPA_PLATFORM /d offscreen /f </dev/null >/dev/null 2>&1
     jwine wine reg add "$env" /v QT_QPA_FONTDIR /d "$(windows_path "$fonts")" /f \
         </dev/null >/dev/null 2>&1
+    # A program that crashes ends with wine's backtrace instead of a dialog that would wait.
+    jwine wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1
     # The Japanese fonts' names (ＭＳ ゴシック...) for wine's own font lookups, on IPA's fonts.
     jwine wine regedit /S "$(windows_path "$here/wine-jp-fonts.reg")" </dev/null >/dev/null 2>&1 || true
     wineserver -w

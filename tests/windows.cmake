@@ -37,6 +37,11 @@ set(QUONDA_LINUX_ONLY_TESTS
   # File times set to the nanosecond and a write through a second descriptor (utimensat, pwrite).
   framework/document_save_conflict_test.cpp
   framework/documentfollower_test.cpp
+  # Writers in other processes killed at chosen calls by the failing-calls library
+  # (LD_PRELOAD), their data folder set through XDG_DATA_HOME.
+  tasks/ledger_property_test.cpp
+  # A full disk and a file-size limit made with a small tmpfs mount and setrlimit.
+  remind/remindermemory_test.cpp
 )
 # The framework's tests that drive the program's own document (tests/CMakeLists.txt).
 set(QUONDA_FRAMEWORK_WITH_DOCUMENT framework/archive_test.cpp framework/doctemplatelogic_test.cpp
@@ -71,8 +76,38 @@ foreach(folder store tasks)
   quonda_windows_suite(${folder}_tests ${sources})
   target_link_libraries(${folder}_tests PRIVATE quonda_${folder} quonda_test_support GTest::gtest
     GTest::gmock GTest::gtest_main)
+  # No failing-calls library on Windows: the test that needs it says so and skips.
+  target_compile_definitions(${folder}_tests PRIVATE QUONDA_LEDGER_PROBE="" QUONDA_FAILING_CALLS="")
 endforeach()
 
 quonda_windows_suite(support_tests support/support_test.cpp)
 target_link_libraries(support_tests PRIVATE quonda_test_support GTest::gtest GTest::gmock
   GTest::gtest_main)
+
+if(NOT QUONDA_DESKTOP)
+  return()
+endif()
+
+# The reminders' planning, memory and texts, window-free.
+quonda_windows_sources(sources remind)
+quonda_windows_suite(remind_tests ${sources})
+target_link_libraries(remind_tests PRIVATE quonda_remind quonda_test_support GTest::gtest
+  GTest::gmock GTest::gtest_main)
+
+# quonda-cli's tests start it through QProcess's POSIX hook (the child's limits): they run with
+# the Linux build; the Windows program is driven end to end by tests/windows/install_e2e.py.
+
+# The windows, in-process on the offscreen platform inside the prefix.
+foreach(folder dialogs board resources)
+  quonda_windows_sources(sources ${folder})
+  quonda_windows_suite(${folder}_tests ${sources} support/ui_test_main.cpp)
+  target_link_libraries(${folder}_tests PRIVATE quonda_app quonda_test_support Qt6::Test
+    GTest::gtest GTest::gmock)
+endforeach()
+
+# The sync's window-free parts; those against a CalDAV server start the server (Python) on the
+# host, which a Windows program under wine does not (the Linux build runs them).
+quonda_windows_suite(sync_tests sync/davxml_test.cpp sync/merge_test.cpp sync/vtodo_test.cpp
+  sync/syncstate_test.cpp sync/sync_test_main.cpp)
+target_link_libraries(sync_tests PRIVATE quonda_sync quonda_test_support Qt6::Test GTest::gtest
+  GTest::gmock)

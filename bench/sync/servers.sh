@@ -2,6 +2,7 @@
 # The sync at N tasks (default 10,000) against a local Xandikos or Radicale, each figure a whole
 # process timed by farm-bench beside its floor in the same run: the first sync of an empty list
 # from a collection another device filled, against one calendar-query with all data (curl); a
+# device that holds the same tasks (its record lost) linking to it, against the same query; a
 # sync with nothing changed, against a bare sync-collection REPORT with the current token (curl).
 # Usage: bench/sync/servers.sh [--server xandikos|radicale] [--tasks N] [--cli PATH] [--runs R]
 # Uploads of N items would cost minutes (Xandikos commits each PUT to git, Radicale checks each
@@ -103,6 +104,20 @@ query='<?xml version="1.0"?><C:calendar-query xmlns:D="DAV:" xmlns:C="urn:ietf:p
 echo "-- first sync of an empty list, against one calendar-query with all data"
 farm-bench -n "$runs" --timeout 3000 --vs "curl -s -o /dev/null -u alice:bench --fail -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary '$query' $collection" \
     -- "$work/first-sync.sh"
+
+# The list as the first sync left it, its record and link gone: a second device with a copy.
+cp "$work/list.qndlst" "$work/copy.qndlst"
+cat > "$work/relink.sh" <<END
+#!/bin/sh
+set -e
+rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+cp "$work/copy.qndlst" "$work/list.qndlst"
+exec "$cli" sync "$work/list.qndlst" --url "http://127.0.0.1:$port/" --user alice --collection bench
+END
+chmod +x "$work/relink.sh"
+echo "-- a device holding the same tasks links, against the same calendar-query: $("$work/relink.sh" | tail -1)"
+farm-bench -n "$runs" --timeout 3000 --vs "curl -s -o /dev/null -u alice:bench --fail -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary '$query' $collection" \
+    -- "$work/relink.sh"
 
 token=$(curl -s -u alice:bench -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary \
     '<?xml version="1.0"?><sync-collection xmlns="DAV:"><sync-token/><sync-level>1</sync-level><prop><getetag/></prop></sync-collection>' \

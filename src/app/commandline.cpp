@@ -35,9 +35,7 @@ OptionKind QtOptionKind(std::string_view argument) {
     return OptionKind::Unknown;
 }
 
-std::string UsageText(const DesktopFolders& folders) {
-    const std::string config = folders.configHome.toStdString();
-    const std::string data = folders.dataHome.toStdString();
+std::string UsageText(const std::string& filesHelp) {
     return "Usage: quonda [FILE]\n"
            "       quonda --help | --version\n"
            "\n"
@@ -49,45 +47,21 @@ std::string UsageText(const DesktopFolders& folders) {
            "\n"
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and exit\n"
-           "\n"
-           "Settings (window place, list colours, filter words, last and recent files,\n"
-           "reminders):\n"
-           "  " +
-           config +
-           "/VELMORIX Quonda ListUp Program/Quonda.conf\n"
-           "What the reminders told, per list, and the entry that starts the program at login:\n"
-           "  " +
-           data +
-           "/Quonda/reminders/\n"
-           "  " +
-           config +
-           "/autostart/quonda.desktop\n"
-           "Desktop integration written at start for the current user, unless the system\n"
-           "already registers this program:\n"
-           "  " +
-           data +
-           "/mime/packages/quonda.xml\n"
-           "  " +
-           data +
-           "/applications/quonda.desktop\n"
-           "  " +
-           data +
-           "/icons/hicolor/\n"
-           "  " +
-           config + "/mimeapps.list (only when .qndlst files have no default program)\n";
+           "\n" +
+           filesHelp;
 }
 
 }  // namespace
 
 std::optional<CommandLineAnswer> InfoOptionAnswer(int argc, const char* const* argv,
-                                                  const DesktopFolders& folders) {
+                                                  const std::string& filesHelp) {
     bool version = false;
     std::optional<std::string> unknown;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--") == 0) break;
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            return CommandLineAnswer{UsageText(folders)};
+            return CommandLineAnswer{UsageText(filesHelp)};
         }
         if (std::strcmp(argument, "--version") == 0) {
             version = true;

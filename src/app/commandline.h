@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "desktop/desktopregistration.h"
-
 struct CommandLineAnswer {
     std::string text;
     bool isError = false;  // an unknown option: to standard error, exit status 2
@@ -15,6 +13,7 @@ struct CommandLineAnswer {
 // The answer for the arguments after the program's name when one of them asks for help (--help,
 // -h) or the version (--version), or is an option that neither the program nor Qt takes; help
 // wins, then the unknown option. Nothing when the program should start as usual. Arguments
-// after "--" are files, never switches.
+// after "--" are files, never switches. filesHelp ends the help: where the program keeps what it
+// writes (StoredFilesHelp).
 std::optional<CommandLineAnswer> InfoOptionAnswer(int argc, const char* const* argv,
-                                                  const DesktopFolders& folders);
+                                                  const std::string& filesHelp);

@@ -6,8 +6,7 @@
 
 #include "app/mainfrm.h"
 #include "board/quondaview.h"
-#include "desktop/autostartentry.h"
-#include "desktop/desktopregistration.h"
+#include "desktop/desktopintegration.h"
 #include "dialogs/remindertimedlg.h"
 #include "framework/ctime.h"
 #include "framework/fileexception.h"
@@ -31,23 +30,20 @@ int64_t Now() {
     return CTime::GetCurrentTime().GetTime();
 }
 
-QString AutostartPath() {
-    return AutostartEntryPath(DesktopFolders::FromEnvironment().configHome);
-}
-
 }  // namespace
 
 ListReminders::ListReminders(CMainFrame& frame, CSettingsStore& settings,
-                             std::function<QDBusConnection()> openBus, QObject* parent)
+                             DesktopNotifier* notifier, QObject* parent)
     : QObject(parent),
       m_frame(&frame),
       m_settings(settings),
-      m_notifier(new DesktopNotifier(std::move(openBus), this)),
+      m_notifier(notifier),
       m_timer(new QTimer(this)),
       m_dialogTimer(new QTimer(this)) {
     m_on = Settings::Read(settings, Settings::kRemindersOn) != 0;
     m_reminderSettings.dateOnlyMinute =
         std::clamp(Settings::Read(settings, Settings::kRemindDateOnlyMinute), 0, 24 * 60 - 1);
+    m_notifier->setParent(this);
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ListReminders::OnTimer);
@@ -277,7 +273,7 @@ void ListReminders::BindCommands() {
     menu->OnCommand(ID_REMINDER_TIME, [this] { OnReminderTime(); });
     menu->OnCommand(ID_AUTOSTART, [this] { OnToggleAutostart(); });
     menu->OnUpdateCommand(ID_AUTOSTART,
-                          [](CCmdUI& ui) { ui.checked = AutostartEntryActive(AutostartPath()); });
+                          [](CCmdUI& ui) { ui.checked = LoginEntryActive(); });
     menu->UpdateCommandUI();
 }
 
@@ -302,14 +298,14 @@ void ListReminders::OnReminderTime() {
 }
 
 void ListReminders::OnToggleAutostart() {
-    const QString path = AutostartPath();
     try {
-        if (AutostartEntryActive(path)) {
-            RemoveAutostartEntry(path);
+        if (LoginEntryActive()) {
+            RemoveLoginEntry();
         } else {
-            WriteAutostartEntry(path, QCoreApplication::applicationFilePath());
+            WriteLoginEntry(QCoreApplication::applicationFilePath());
         }
     } catch (const CFileException& failure) {
-        AfxMessageBox(FileErrorMessage(failure.m_cause, path), MessageIcon::Exclamation);
+        AfxMessageBox(FileErrorMessage(failure.m_cause, LoginEntryLocation()),
+                      MessageIcon::Exclamation);
     }
 }

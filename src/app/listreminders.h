@@ -9,7 +9,6 @@
 // no reminders and nothing else changes.
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,10 +38,10 @@ public:
     // clock set forward does not keep a reminder back for longer.
     static constexpr int kLongestWaitMs = 60 * 1000;
 
-    // Follows the document of frame's view and speaks to the notification service on bus.
+    // Follows the document of frame's view and tells through notifier, which it takes over.
     // frame and settings must outlive this object or be deleted first.
-    ListReminders(CMainFrame& frame, CSettingsStore& settings,
-                  std::function<QDBusConnection()> openBus, QObject* parent = nullptr);
+    ListReminders(CMainFrame& frame, CSettingsStore& settings, DesktopNotifier* notifier,
+                  QObject* parent = nullptr);
     // Keeps what was told, up to now, for the next run.
     ~ListReminders() override;
 

@@ -1,6 +1,7 @@
 #include "app/listsync.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <optional>
 
@@ -233,7 +234,9 @@ void ListSync::Run(const QString& password) {
     if (!SettingsOfLink(*m_link, password, &settings, &why)) {
         SyncReport failed;
         failed.error.kind = DavError::CertificateRefused;
-        Tell(kCaFileUnusable, ProgramText::Tr(ProgramText::kSyncCaFile).arg(m_link->caFile, why),
+        Tell(kCaFileUnusable,
+             ProgramText::Tr(ProgramText::kSyncCaFile)
+                 .arg(QDir::toNativeSeparators(m_link->caFile), why),
              m_asked);
         Finished(failed);
         return;
@@ -401,8 +404,9 @@ void ListSync::OnSyncSettings() {
     }
     if (result != IDOK || !dlg.m_link) return;
     if (!SaveSyncLink(m_path, *dlg.m_link)) {
-        AfxMessageBox(ProgramText::Tr(ProgramText::kSyncLinkNotSaved).arg(m_path),
-                      MessageIcon::Exclamation);
+        AfxMessageBox(
+            ProgramText::Tr(ProgramText::kSyncLinkNotSaved).arg(QDir::toNativeSeparators(m_path)),
+            MessageIcon::Exclamation);
         return;
     }
     Abandon();

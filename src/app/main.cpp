@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <cstdio>
 
 #include "app/commandline.h"
 #include "app/quonda.h"
+#include "desktop/desktopintegration.h"
 #include "framework/diskfile.h"
 #include "programresources.h"
 
@@ -10,10 +10,8 @@
 CQuondaApp theApp;
 
 int main(int argc, char** argv) {
-    if (const auto answer = InfoOptionAnswer(argc, argv, DesktopFolders::FromEnvironment())) {
-        FILE* stream = answer->isError ? stderr : stdout;
-        std::fputs(answer->text.c_str(), stream);
-        if (std::fflush(stream) != 0) return 1;
+    if (const auto answer = InfoOptionAnswer(argc, argv, StoredFilesHelp())) {
+        if (!WriteAnswer(answer->text, answer->isError)) return 1;
         return answer->isError ? 2 : 0;
     }
     // Before anything writes a file: past a file-size limit a write must fail, not end the

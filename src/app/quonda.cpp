@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDBusConnection>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/aboutdlg.h"
+#include "desktop/desktopintegration.h"
 #include "app/listreminders.h"
 #include "app/mainfrm.h"
 #include "app/syncmodule.h"
@@ -32,6 +33,7 @@
 #include "framework/messagebox.h"
 #include "framework/profile.h"
 #include "programtext.h"
+#include "remind/desktopnotifier.h"
 #include "resource.h"
 #include "settingstable.h"
 #include "store/quondadoc.h"
@@ -78,7 +80,7 @@ void BindHistoryCommand(CFrameMenu& menu, int id, const char* itemFormat, ViewOf
 }  // namespace
 
 QString StoredLastFile(CSettingsStore& settings) {
-    return ProgramSettings::Read(settings, ProgramSettings::kLastFile);
+    return QDir::fromNativeSeparators(ProgramSettings::Read(settings, ProgramSettings::kLastFile));
 }
 
 void ReopenLastFile(CDocument& document, const QString& last) {
@@ -103,7 +105,7 @@ bool CQuondaApp::InitApplication() {
     auto* translator = new QTranslator(qApp);
     if (LoadQtTranslation(*translator)) QCoreApplication::installTranslator(translator);
     InstallFontSubstitutions();
-    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    InstallProgramFont();
     // The program ends when its main window has closed its document, not when a window shuts.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("quonda"));
@@ -221,7 +223,7 @@ bool CQuondaApp::InitInstance() {
     m_sync->Look();
     m_reminders =
         std::make_unique<ListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
-                                        [this] { return NotificationBus(); });
+                                        NewNotifier());
     QTimer::singleShot(kRemindersStartDelayMs, m_reminders.get(), [reminders = m_reminders.get()] {
         reminders->Start();
         reminders->Replan();
@@ -229,8 +231,8 @@ bool CQuondaApp::InitInstance() {
     return true;
 }
 
-QDBusConnection CQuondaApp::NotificationBus() {
-    return QDBusConnection::sessionBus();
+DesktopNotifier* CQuondaApp::NewNotifier() {
+    return NewDesktopNotifier();
 }
 
 std::unique_ptr<WindowSync> CQuondaApp::NewListSync(CMainFrame& frame, CSettingsStore& settings,
@@ -282,9 +284,7 @@ void CQuondaApp::RegisterShellFileTypes() {
     // paint, on a machine of few cores above all.
     QTimer::singleShot(kRegistrationDelayMs, qApp, [this] {
         const QString program = QCoreApplication::applicationFilePath();
-        const DesktopFolders folders = DesktopFolders::FromEnvironment();
-        m_registration.reset(
-            QThread::create([program, folders] { RegisterDesktopIntegration(program, folders); }));
+        m_registration.reset(QThread::create([program] { RegisterForCurrentUser(program); }));
         m_registration->start(QThread::LowPriority);
     });
 }

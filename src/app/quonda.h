@@ -11,8 +11,8 @@
 struct FrameworkHookTable;
 class CDocument;
 class ListReminders;
-class QDBusConnection;
 class CMainFrame;
+class DesktopNotifier;
 class SyncStarter;
 class WindowSync;
 class CSettingsStore;
@@ -45,8 +45,8 @@ public:
 
 protected:
     void BindCommands(CFrameMenu& menu) override;
-    // The bus of the desktop's notification service: the session bus.
-    virtual QDBusConnection NotificationBus();
+    // What tells the reminders: the system's own notifier.
+    virtual DesktopNotifier* NewNotifier();
     // The sync of frame's list, made the first time a list is linked; null when it cannot be
     // (why says so). The program's loads the sync's module.
     virtual std::unique_ptr<WindowSync> NewListSync(CMainFrame& frame, CSettingsStore& settings,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,7 +172,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
 
 CQuondaView::~CQuondaView() {
     const QString path = GetDocument()->GetPathName();
-    Settings::Write(m_settings, Settings::kLastFile, path.isEmpty() ? m_startLastFile : path);
+    Settings::Write(m_settings, Settings::kLastFile,
+                    QDir::toNativeSeparators(path.isEmpty() ? m_startLastFile : path));
     Settings::Write(m_settings, Settings::kOpenColour, static_cast<int>(m_openColor));
     Settings::Write(m_settings, Settings::kDoneColour, static_cast<int>(m_doneColor));
     for (int k = 0; k < FILTER_COUNT; ++k) {

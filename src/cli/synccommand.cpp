@@ -82,11 +82,12 @@ std::optional<QString> FindPassword(const CliRequest& request, const SyncLink& l
 
 int Unlink(const QString& file) {
     if (!LoadSyncLink(file)) {
-        ReportMessage(CliText::Tr(CliText::kNotLinked).arg(file));
+        ReportMessage(CliText::Tr(CliText::kNotLinked).arg(QDir::toNativeSeparators(file)));
         return kExitRefused;
     }
     UnlinkList(file);
-    return WriteOutput((CliText::Tr(CliText::kUnlinked).arg(file) + '\n').toStdString())
+    return WriteOutput((CliText::Tr(CliText::kUnlinked).arg(QDir::toNativeSeparators(file)) + '\n')
+                           .toStdString())
                ? kExitDone
                : kExitRefused;
 }

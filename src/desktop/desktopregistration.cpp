@@ -279,3 +279,33 @@ QStringList RegisterDesktopIntegration(const QString& programPath, const Desktop
     if (!updateDesktop.isEmpty() && entryChanged) launch(updateDesktop, {applications});
     return written;
 }
+
+std::string XdgFilesHelp(const DesktopFolders& folders) {
+    const std::string config = folders.configHome.toStdString();
+    const std::string data = folders.dataHome.toStdString();
+    return "Settings (window place, list colours, filter words, last and recent files,\n"
+           "reminders):\n"
+           "  " +
+           config +
+           "/VELMORIX Quonda ListUp Program/Quonda.conf\n"
+           "What the reminders told, per list, and the entry that starts the program at login:\n"
+           "  " +
+           data +
+           "/Quonda/reminders/\n"
+           "  " +
+           config +
+           "/autostart/quonda.desktop\n"
+           "Desktop integration written at start for the current user, unless the system\n"
+           "already registers this program:\n"
+           "  " +
+           data +
+           "/mime/packages/quonda.xml\n"
+           "  " +
+           data +
+           "/applications/quonda.desktop\n"
+           "  " +
+           data +
+           "/icons/hicolor/\n"
+           "  " +
+           config + "/mimeapps.list (only when .qndlst files have no default program)\n";
+}

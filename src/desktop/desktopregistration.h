@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 // Where the freedesktop.org files live, after the XDG base directory rules.
 struct DesktopFolders {
@@ -36,6 +37,9 @@ void StartToolDetached(const QString& program, const QStringList& arguments);
 // without a word. Returns the files written.
 QStringList RegisterDesktopIntegration(const QString& programPath, const DesktopFolders& folders,
                                        const DesktopToolLauncher& launch = StartToolDetached);
+
+// The help's account of the files the program writes under folders, the XDG ones.
+std::string XdgFilesHelp(const DesktopFolders& folders);
 
 // The desktop entry's Exec value that runs program on one file: the path quoted and escaped as
 // the desktop entry format asks, then " %f".

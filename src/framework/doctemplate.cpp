@@ -1,5 +1,6 @@
 #include "framework/doctemplate.h"
 
+#include <QDir>
 #include <QApplication>
 
 #include "framework/diskfile.h"
@@ -101,8 +102,15 @@ void CSingleDocTemplate::UpdateViews() {
 
 SaveResult CSingleDocTemplate::ResolveOutsideChange() {
     CDocument* doc = m_document.get();
+    // Both versions kept where the document can tell them apart: nothing to ask.
+    if (doc->MergeWithOwnFile()) {
+        const SaveResult saved = doc->SaveToOwnFile();
+        UpdateViews();
+        return saved;
+    }
     const QString question =
-        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion).arg(doc->GetPathName());
+        FrameworkText::Tr(FrameworkText::kChangedOutsideQuestion)
+            .arg(QDir::toNativeSeparators(doc->GetPathName()));
     switch (AfxMessageBox(question, MessageIcon::Exclamation,
                           MessageButtons::OverwriteReloadSaveAsCancel)) {
         case IDOVERWRITE:

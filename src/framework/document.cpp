@@ -1,5 +1,6 @@
 #include "framework/document.h"
 
+#include <QDir>
 #include <QFile>
 #include <exception>
 
@@ -149,7 +150,7 @@ SaveResult CDocument::SaveToOwnFile() {
         }
     } catch (const FileChangedOutside&) {
         if (m_onOutsideChange) return m_onOutsideChange();
-        Fail(FrameworkText::Tr(kChangedOutside).arg(m_pathName));
+        Fail(FrameworkText::Tr(kChangedOutside).arg(QDir::toNativeSeparators(m_pathName)));
         return SaveResult::Failed;
     }
     SetModifiedFlag(false);

@@ -49,6 +49,12 @@ public:
     // takes the place of the contents only when the whole file was read. False, with nothing
     // changed, when the file cannot be read as it is now.
     bool ReloadFromFile();
+    // Takes the other version of its own file into the document, keeping what changed on either
+    // side, so that the save can go ahead; the document is then of that file's version and
+    // modified. False, with nothing changed, when the document cannot merge (the base version
+    // does not), the file is not one it can read as it is now, or is not another version of
+    // the same document.
+    virtual bool MergeWithOwnFile() { return false; }
     // Decides what becomes of a save that found the file changed outside (the window asks the
     // user: overwrite, reload, save elsewhere).
     void SetOutsideChangeHandler(std::function<SaveResult()> handler) {

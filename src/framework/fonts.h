@@ -1,12 +1,16 @@
-// The fonts the resource tables name are Windows fonts that are not installed here; the IPA
-// fonts, which share their metrics, stand in for them.
+// The fonts the resource tables name are Windows' own: a Japanese Windows has them; elsewhere the
+// IPA fonts, which share their metrics, stand in for them.
 #pragma once
 
 #include <QFont>
 
+// The IPA faces as the stand-ins of the Windows faces, wherever those are missing.
 void InstallFontSubstitutions();
+// The font of the program's menus and of every widget no template gives a font.
+void InstallProgramFont();
 
-// The font a template names at pointSize, asked for by its stand-in's name when it has one: the
-// font database would otherwise look for the missing face first and have fontconfig sort every
-// installed font as a fallback for it, only to end on the stand-in anyway.
+// The font a template names at pointSize. On Linux it is asked for by its stand-in's name when it
+// has one: the font database would otherwise look for the missing face first and have fontconfig
+// sort every installed font as a fallback for it, only to end on the stand-in anyway. On Windows
+// the face itself.
 QFont TemplateFont(const char* face, int pointSize);

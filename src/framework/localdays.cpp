@@ -57,6 +57,9 @@ std::optional<int64_t> LocalDays::MomentOfDay(int64_t t, int minute) {
     const LocalTimeFields day = m_cache.Get(CTime(t));
     const int64_t start = StartOfDay(t, day);
     if (minute <= 0) return start;
+    if (m_momentDay == m_day && m_momentMinute == minute) return m_moment;
+    m_momentDay = m_day;
+    m_momentMinute = minute;
     // Counted from the day's first instant the time of day is plain arithmetic on most days,
     // which its fields confirm; on a day the clocks change before it the calendar decides.
     const int64_t guess = start + int64_t{minute} * 60;
@@ -64,10 +67,10 @@ std::optional<int64_t> LocalDays::MomentOfDay(int64_t t, int minute) {
         const LocalTimeFields at = m_cache.Get(CTime(guess));
         if (at.year == day.year && at.month == day.month && at.day == day.day &&
             at.hour == minute / 60 && at.minute == minute % 60 && at.second == 0) {
-            return guess;
+            return m_moment = guess;
         }
     }
     const auto moment = MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
-    if (!moment) return std::nullopt;
-    return moment->GetTime();
+    m_moment = moment ? std::optional<int64_t>(moment->GetTime()) : std::nullopt;
+    return m_moment;
 }

@@ -32,4 +32,8 @@ private:
     // The last day asked for and its first instant: tasks of one day tend to stand together.
     int64_t m_day = -1;
     int64_t m_start = 0;
+    // The last time of day asked for on that day, and its moment.
+    int64_t m_momentDay = -1;
+    int m_momentMinute = -1;
+    std::optional<int64_t> m_moment;
 };

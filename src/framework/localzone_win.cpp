@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QTimeZone>
+#include <utility>
 
 #include "framework/localzone.h"
 
@@ -8,11 +9,38 @@
 // included.
 namespace {
 
+// Windows' table of zones knows some by the names they had before IANA renamed them.
+constexpr std::pair<const char*, const char*> kFormerNames[] = {
+    {"Asia/Kolkata", "Asia/Calcutta"},
+    {"Asia/Kathmandu", "Asia/Katmandu"},
+    {"Asia/Ho_Chi_Minh", "Asia/Saigon"},
+    {"Asia/Yangon", "Asia/Rangoon"},
+    {"America/Nuuk", "America/Godthab"},
+    {"Atlantic/Faroe", "Atlantic/Faeroe"},
+    {"Europe/Kyiv", "Europe/Kiev"},
+    {"Pacific/Chuuk", "Pacific/Truk"},
+    {"Pacific/Pohnpei", "Pacific/Ponape"},
+    {"Pacific/Kanton", "Pacific/Enderbury"},
+    {"America/Indiana/Indianapolis", "America/Indianapolis"},
+};
+
+QTimeZone Named(const QByteArray& name) {
+    QTimeZone zone(name);
+    if (zone.isValid()) return zone;
+    for (const auto& [now, former] : kFormerNames) {
+        if (name == now) return QTimeZone(former);
+    }
+    // As the C library reads a TZ it does not know.
+    return QTimeZone::utc();
+}
+
 // TZ is honoured when it names a zone, as on the other platforms; otherwise the zone Windows is
 // set to.
 QTimeZone StartZone() {
     const QByteArray tz = qgetenv("TZ");
-    if (!tz.isEmpty() && QTimeZone::isTimeZoneIdAvailable(tz)) return QTimeZone(tz);
+    if (!tz.isEmpty() && (QTimeZone::isTimeZoneIdAvailable(tz) || Named(tz) != QTimeZone::utc())) {
+        return Named(tz);
+    }
     return QTimeZone::systemTimeZone();
 }
 
@@ -62,5 +90,5 @@ std::optional<int64_t> InstantOfLocal(int year, int month, int day, int hour, in
 }
 
 void SetLocalTimeZone(const QByteArray& zone) {
-    Zone() = zone.isEmpty() ? StartZone() : QTimeZone(zone);
+    Zone() = zone.isEmpty() ? StartZone() : Named(zone);
 }

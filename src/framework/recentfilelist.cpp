@@ -91,7 +91,9 @@ CRecentFileList::CRecentFileList(const QString& section, const QString& entryFor
 void CRecentFileList::ReadList(CSettingsStore& store) {
     m_paths.clear();
     for (int i = 1; i <= m_maxSize; ++i) {
-        const QString path = store.GetProfileString(m_section, m_entryFormat.arg(i));
+        // Kept in the system's own form, as the user reads it in the settings.
+        const QString path =
+            QDir::fromNativeSeparators(store.GetProfileString(m_section, m_entryFormat.arg(i)));
         if (path.isEmpty()) continue;
         bool known = false;
         for (const QString& earlier : m_paths) known = known || SameFilePath(earlier, path);
@@ -103,7 +105,7 @@ void CRecentFileList::WriteList(CSettingsStore& store) const {
     for (int i = 1; i <= m_maxSize; ++i) {
         const QString entry = m_entryFormat.arg(i);
         if (i <= m_paths.size()) {
-            store.WriteProfileString(m_section, entry, m_paths[i - 1]);
+            store.WriteProfileString(m_section, entry, QDir::toNativeSeparators(m_paths[i - 1]));
         } else {
             store.DeleteProfileValue(m_section, entry);
         }
@@ -131,7 +133,9 @@ void CRecentFileList::Remove(const QString& path) {
 }
 
 QString CRecentFileList::GetDisplayName(int index) const {
-    return AbbreviatePath(m_paths[index], m_maxDisplayLength, QDir::homePath());
+    // In the system's own form: C:\\... on Windows.
+    return QDir::toNativeSeparators(
+        AbbreviatePath(m_paths[index], m_maxDisplayLength, QDir::homePath()));
 }
 
 QStringList CRecentFileList::DisplayNames() const {

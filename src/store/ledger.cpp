@@ -97,18 +97,18 @@ std::vector<int> PairByEvidence(const std::vector<TaskPrint>& before,
     // then less and less of it.
     atSlot([](const TaskPrint& b, const TaskPrint& a) { return ContentOf(b) == ContentOf(a); });
     PairByKey(toBefore, toAfter, before, after, ContentOf);
-    atSlot([](const TaskPrint& b, const TaskPrint& a) {
-        return b.field[kText] == a.field[kText] || b.field[kTime] == a.field[kTime];
-    });
+    atSlot([](const TaskPrint& b, const TaskPrint& a) { return b.field[kText] == a.field[kText]; });
     PairByKey(toBefore, toAfter, before, after, DueOf);
     PairByKey(toBefore, toAfter, before, after, TextOf);
-    PairByKey(toBefore, toAfter, before, after, TimeOf);
     const int found = static_cast<int>(
         std::count_if(toBefore.begin(), toBefore.end(), [](int b) { return b != kNone; }));
-    // Another list in the same file: pairing its tasks with the old ones by place alone would
-    // make every task an edit of another.
+    // Another list in the same file: pairing its tasks with the old ones by a time they share or
+    // by place alone would make every task an edit of another. Only texts count as evidence here.
     if (wholesale) *wholesale = nb > 0 && found * 2 < na;
     if (nb == 0 || found * 2 < na) return std::vector<int>(static_cast<size_t>(na), kNone);
+    // The text edited: its time where it stood, then anywhere.
+    atSlot([](const TaskPrint& b, const TaskPrint& a) { return b.field[kTime] == a.field[kTime]; });
+    PairByKey(toBefore, toAfter, before, after, TimeOf);
     // Edited where it stood: everything changed but the place.
     atSlot([](const TaskPrint&, const TaskPrint&) { return true; });
     // Moved and edited: what is left of the slots known before, in order. Slots past those are

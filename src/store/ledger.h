@@ -24,10 +24,10 @@ TaskPrint PrintOf(const CString& text, CTime time, int showTime, int mark, int s
 ImageDigest DigestOf(const LedgerEntry* entries, int count);
 
 // For each task of after, the task of before it is, or -1: found again where it stood with what
-// it held, then by what it held anywhere in order, then by less and less of it (its text,
-// its time), then edited
-// where it stood, then, moved and edited, by order among what is left. wholesale is set (and
-// nothing paired) when too little of after is found by what it holds to be the same list.
+// it held, then by what it held anywhere in order, then by less and less of it (its text), then,
+// its text edited, by its time, then edited where it stood, then, moved and edited, by order
+// among what is left. wholesale is set (and nothing paired) when fewer than half of after are
+// found by their texts: another list, not the same one edited.
 std::vector<int> PairByEvidence(const std::vector<TaskPrint>& before,
                                 const std::vector<TaskPrint>& after, bool* wholesale);
 

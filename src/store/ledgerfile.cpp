@@ -132,7 +132,6 @@ qint64 Append(const QString& path, const QByteArray& record) {
     return record.size();
 }
 
-
 }  // namespace
 
 QString LedgerPathOf(const QString& listFile) {

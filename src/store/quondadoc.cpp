@@ -10,6 +10,7 @@
 #include "framework/fileexception.h"
 #include "framework/logging.h"
 #include "store/ledgerfile.h"
+#include "store/ledgermerge.h"
 
 namespace {
 
@@ -220,6 +221,37 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     m_diskVersion = image.version;
     m_diskKnown = true;
     m_journalBytes = 0;
+}
+
+bool CQuondaDoc::MergeWithOwnFile() {
+    if (GetPathName().isEmpty()) return false;
+    NoteChanges();
+    std::vector<Task> mine;
+    mine.reserve(size_t(m_count));
+    for (int s = 0; s < m_count; ++s) mine.push_back(GetTask(s));
+    const std::vector<LedgerEntry> base = m_diskKnown && m_ledgerPath == LedgerPathOf(GetPathName())
+                                              ? m_disk
+                                              : std::vector<LedgerEntry>();
+    // Only another version of this very list: a file replaced by another list, or one this
+    // program cannot read, is asked about as before.
+    {
+        CQuondaDoc other;
+        other.SetPathName(GetPathName(), false);
+        if (!other.ReloadFromFile() || other.LastAttachment() == LedgerAttach::NewList)
+            return false;
+    }
+    // Read into this document, which then knows the other version's ledger.
+    if (!ReloadFromFile()) return false;
+    std::vector<Task> theirs;
+    theirs.reserve(size_t(m_count));
+    for (int s = 0; s < m_count; ++s) theirs.push_back(GetTask(s));
+    const TableMerge merged = MergeByIdentity(base, mine, theirs, MAX_TASKS);
+    for (size_t s = 0; s < merged.tasks.size(); ++s) SetTask(int(s), merged.tasks[s]);
+    m_count = static_cast<int>(merged.tasks.size());
+    m_notedCount = m_count;
+    NoteChanges();
+    SetModifiedFlag(true);
+    return true;
 }
 
 void CQuondaDoc::OnFileRead(const QString& path) {

@@ -48,6 +48,9 @@ public:
     LedgerAttach LastAttachment() const { return m_attach; }
     // The digest of the table as it is now.
     ImageDigest TableDigest();
+    // By identity, field by field (MergeByIdentity), against the ledger's version this document
+    // last read or wrote.
+    bool MergeWithOwnFile() override;
 
     CString m_text[MAX_TASKS];
     int m_state[MAX_TASKS];

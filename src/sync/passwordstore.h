@@ -1,6 +1,7 @@
-// PasswordStore: the sync passwords in the desktop's secret store (the Secret Service, through
-// QtKeychain), read, written and deleted on the event loop. A machine without such a store is
-// an answer (NoStore), after which the caller takes the password from elsewhere.
+// PasswordStore: the sync passwords in the system's secret store (the Secret Service through
+// QtKeychain on Linux, the Credential Manager on Windows), read, written and deleted on the
+// event loop. A machine without such a store is an answer (NoStore), after which the caller
+// takes the password from elsewhere.
 #pragma once
 
 #include <QObject>
@@ -33,6 +34,7 @@ public:
     static QString KeyFor(const QUrl& server, const QString& user);
 
 private:
+    // The Secret Service's side (passwordstore_posix.cpp).
     void WhenStoreReachable(std::function<void()> run, Callback done);
     void ReadNow(const QString& key, Callback done);
     void WriteNow(const QString& key, const QString& password, Callback done);

@@ -11,6 +11,7 @@
 #include "framework/localzone.h"
 #include "store/quondadoc.h"
 #include "sync/contentlines.h"
+#include "sync/icalzones.h"
 
 namespace {
 
@@ -456,6 +457,7 @@ bool IsFullPercent(const QByteArray& value) {
 }  // namespace
 
 std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error) {
+    UseIcalZoneData();
     std::optional<Reading> reading = Read(object, arrived, error);
     if (!reading) return std::nullopt;
     return std::move(reading->remote);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/desktopregistration.h"
+
 #include <vector>
 
 namespace {
@@ -17,7 +19,8 @@ DesktopFolders Folders() {
 
 std::optional<CommandLineAnswer> FullAnswer(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "quonda");
-    return InfoOptionAnswer(static_cast<int>(arguments.size()), arguments.data(), Folders());
+    return InfoOptionAnswer(static_cast<int>(arguments.size()), arguments.data(),
+                            XdgFilesHelp(Folders()));
 }
 
 std::optional<std::string> Answer(std::vector<const char*> arguments) {

@@ -29,6 +29,7 @@
 #include "framework/menu.h"
 #include "framework/profile.h"
 #include "framework/recentfilelist.h"
+#include "remind/busnotifier.h"
 #include "resource.h"
 #include "settingstable.h"
 #include "support/file_bytes.h"
@@ -88,9 +89,10 @@ public:
     void RegisterShellFileTypes() override { log << QStringLiteral("register"); }
 
 protected:
-    QDBusConnection NotificationBus() override {
-        return notificationBus ? notificationBus()
-                               : QDBusConnection(QStringLiteral("no notification service"));
+    DesktopNotifier* NewNotifier() override {
+        return new BusNotifier(notificationBus ? notificationBus : [] {
+            return QDBusConnection(QStringLiteral("no notification service"));
+        });
     }
     // The sync linked into the tests, as the program's module holds it; none, as when the module
     // cannot be loaded, while syncMissing is set.

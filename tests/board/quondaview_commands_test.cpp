@@ -8,6 +8,7 @@
 
 #include "framework/listbox.h"
 #include "quondaview_fixture.h"
+#include "support/platform.h"
 #include "support/scoped_user.h"
 
 namespace board_test {
@@ -354,6 +355,9 @@ TEST_F(BoardCommandsTest, AnUntitledDocumentIsNeverWrittenButMarkedModified) {
 // The save comes before the rebuild in finish, after it in edit: the message shows over the old
 // lists in the one case and over the new ones in the other.
 TEST_F(BoardCommandsTest, AFailedSaveIsReportedTheTableChangedAndTheFileKept) {
+    if (OnWindows())
+        GTEST_SKIP() << "a folder's permission bits do not stop a save on Windows; failed saves "
+                        "there are caused in document_save_failure_win_test";
     AddTable();
     const QString path = SaveAs(QStringLiteral("tasks.qndlst"));
     const QByteArray onDisk = FileBytes(path);

@@ -9,6 +9,7 @@
 #include "board/boardhistory.h"
 #include "framework/listbox.h"
 #include "quondaview_fixture.h"
+#include "support/platform.h"
 #include "support/scoped_user.h"
 
 namespace board_test {
@@ -209,6 +210,9 @@ TEST_F(BoardUndoTest, AnExcludedTaskBroughtBackIsFinishedAgainSavedAndOneStep) {
 }
 
 TEST_F(BoardUndoTest, AStepWhoseSaveFailedIsKeptAndItsUndoReachesTheFileOnceItCan) {
+    if (OnWindows())
+        GTEST_SKIP() << "a folder's permission bits do not stop a save on Windows; failed saves "
+                        "there are caused in document_save_failure_win_test";
     OpenFiledBoard();
     const QByteArray opening = FileBytes(path);
     // A folder the user cannot write to: every save fails and is reported.

@@ -30,6 +30,8 @@ TEST(LocalZone, BreaksInstantsDownWithTheOffsetThatAppliesThen) {
         {"Europe/Berlin", 1729990800, {2024, 10, 27, 2, 0, 0}, 3600},
         {"America/New_York", 1720000000, {2024, 7, 3, 5, 46, 40}, -4 * 3600},
         {"America/New_York", 1736000000, {2025, 1, 4, 9, 13, 20}, -5 * 3600},
+        // A zone of half hours, under the name IANA gives it now (Windows knows its former one).
+        {"Asia/Kolkata", 1704465727, {2024, 1, 5, 20, 12, 7}, 19800},
         // Daylight saving in summer as far ahead as the program shows.
         {"Europe/Berlin", 32517000000, {3000, 6, 4, 6, 0, 0}, 7200},
     };

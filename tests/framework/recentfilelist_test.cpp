@@ -91,7 +91,9 @@ TEST_F(RecentFileListTest, RoundTripsThroughTheStoreAndLeavesNoStaleEntries) {
     list.WriteList(store);
     store.Flush();
     CSettingsStore again = Store();
-    EXPECT_EQ(again.GetProfileString(kSection, "File1"), "/c.qndlst");
+    // Kept in the system's own form.
+    EXPECT_EQ(again.GetProfileString(kSection, "File1"),
+              QDir::toNativeSeparators(QStringLiteral("/c.qndlst")));
     for (const char* entry : {"File2", "File3", "File4"}) {
         EXPECT_EQ(again.GetProfileString(kSection, entry, "absent"), "absent") << entry;
     }

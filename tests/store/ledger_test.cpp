@@ -18,6 +18,7 @@
 
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
+#include "support/platform.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
@@ -279,6 +280,8 @@ TEST_F(Ledger, ALongJournalIsFoldedIntoASnapshot) {
 // SIGKILL right before the chosen system call): the next reader finds the ledger describing
 // the list exactly as the kill left it, every task with the identity it had.
 TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
+    if (OnWindows())
+        GTEST_SKIP() << "the failing-calls library is preloaded (LD_PRELOAD): Linux only";
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("task " + std::to_string(i));
     auto table = std::make_unique<CQuondaDoc>();
@@ -302,9 +305,6 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
         // The sanitizer build's runtime need not come first: the library is built without it.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-        // Under the sanitizers the preloaded library comes before their runtime.
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
         env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());

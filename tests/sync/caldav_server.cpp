@@ -1,6 +1,7 @@
 #include "sync/caldav_server.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -44,6 +45,9 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
 
 CalDavServer::CalDavServer(Options options) : m_options(std::move(options)) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A test killed (a timeout, a sanitizer's abort) would leave its server running on the
+    // shared machine for good: the server ends with the test's process.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 CalDavServer::~CalDavServer() {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/platform.h"
+
 namespace {
 
 SyncState SampleState() {
@@ -100,6 +102,9 @@ TEST(SyncState, NoneOrDamagedReadsAsNoState) {
 }
 
 TEST(SyncState, EachListHasAPlaceOfItsOwnUnderTheDataFolder) {
+    if (OnWindows())
+        GTEST_SKIP() << "the data folder is %APPDATA%\\Quonda on Windows, not XDG_DATA_HOME "
+                        "(ownfiles_win_test)";
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
     QFile(dir.filePath("a.qndlst")).open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <algorithm>
@@ -19,14 +20,8 @@ namespace {
 
 // An instant from UTC calendar fields.
 CTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    tm f{};
-    f.tm_year = year - 1900;
-    f.tm_mon = month - 1;
-    f.tm_mday = day;
-    f.tm_hour = hour;
-    f.tm_min = minute;
-    f.tm_sec = second;
-    return CTime(static_cast<int64_t>(timegm(&f)));
+    const QDateTime at(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+    return CTime(static_cast<int64_t>(at.toSecsSinceEpoch()));
 }
 
 CString Sjis(const char* utf8) {

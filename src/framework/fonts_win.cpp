@@ -1,0 +1,12 @@
+#include "framework/fonts.h"
+
+#include <QString>
+
+QFont TemplateFont(const char* face, int pointSize) {
+    // The face itself: a Japanese Windows has it, and the substitutions are only a fallback.
+    return QFont(QString::fromUtf8(face), pointSize);
+}
+
+void InstallProgramFont() {
+    // The one the system gives every program's menus and buttons.
+}

@@ -1,0 +1,5 @@
+#include "sync/icalzones.h"
+
+void UseIcalZoneData() {
+    // Debian's libical reads the system's own zone files.
+}

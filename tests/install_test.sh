@@ -18,6 +18,9 @@ for f in bin/quonda share/man/man1/quonda.1 share/mime/packages/quonda.xml share
   [ -f "$root/$f" ] || { echo "missing: $f"; exit 1; }
 done
 [ -x "$root/bin/quonda" ] || { echo "bin/quonda is not executable"; exit 1; }
+# The window's sync, in the library folder's quonda/, where the program looks from its own place.
+find "$root" -path '*/lib*/quonda/quonda-sync.so' | grep -q . || {
+  echo "missing: the sync module, <libdir>/quonda/quonda-sync.so"; exit 1; }
 for page in quonda quonda-cli; do
   warnings=$(man --warnings -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "man page warnings in $page.1: $warnings"; exit 1; }

@@ -110,6 +110,10 @@ void ListSync::Look() {
     });
 }
 
+void ListSync::LookNow() {
+    if (CurrentPath() != m_path || !Document()) TakeList();
+}
+
 void ListSync::TakeList() {
     Abandon();
     m_path = CurrentPath();

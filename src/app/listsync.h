@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "app/windowsync.h"
 #include "sync/passwordstore.h"
 #include "sync/synclink.h"
 
@@ -26,7 +27,7 @@ class QTimer;
 class SyncEngine;
 struct SyncReport;
 
-class ListSync : public QObject {
+class ListSync : public QObject, public WindowSync {
     Q_OBJECT
 public:
     // Follows the document of frame's view; reads its intervals from settings once a list is
@@ -36,10 +37,11 @@ public:
 
     // Looks at the list as it is now: another file (New, Open, Save As) is looked up anew, its
     // link and commands with it. Runs on the event loop, once for many calls.
-    void Look();
+    void Look() override;
+    void LookNow() override;
 
     // Menu commands: ファイル > 同期の設定… and ファイル > 今すぐ同期.
-    void OnSyncSettings();
+    void OnSyncSettings() override;
     void OnSyncNow();
 
     // The timers' handlers, which tests call rather than wait for: a change has settled, the
@@ -52,11 +54,11 @@ public:
     // The program is closing: when this list has changes the server has not had, syncs them and
     // then calls close, after the close wait at the latest; false when there is nothing to wait
     // for (the caller closes at once). A second close while waiting: CloseNow.
-    bool SyncBeforeClose(std::function<void()> close);
-    bool IsClosing() const { return static_cast<bool>(m_close); }
-    void CloseNow();
+    bool SyncBeforeClose(std::function<void()> close) override;
+    bool IsClosing() const override { return static_cast<bool>(m_close); }
+    void CloseNow() override;
     // Drops a sync under way, which the next one finishes; the list is about to go.
-    void Abandon();
+    void Abandon() override;
 
     bool IsLinked() const { return m_link.has_value(); }
     bool IsRunning() const;

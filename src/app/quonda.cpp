@@ -18,8 +18,9 @@
 #include "app/aboutdlg.h"
 #include "desktop/desktopintegration.h"
 #include "app/listreminders.h"
-#include "app/listsync.h"
 #include "app/mainfrm.h"
+#include "app/syncmodule.h"
+#include "app/syncstarter.h"
 #include "board/boardhistory.h"
 #include "board/quondaview.h"
 #include "desktop/desktopregistration.h"
@@ -214,7 +215,11 @@ bool CQuondaApp::InitInstance() {
     m_pMainWnd->show();
     m_pMainWnd->update();
     m_pMainWnd->DragAcceptFiles();
-    m_sync = std::make_unique<ListSync>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings());
+    m_sync = std::make_unique<SyncStarter>(
+        *static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
+        [this](CMainFrame& frame, CSettingsStore& settings, QString* why) {
+            return NewListSync(frame, settings, why);
+        });
     m_sync->Look();
     m_reminders =
         std::make_unique<ListReminders>(*static_cast<CMainFrame*>(m_pMainWnd), *GetSettings(),
@@ -228,6 +233,15 @@ bool CQuondaApp::InitInstance() {
 
 DesktopNotifier* CQuondaApp::NewNotifier() {
     return NewDesktopNotifier();
+}
+
+std::unique_ptr<WindowSync> CQuondaApp::NewListSync(CMainFrame& frame, CSettingsStore& settings,
+                                                    QString* why) {
+    return ::NewListSync(frame, settings, why);
+}
+
+WindowSync* CQuondaApp::GetListSync() const {
+    return m_sync != nullptr ? m_sync->Loaded() : nullptr;
 }
 
 void CQuondaApp::OnCloseMainFrame() {

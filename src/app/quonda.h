@@ -11,8 +11,10 @@
 struct FrameworkHookTable;
 class CDocument;
 class ListReminders;
+class CMainFrame;
 class DesktopNotifier;
-class ListSync;
+class SyncStarter;
+class WindowSync;
 class CSettingsStore;
 class QThread;
 class QTranslator;
@@ -35,8 +37,9 @@ public:
     // a second close does not wait.
     void OnCloseMainFrame() override;
 
-    // The sync of the open list with its server; null before the main window is up.
-    ListSync* GetListSync() const { return m_sync.get(); }
+    // The sync of the open list with its server; null before the main window is up, and while
+    // no list of this run has been linked (the sync is not loaded then).
+    WindowSync* GetListSync() const;
     // The reminders of the open list; null before the main window is up.
     ListReminders* GetListReminders() const { return m_reminders.get(); }
 
@@ -44,13 +47,17 @@ protected:
     void BindCommands(CFrameMenu& menu) override;
     // What tells the reminders: the system's own notifier.
     virtual DesktopNotifier* NewNotifier();
+    // The sync of frame's list, made the first time a list is linked; null when it cannot be
+    // (why says so). The program's loads the sync's module.
+    virtual std::unique_ptr<WindowSync> NewListSync(CMainFrame& frame, CSettingsStore& settings,
+                                                    QString* why);
 
 private:
     void InstallFrameworkHooks();
     void CloseAfterSync();
 
     std::unique_ptr<QThread> m_registration;
-    std::unique_ptr<ListSync> m_sync;
+    std::unique_ptr<SyncStarter> m_sync;
     std::unique_ptr<ListReminders> m_reminders;
     // The seams as they were before the real dialogs went in; put back when the object goes,
     // so that nothing in the process calls into it afterwards.

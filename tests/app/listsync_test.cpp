@@ -41,7 +41,7 @@ protected:
         }
     }
 
-    ListSync* Sync() const { return app->GetListSync(); }
+    ListSync* Sync() const { return dynamic_cast<ListSync*>(app->GetListSync()); }
 
     // Starts on a list of tasks named name; each test has its own, so its own collection.
     void StartOn(const QString& name, std::initializer_list<const char*> tasks) {
@@ -137,6 +137,8 @@ TEST_F(SyncWindowTest, LinkedThroughTheDialogTheBoardAndTheServerFollowEachOther
     Menu()->UpdateCommandUI();
     EXPECT_TRUE(Menu()->IsEnabled(ID_SYNC_SETTINGS));
     EXPECT_FALSE(Menu()->IsEnabled(ID_SYNC_NOW));
+    // Not linked: the sync is not loaded until the settings are asked for.
+    EXPECT_EQ(app->GetListSync(), nullptr);
 
     // Plain HTTP reaches this machine only: refused before anything is sent.
     RunSettings([](SyncSettingsDlg& d) {
@@ -366,6 +368,27 @@ TEST_F(SyncWindowTest, ARefusedCertificateIsTrustedOnlyByTickingItsFingerprint) 
 // A link quonda-cli made, on a machine with no secret store: the window says the password is
 // missing (not refused), takes QUONDA_SYNC_PASSWORD, and its dialog shows the collection by name
 // and asks about what its fields say.
+TEST_F(SyncWindowTest, ALinkedListWhoseSyncCannotBeLoadedSaysSoInTheCaption) {
+    path = dir.filePath(QStringLiteral("unloaded.qndlst"));
+    WriteFileBytes(path, TableToBytes(*TableOf({"a"})));
+    SyncLink link;
+    link.url = s_server->rootUrl();
+    link.collection = s_server->principalUrl();
+    ASSERT_TRUE(SaveSyncLink(path, link));
+    syncMissing = true;
+
+    ASSERT_TRUE(Start({path}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Caption(), QStringLiteral("Quonda - unloaded.qndlst (同期できません)"));
+    Menu()->UpdateCommandUI();
+    EXPECT_FALSE(Menu()->IsEnabled(ID_SYNC_NOW));
+    // The settings try again, and say the same.
+    Frame()->SetCaptionNote(QString());
+    EXPECT_TRUE(Menu()->Execute(ID_SYNC_SETTINGS));
+    EXPECT_EQ(Caption(), QStringLiteral("Quonda - unloaded.qndlst (同期できません)"));
+    EXPECT_EQ(app->GetListSync(), nullptr);
+}
+
 TEST_F(SyncWindowTest, ALinkMadeElsewhereWithoutAPasswordIsToldAndTheDialogFollowsItsFields) {
     path = dir.filePath(QStringLiteral("elsewhere.qndlst"));
     WriteFileBytes(path, TableToBytes(*TableOf({"a"})));

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/listsync.h"
 #include "app/mainfrm.h"
 #include "app/quonda.h"
 #include "board/quondaview.h"
@@ -83,6 +84,7 @@ public:
     QStringList log;
     // The notification service's bus; unset, the reminders find none.
     std::function<QDBusConnection()> notificationBus;
+    bool syncMissing = false;
 
     void RegisterShellFileTypes() override { log << QStringLiteral("register"); }
 
@@ -91,6 +93,16 @@ protected:
         return new BusNotifier(notificationBus ? notificationBus : [] {
             return QDBusConnection(QStringLiteral("no notification service"));
         });
+    }
+    // The sync linked into the tests, as the program's module holds it; none, as when the module
+    // cannot be loaded, while syncMissing is set.
+    std::unique_ptr<WindowSync> NewListSync(CMainFrame& frame, CSettingsStore& settings,
+                                            QString* why) override {
+        if (syncMissing) {
+            *why = QStringLiteral("no module in the test");
+            return nullptr;
+        }
+        return std::make_unique<ListSync>(frame, settings);
     }
     std::unique_ptr<CSettingsStore> CreateSettingsStore(const QString& organisation,
                                                         const QString& application) override {
@@ -114,6 +126,7 @@ protected:
         app = std::make_unique<TestApp>();
         app->m_commandLine = arguments;
         app->notificationBus = notificationBus;
+        app->syncMissing = syncMissing;
         if (app->InitInstance()) return true;
         Exit();
         return false;
@@ -194,7 +207,8 @@ protected:
     ScopedHooks hooks;
     std::unique_ptr<TestApp> app;
     std::function<QDBusConnection()> notificationBus;
-    QStringList log;  // the settings' reads and writes of the run that has ended
+    bool syncMissing = false;  // the program's sync cannot be loaded
+    QStringList log;           // the settings' reads and writes of the run that has ended
 };
 
 }  // namespace app_test

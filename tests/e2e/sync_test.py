@@ -1,7 +1,8 @@
 """The window's sync with a real CalDAV server (Radicale, started here on 127.0.0.1): the list is
 linked through ファイル > 同期の設定…, a task changed on the server by another client's raw PUT
 shows on the board after 今すぐ同期 and again after the automatic sync, and a task finished on
-the board reaches the server.
+the board reaches the server. The sync's libraries are loaded only once a list is linked: then,
+and at every start on the linked list.
 
 sync_test.py <program> [test name...]: runs the named tests, or all."""
 
@@ -105,10 +106,22 @@ def caption(board):
     return e2e.name_of(board.frame)
 
 
+# What the sync brings into the process: its module and the libraries only it needs.
+SYNC_LIBRARIES = ("quonda-sync.so", "libQt6Network.so", "libical.so", "libqt6keychain.so")
+
+
+def sync_libraries_loaded(board):
+    """Those of SYNC_LIBRARIES mapped into the program's process."""
+    with open(f"/proc/{board.program.pid}/maps", encoding="utf-8") as f:
+        mapped = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
+    return sorted(name for name in SYNC_LIBRARIES if any(m.startswith(name) for m in mapped))
+
+
 def test_server_changes_reach_the_board_and_a_finished_task_reaches_the_server():
     tasks = [Task("牛乳を買う", local_epoch(2024, 12, 30)), Task("散歩", local_epoch(2024, 12, 31))]
     with Radicale() as server, Board(PROGRAM, tasks, SYNC_SETTINGS) as board:
         assert caption(board).endswith("タスク.qndlst"), caption(board)
+        assert sync_libraries_loaded(board) == [], sync_libraries_loaded(board)
         e2e.choose_from_file_menu(board.program, "同期の設定(Y)...")
         dialog = board.program.window("同期の設定")
         e2e.set_text(e2e.find(dialog, role="text", name="サーバーの URL"), server.principal)
@@ -123,6 +136,7 @@ def test_server_changes_reach_the_board_and_a_finished_task_reaches_the_server()
         e2e.wait_for(lambda: "(同期 " in caption(board), "the caption to show the sync")
         collection = linked_collection(board)
         assert sorted(server.items(collection)) == ["散歩", "牛乳を買う"]
+        assert sync_libraries_loaded(board) == sorted(SYNC_LIBRARIES), sync_libraries_loaded(board)
 
         # Changed on the server by another client: on the board after 今すぐ同期.
         url, etag, body = server.items(collection)["散歩"]
@@ -143,6 +157,21 @@ def test_server_changes_reach_the_board_and_a_finished_task_reaches_the_server()
         e2e.wait_for(lambda: any(row.endswith("from the phone") for row in e2e.rows(board.todo)),
                      "the automatic sync to bring the new task")
         assert len(server.items(collection)) == 3
+        assert board.close() == 0
+
+        # Started again on the linked list, the program loads the sync at once and syncs.
+        server.put(collection.rstrip("/") + "/phone-2.ics",
+                   b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VTODO\r\n"
+                   b"UID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:while closed\r\n"
+                   b"END:VTODO\r\nEND:VCALENDAR\r\n")
+        os.environ["QUONDA_SYNC_PASSWORD"] = PASSWORD
+        try:
+            board.restart()
+        finally:
+            del os.environ["QUONDA_SYNC_PASSWORD"]
+        e2e.wait_for(lambda: any(row.endswith("while closed") for row in e2e.rows(board.todo)),
+                     "the sync at start to bring the task made while the program was closed")
+        assert sync_libraries_loaded(board) == sorted(SYNC_LIBRARIES), sync_libraries_loaded(board)
         assert board.close() == 0
 
 

@@ -87,7 +87,8 @@ void ReopenLastFile(CDocument& document, const QString& last) {
     if (last.isEmpty() || !document.GetPathName().isEmpty()) return;
     if (!document.OnOpenDocument(last) && QFileInfo::exists(last)) return;
     document.SetPathName(last);
-    document.SetTitle(last);
+    // The title is the path as the user reads it: on Windows with its own separators.
+    document.SetTitle(QDir::toNativeSeparators(last));
 }
 
 bool LoadQtTranslation(QTranslator& translator) {

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "resource.h"
 #include "settingstable.h"
 #include "support/file_bytes.h"
+#include "support/platform.h"
 #include "support/qt_printers.h"
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
@@ -34,7 +36,6 @@
 
 namespace board_test {
 
-const QString kOrganisation = QString::fromUtf8(ProgramSettings::kOrganisation);
 const QString kApplication = QStringLiteral("Quonda");
 constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00:00 in Tokyo
 constexpr int64_t k20240105_0907 = 1704413220;
@@ -54,7 +55,20 @@ protected:
         hooks.SetNow(kNow);
         doc->SetTitle(QStringLiteral("無題"));
     }
-    ~BoardTest() override { CloseBoard(); }
+    ~BoardTest() override {
+        CloseBoard();
+        if (OnWindows()) {
+            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+                .remove(kOrganisation);
+        }
+    }
+
+    // Where this test keeps its settings. On Linux the program's own root, inside the test's own
+    // configuration folder (setPath above); the registry has no such folder, so on Windows a key
+    // of this test's own, removed when it ends: never the user's settings.
+    const QString kOrganisation =
+        OnWindows() ? QStringLiteral("Quonda Tests ") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                    : QString::fromUtf8(ProgramSettings::kOrganisation);
 
     // Creates the frame and the board in it and prepares the board for the document, as the
     // program does at start-up.

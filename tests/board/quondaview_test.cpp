@@ -273,9 +273,6 @@ TEST_F(BoardWindowTest, ColourCommandsStartFromTheCurrentColourAndRebuildOnlyWhe
 }
 
 TEST_F(BoardWindowTest, SettingsAreReadAtCreationAndWrittenAtShutdown) {
-    if (OnWindows())
-        GTEST_SKIP() << "the settings live under the program's own registry key, which every test "
-                        "shares under wine; the store itself is tested in profile_win_test";
     Store("color", "todo", 0x00FF00);
     Store("color", "did", -1);
     const char* words[] = {"牛乳", "", "a b, c", "=;#", "ａｂｃ", "最後"};
@@ -293,7 +290,9 @@ TEST_F(BoardWindowTest, SettingsAreReadAtCreationAndWrittenAtShutdown) {
     CloseBoard();
 
     CSettingsStore stored(kOrganisation, kApplication);
-    EXPECT_EQ(stored.GetProfileString("data", "last"), dir.filePath("my list.qndlst"));
+    // The settings keep a path in the system's own form, as the user reads it.
+    EXPECT_EQ(stored.GetProfileString("data", "last"),
+              QDir::toNativeSeparators(dir.filePath("my list.qndlst")));
     EXPECT_EQ(stored.GetProfileInt("color", "todo", 0), 0x00FF00);
     EXPECT_EQ(stored.GetProfileInt("color", "did", 0), -1);
     const char* kept[] = {"牛乳", "新しい", "a b, c", "=;#", "ａｂｃ", "最後"};
@@ -304,9 +303,6 @@ TEST_F(BoardWindowTest, SettingsAreReadAtCreationAndWrittenAtShutdown) {
 }
 
 TEST_F(BoardWindowTest, AFirstStartUsesTheDefaultsAndStoresAnUntitledDocumentAsNoFile) {
-    if (OnWindows())
-        GTEST_SKIP() << "the settings live under the program's own registry key, which every test "
-                        "shares under wine; the store itself is tested in profile_win_test";
     OpenBoard();
     EXPECT_EQ(settings->GetProfileString("data", "last", "?"), QString("?"));
     EXPECT_EQ(doc->GetPathName(), QString());
@@ -332,8 +328,8 @@ TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
     OpenBoard();
     EXPECT_EQ(doc->m_count, 1);
     EXPECT_EQ(doc->GetPathName(), last);
-    EXPECT_EQ(doc->GetTitle(), last);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - ") + last);
+    EXPECT_EQ(doc->GetTitle(), QDir::toNativeSeparators(last));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - ") + QDir::toNativeSeparators(last));
     EXPECT_THAT(Rows(IDC_OPEN_LIST), ElementsAre(QStringLiteral("  24/12/31      前回の仕事")));
     EXPECT_TRUE(hooks.messages().isEmpty());
 
@@ -354,9 +350,6 @@ TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
 }
 
 TEST_F(BoardWindowTest, AFileGivenAtStartIsNotReplacedByTheLastOne) {
-    if (OnWindows())
-        GTEST_SKIP() << "the settings live under the program's own registry key, which every test "
-                        "shares under wine; the store itself is tested in profile_win_test";
     const QString last = dir.filePath(QStringLiteral("last.qndlst"));
     AddTask(*doc, {"last", TASK_OPEN, 0, 0, kNow, 0});
     WriteFileBytes(last, TableToBytes(*doc));
@@ -367,20 +360,18 @@ TEST_F(BoardWindowTest, AFileGivenAtStartIsNotReplacedByTheLastOne) {
     EXPECT_EQ(doc->GetPathName(), given);
     EXPECT_EQ(doc->m_text[0], "given");
     CloseBoard();
-    EXPECT_EQ(CSettingsStore(kOrganisation, kApplication).GetProfileString("data", "last"), given);
+    EXPECT_EQ(CSettingsStore(kOrganisation, kApplication).GetProfileString("data", "last"),
+              QDir::toNativeSeparators(given));
 }
 
 TEST_F(BoardWindowTest, AMissingLastFileIsNamedAndCreatedByTheFirstChange) {
-    if (OnWindows())
-        GTEST_SKIP() << "the settings live under the program's own registry key, which every test "
-                        "shares under wine; the store itself is tested in profile_win_test";
     const QString last = dir.filePath(QStringLiteral("gone.qndlst"));
     Store("data", "last", last);
     OpenBoard();
     ASSERT_EQ(hooks.messages().size(), 1);
-    EXPECT_TRUE(hooks.messages()[0].contains(last));
+    EXPECT_TRUE(hooks.messages()[0].contains(QDir::toNativeSeparators(last)));
     EXPECT_EQ(doc->GetPathName(), last);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - ") + last);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quonda - ") + QDir::toNativeSeparators(last));
     hooks.OnModal([](CDialog& d) {
         FindControl<QLineEdit>(&d, IDC_ITEM_TEXT)->setText(QStringLiteral("再開"));
         FindControl<QPushButton>(&d, IDOK)->click();

@@ -8,7 +8,6 @@
 
 #include <QTimer>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -62,8 +61,7 @@ void PasswordStore::Read(const QString& key, Callback done) {
 void PasswordStore::Write(const QString& key, const QString& password, Callback done) {
     std::wstring target = TargetOf(m_service, key);
     std::wstring user = Wide(key.section(QLatin1Char('@'), 0, 0));
-    std::vector<wchar_t> secret(password.size() + 1, L'\0');
-    password.toWCharArray(secret.data());
+    std::wstring secret = Wide(password);
     Answer answer{Outcome::Done, {}, {}};
     const DWORD size = DWORD(password.size() * sizeof(wchar_t));
     if (size > CRED_MAX_CREDENTIAL_BLOB_SIZE) {

@@ -367,9 +367,7 @@ TEST_F(BoardCommandsTest, AFailedSaveIsReportedTheTableChangedAndTheFileKept) {
         rowsAtMessage << Rows(IDC_OPEN_LIST).join('|');
         return IDOK;
     };
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                      QFileDevice::ReadOther |
-                                                      QFileDevice::ExeOther));
+    ASSERT_TRUE(MakeFolderUnwritable());
     {
         ScopedUnprivilegedUser nobody;
         ClickRow(IDC_OPEN_LIST, 0);

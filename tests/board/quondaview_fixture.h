@@ -63,6 +63,14 @@ protected:
         }
     }
 
+    // Makes the list's folder one the user may read but not write, so that every save fails;
+    // false when the permissions could not be set.
+    bool MakeFolderUnwritable() {
+        return QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                     QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther);
+    }
+
     // Where this test keeps its settings. On Linux the program's own root, inside the test's own
     // configuration folder (setPath above); the registry has no such folder, so on Windows a key
     // of this test's own, removed when it ends: never the user's settings.

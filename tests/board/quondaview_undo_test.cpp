@@ -216,9 +216,7 @@ TEST_F(BoardUndoTest, AStepWhoseSaveFailedIsKeptAndItsUndoReachesTheFileOnceItCa
     OpenFiledBoard();
     const QByteArray opening = FileBytes(path);
     // A folder the user cannot write to: every save fails and is reported.
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                      QFileDevice::ReadOther |
-                                                      QFileDevice::ExeOther));
+    ASSERT_TRUE(MakeFolderUnwritable());
     {
         ScopedUnprivilegedUser nobody;
         ClickRow(IDC_OPEN_LIST, 0);

@@ -81,6 +81,7 @@ void SwapTasks(CQuondaDoc& doc, int a, int b) {
     std::swap(doc.m_showTime[a], doc.m_showTime[b]);
     // The identity moves with the task, and its change times with it: a move changes no field.
     std::swap(doc.m_ledger[a], doc.m_ledger[b]);
+    std::swap(doc.m_wholeText[a], doc.m_wholeText[b]);
     doc.SetModifiedFlag();
     doc.NoteChanges({a, b});
 }

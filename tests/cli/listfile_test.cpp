@@ -39,7 +39,7 @@ TEST(ChangeList, LeavesAListThatChangedSinceItWasReadAsTheOtherWriterLeftIt) {
         ScopedHooks hooks;
         const int status = ChangeList(path, true, [&](CQuondaDoc& doc) {
             WriteFileBytes(path, theirs);
-            AddItem(doc, NewItemValues(CTime(1735606800)));
+            AddItem(doc, ProposedTask(CTime(1735606800)));
             return ChangeResult::Changed;
         });
         EXPECT_EQ(status, kExitRefused);

@@ -14,16 +14,16 @@ constexpr int MAX_TASKS = 10000;
 enum TaskState { TASK_OPEN = 0, TASK_DONE = 1, TASK_EXCLUDED = 2 };
 
 struct Task {
-    CString text;
-    CTime time;
+    CString text{};
+    CTime time{};
     int showTime = 0;
     int mark = 0;
     int state = TASK_OPEN;
-    CTime doneTime;
-    LedgerEntry ledger;
+    CTime doneTime{};
+    LedgerEntry ledger{};
     // The text as it was written when text, its code-page form, reads back as another text
     // (store/wholetext.h); empty otherwise.
-    QString wholeText;
+    QString wholeText{};
 
     // The six fields alike, the text whole; the ledger's part is not compared.
     bool SameFields(const Task& o) const {

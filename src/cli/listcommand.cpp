@@ -10,6 +10,7 @@
 #include "cli/textcheck.h"
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
 
 namespace {
 
@@ -33,14 +34,25 @@ std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSetting
             numberOfSlot[static_cast<size_t>(whole.Slot(r))] = static_cast<int>(r + 1);
         }
     }
+    std::string out;
     CString ansi;
     ansi.reserve(list.Size() * 48);
     for (size_t r = 0; r < list.Size(); ++r) {
-        const int number =
-            numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[list.Slot(r)];
-        AppendRowLine(ansi, number, list.Text(r));
+        const int slot = list.Slot(r);
+        const int number = numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[slot];
+        if (!WholeTextHolds(doc.m_text[slot], doc.m_wholeText[slot])) {
+            AppendRowLine(ansi, number, list.Text(r));
+            continue;
+        }
+        // A text kept whole is no code page 932: its line joins the output as UTF-8.
+        out += Utf8FromAnsi(ansi);
+        ansi.clear();
+        QString line = list.Shown(r);
+        for (QChar& c : line)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+        out += std::to_string(number) + '\t' + line.toUtf8().toStdString() + '\n';
     }
-    return Utf8FromAnsi(ansi);
+    return out + Utf8FromAnsi(ansi);
 }
 
 void AppendRowLine(CString& ansi, int number, const CString& rowText) {

@@ -3,6 +3,7 @@
 #include "framework/codepage.h"
 #include "framework/localzone.h"
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
 
 std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc) {
     std::vector<ExportTask> tasks;
@@ -11,7 +12,7 @@ std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc) {
         ExportTask task;
         task.state = doc.m_state[s];
         task.ansiText = doc.m_text[s];
-        task.text = Utf8FromAnsi(doc.m_text[s]);
+        task.text = ShownTextUtf8(doc.m_text[s], doc.m_wholeText[s]);
         task.time = doc.m_time[s];
         task.doneTime = doc.m_doneTime[s];
         task.showTime = doc.m_showTime[s] != 0;

@@ -14,7 +14,8 @@ class CQuondaDoc;
 struct ExportTask {
     int state = 0;     // as stored; states other than the three known ones are kept as they are
     CString ansiText;  // the stored bytes, which identify the task together with its time
-    std::string text;  // UTF-8; bytes that are no code page 932 character read U+FFFD
+    std::string text;  // UTF-8, whole where the ledger keeps it so; bytes that are no code page
+                       // 932 character read U+FFFD
     CTime time;
     CTime doneTime;
     bool showTime = false;

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "framework/fileexception.h"
+#include "sync/seriesfinish.h"
 #include "sync/vtodo.h"
 
 namespace {
@@ -227,6 +228,12 @@ void SyncEngine::Merge() {
     in.now = CTime::GetCurrentTime();
     in.newUid = [] { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); };
     m_merge = MergeSync(in);
+    MoveFinishedSeriesOn(in, m_merge, [this](const QString& href) {
+        auto known = m_remote.find(href);
+        if (known != m_remote.end() && !known->second.object.isEmpty()) return known->second.object;
+        auto old = m_state.objects.find(href);
+        return old != m_state.objects.end() ? old->second : QByteArray();
+    });
     if (m_merge.tableChanged && !m_list.apply(m_merge.table)) {
         // Nothing is sent and the state stays: the next sync starts from the same place.
         m_report.saveFailed = true;
@@ -265,11 +272,15 @@ void SyncEngine::Send() {
             auto old = m_state.objects.find(write.href);
             if (old != m_state.objects.end()) copy = old->second;
         }
-        object = copy.isEmpty() ? NewVTodo(write.uid, write.task, write.sortOrder, now)
-                                : UpdateVTodo(copy, write.task,
-                                              write.kind == ServerWrite::Create ? unsigned(kSyncAll)
-                                                                                : write.fields,
-                                              write.sortOrder, now);
+        if (!write.object.isEmpty())
+            object = write.object;
+        else
+            object = copy.isEmpty()
+                         ? NewVTodo(write.uid, write.task, write.sortOrder, now)
+                         : UpdateVTodo(copy, write.task,
+                                       write.kind == ServerWrite::Create ? unsigned(kSyncAll)
+                                                                         : write.fields,
+                                       write.sortOrder, now);
         if (object.isEmpty()) {
             // A copy that cannot be changed and still read as written: leave it as it is.
             DavError unchangeable;

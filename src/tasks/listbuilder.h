@@ -41,6 +41,7 @@ public:
     // The row as the list shows it: its text whole where the ledger keeps it so.
     QString Shown(size_t row) const;
     int Slot(size_t row) const { return m_slots[row]; }
+    const CQuondaDoc& Doc() const { return *m_doc; }
     const std::vector<int>& RowSlots() const { return m_slots; }
 
     void Reserve(size_t rows) { m_slots.reserve(rows); }

@@ -7,7 +7,7 @@
 #include "framework/codepage.h"
 #include "tasks/taskclipboard.h"
 
-void PutTaskOnClipboard(const SlotImage& task) {
+void PutTaskOnClipboard(const Task& task) {
     auto* mime = new QMimeData;
     mime->setText(QStringFromAnsi(task.text));
     mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
@@ -24,7 +24,7 @@ ClipboardPaste TasksOnClipboard(CTime now) {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (mime == nullptr) return {};
     if (mime->hasFormat(QString::fromLatin1(kTasksMimeType))) {
-        if (std::optional<std::vector<SlotImage>> tasks =
+        if (std::optional<std::vector<Task>> tasks =
                 TasksFromClipboard(mime->data(QString::fromLatin1(kTasksMimeType)))) {
             return {std::move(*tasks), QString()};
         }

@@ -49,12 +49,17 @@ void CTextDlg::OnOK() {
     CDialog::OnOK();
 }
 
-std::optional<ItemValues> EditInTextDlg(QWidget* parent, const ItemValues& initial) {
+std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial) {
     CTextDlg dlg(parent);
     dlg.m_text = initial.text;
     dlg.m_time = initial.time;
     dlg.m_showTime = initial.showTime;
     dlg.m_mark = initial.mark;
     if (dlg.DoModal() != IDOK) return std::nullopt;
-    return ItemValues{dlg.m_text, dlg.m_time, dlg.m_showTime, dlg.m_mark, initial.due};
+    Task confirmed = initial;
+    confirmed.text = dlg.m_text;
+    confirmed.time = dlg.m_time;
+    confirmed.showTime = dlg.m_showTime;
+    confirmed.mark = dlg.m_mark;
+    return confirmed;
 }

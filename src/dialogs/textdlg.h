@@ -38,4 +38,4 @@ private:
 
 // The item editor shown once over parent, filled from initial: the values the user confirmed,
 // or nothing when the user cancelled.
-std::optional<ItemValues> EditInTextDlg(QWidget* parent, const ItemValues& initial);
+std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial);

@@ -12,13 +12,13 @@ constexpr int MAX_TASKS = 10000;
 enum TaskState { TASK_OPEN = 0, TASK_DONE = 1, TASK_EXCLUDED = 2 };
 
 struct Task {
-    CString text;
-    CTime time;
+    CString text{};
+    CTime time{};
     int showTime = 0;
     int mark = 0;
     int state = TASK_OPEN;
-    CTime doneTime;
-    LedgerEntry ledger;
+    CTime doneTime{};
+    LedgerEntry ledger{};
 
     // The six fields alike; the ledger's part is not compared.
     bool SameFields(const Task& o) const {

@@ -6,11 +6,11 @@
 #include "store/quondadoc.h"
 #include "tasks/itemtext.h"
 
-QByteArray TasksToClipboard(const std::vector<SlotImage>& tasks) {
+QByteArray TasksToClipboard(const std::vector<Task>& tasks) {
     QByteArray bytes;
     CArchive ar(&bytes);
     ar << static_cast<int32_t>(tasks.size());
-    for (const SlotImage& t : tasks) {
+    for (const Task& t : tasks) {
         ar << t.text << t.time << static_cast<int32_t>(t.showTime) << static_cast<int32_t>(t.mark)
            << static_cast<int32_t>(t.state) << t.doneTime;
     }
@@ -18,15 +18,15 @@ QByteArray TasksToClipboard(const std::vector<SlotImage>& tasks) {
     return bytes;
 }
 
-std::optional<std::vector<SlotImage>> TasksFromClipboard(const QByteArray& bytes) {
+std::optional<std::vector<Task>> TasksFromClipboard(const QByteArray& bytes) {
     CArchive ar{QByteArrayView(bytes)};
-    std::vector<SlotImage> tasks;
+    std::vector<Task> tasks;
     try {
         int32_t count = 0;
         ar >> count;
         if (count < 0 || count > MAX_TASKS) return std::nullopt;
         tasks.resize(static_cast<size_t>(count));
-        for (SlotImage& t : tasks) {
+        for (Task& t : tasks) {
             int32_t showTime = 0;
             int32_t mark = 0;
             int32_t state = 0;
@@ -53,7 +53,7 @@ TextPaste TasksFromText(const QString& text, CTime now) {
             paste.refusal = reading.refusal;
             return paste;
         }
-        SlotImage task;
+        Task task;
         task.text = *reading.text;
         task.state = TASK_OPEN;
         task.time = now;

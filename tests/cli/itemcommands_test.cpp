@@ -60,7 +60,7 @@ void MoveRow(CQuondaDoc& doc, int row, bool up) {
     SwapTasks(doc, move->a, move->b);
 }
 
-ItemValues Added(const char* utf8, CTime time, int showTime = 0, int mark = 0) {
+Task Added(const char* utf8, CTime time, int showTime = 0, int mark = 0) {
     return {Ansi(utf8), time, showTime, mark};
 }
 

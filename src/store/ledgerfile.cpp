@@ -38,7 +38,9 @@ public:
         Put(e.id);
         Put(qint64(e.created));
         for (int64_t t : e.changed) Put(qint64(t));
-        Put(quint32(e.due ? 1 : 0));
+        // One word of flags: the due flag in bit 0, the tag of the collection that held the
+        // task above the low byte (a reader that knows only the due flag reads it unchanged).
+        Put(quint32((e.due ? 1u : 0u) | ((e.heldIn & kCollectionTagMask) << 8)));
         for (uint64_t f : e.print.field) Put(quint64(f));
         Put(quint64(e.print.record));
     }
@@ -81,7 +83,9 @@ public:
         e.id = GetId();
         e.created = Get<qint64>();
         for (int64_t& t : e.changed) t = Get<qint64>();
-        e.due = (Get<quint32>() & 1) != 0;
+        const quint32 flags = Get<quint32>();
+        e.due = (flags & 1) != 0;
+        e.heldIn = flags >> 8;
         for (uint64_t& f : e.print.field) f = Get<quint64>();
         e.print.record = Get<quint64>();
         return e;

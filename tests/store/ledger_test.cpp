@@ -261,6 +261,28 @@ TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
     EXPECT_EQ(Ids(*reader), Ids(*cli));
 }
 
+TEST_F(Ledger, TheCollectionThatHeldATaskIsKeptThroughJournalSnapshotAndARewriteOutside) {
+    WriteOutside({"a", "b"});
+    auto doc = Open();
+    doc->m_ledger[1].heldIn = 0xabcdef;  // every bit a collection's tag has
+    doc->SetModifiedFlag();
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    auto journaled = Open();
+    EXPECT_EQ(journaled->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(journaled->m_ledger[1].heldIn, 0xabcdefu);
+    EXPECT_EQ(journaled->m_ledger[0].heldIn, 0u);
+    EXPECT_TRUE(journaled->m_ledger[1].due == doc->m_ledger[1].due);
+
+    // Found again by evidence after another program moved it, then read from the new snapshot.
+    WriteOutside({"b", "a", "c"});
+    for (int read = 0; read < 2; ++read) {
+        auto moved = Open();
+        EXPECT_EQ(moved->m_ledger[0].heldIn, 0xabcdefu) << "read " << read;
+        EXPECT_EQ(moved->m_ledger[1].heldIn, 0u);
+        EXPECT_EQ(moved->m_ledger[2].heldIn, 0u);
+    }
+}
+
 TEST_F(Ledger, ALongJournalIsFoldedIntoASnapshot) {
     WriteOutside({"a"});
     auto doc = Open();

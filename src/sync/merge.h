@@ -47,6 +47,8 @@ struct ServerWrite {
     // What that entry becomes when the write fails, so that the next sync sees the change again;
     // nothing: the entry is dropped (a create, found again by its content).
     std::optional<SyncedItem> onFailure;
+    // When set, the object sent as it stands (a repeating task's move and the occurrence done).
+    QByteArray object;
 };
 
 struct MergeInput {

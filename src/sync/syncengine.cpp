@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "framework/fileexception.h"
+#include "sync/seriesfinish.h"
 #include "sync/vtodo.h"
 
 namespace {
@@ -164,6 +165,13 @@ void SyncEngine::Merge() {
     in.now = CTime::GetCurrentTime();
     in.newUid = m_newUid;
     m_merge = MergeSync(in);
+    MoveFinishedSeriesOn(in, m_merge, [this](const QString& href) {
+        auto known = m_remote.items.find(href);
+        if (known != m_remote.items.end() && !known->second.object.isEmpty())
+            return known->second.object;
+        auto old = m_state.objects.find(href);
+        return old != m_state.objects.end() ? old->second : QByteArray();
+    });
     NameNewItems(m_merge, m_collection);
     WithholdUnseen(m_merge, m_remote.unseen);
     if (m_merge.tableChanged && !m_list.apply(m_merge.table)) {
@@ -199,7 +207,8 @@ void SyncEngine::Send() {
             if (old != m_state.objects.end()) copy = old->second;
         }
         const QByteArray object =
-            copy.isEmpty()
+            !write.object.isEmpty() ? write.object
+            : copy.isEmpty()
                 ? NewVTodo(write.uid, write.task, write.sortOrder, now)
                 : UpdateVTodo(copy, write.task,
                               write.kind == ServerWrite::Create ? unsigned(kSyncAll) : write.fields,

@@ -162,7 +162,8 @@ void TakeWritten(MergeResult& plan, ServerSnapshot& snapshot, size_t write,
 bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
                    const QUrl& collection) {
     ServerWrite& w = plan.writes[write];
-    if (w.kind != ServerWrite::Create) return false;
+    // A write sent as it stands (a repeating task's occurrence) is no copy to make anew.
+    if (w.kind != ServerWrite::Create || !w.object.isEmpty()) return false;
     w.uid = newUid;
     w.href = HrefFor(collection, newUid);
     w.etag.clear();

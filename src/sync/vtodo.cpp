@@ -12,6 +12,7 @@
 #include "store/quondadoc.h"
 #include "sync/contentlines.h"
 #include "sync/icalzones.h"
+#include "sync/series.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ struct When {
 
 // A DATE-TIME or DATE property as an instant: UTC and TZID times exactly (the TZID through the
 // object's VTIMEZONE, else libical's own zones), floating times and dates in local time.
-std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
-    if (!prop) return std::nullopt;
-    icaltimetype t = icalproperty_get_datetime_with_component(prop, todo);
+std::optional<When> WhenOf(icaltimetype t) {
     if (icaltime_is_null_time(t)) return std::nullopt;
     if (t.is_date) {
         t.hour = t.minute = t.second = 0;
@@ -95,6 +94,18 @@ std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
     const qint64 seconds =
         DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     return When{seconds, false};
+}
+
+std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
+    if (!prop) return std::nullopt;
+    return WhenOf(icalproperty_get_datetime_with_component(prop, todo));
+}
+
+// A date of the task as it stands at the series' occurrence still to do.
+std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo,
+                           const std::optional<Occurrence>& occurrence) {
+    if (!prop || !occurrence) return WhenOf(prop, todo);
+    return WhenOf(MovedTo(todo, icalproperty_get_datetime_with_component(prop, todo), *occurrence));
 }
 
 // The first X- property of that name (libical keeps them all under one kind).
@@ -221,6 +232,17 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     } else if (status == ICAL_STATUS_COMPLETED) {
         task.state = IsTrue(XProperty(todo, kExcluded)) ? TASK_EXCLUDED : TASK_DONE;
     }
+    // A series shows the occurrence still to do; with none left (its COUNT or UNTIL reached,
+    // each occurrence done or taken out) it is done.
+    std::optional<Occurrence> occurrence;
+    remote.repeats = Repeats(todo);
+    if (remote.repeats && !IsFinished(task.state)) {
+        const std::vector<Occurrence> open = OpenOccurrences(calendar.get(), todo, 1);
+        if (open.empty())
+            task.state = TASK_DONE;
+        else
+            occurrence = open.front();
+    }
     if (IsFinished(task.state)) {
         const std::optional<When> completed =
             WhenOf(icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY), todo);
@@ -239,7 +261,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     // DUE, with the exact seconds of our own property when both still name the same moment
     // (a DATE: the same local day); another client that moved the DUE wins.
     const std::optional<When> due =
-        WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo);
+        WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo, occurrence);
     icalproperty* exactProp = XProperty(todo, kExactTime);
     const std::optional<qint64> exact = IntegerOf(exactProp);
     if (due) {
@@ -261,7 +283,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         task.showTime = show && qstricmp(show, "TRUE") == 0 ? 1 : 0;
     } else {
         const std::optional<When> start =
-            WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo);
+            WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo, occurrence);
         const std::optional<When> created =
             WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
         task.time = start ? CTime(start->seconds) : created ? CTime(created->seconds) : arrived;
@@ -455,6 +477,14 @@ bool IsFullPercent(const QByteArray& value) {
 }
 
 }  // namespace
+
+QByteArray PropertyLine(icalproperty* prop, const QByteArray& lineEnd) {
+    return LineOf(prop, lineEnd);
+}
+
+QByteArray CalendarText(icalcomponent* calendar) {
+    return Serialised(calendar);
+}
 
 std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error) {
     UseIcalZoneData();

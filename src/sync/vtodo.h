@@ -23,6 +23,9 @@ struct RemoteTask {
     qint64 sortOrder = 0;
     bool hasLastModified = false;
     CTime lastModified;
+    // A series (RRULE, RDATE): task holds its occurrence still to do, or reads as finished when
+    // none is left.
+    bool repeats = false;
 };
 
 // nullopt (with *error set) for an object that is not iCalendar or holds no VTODO; an object of

@@ -33,10 +33,10 @@ struct SyncReport {
 // What the engine needs of the list: its table now, when its file was last written, and a way
 // to take a new table through the document's own save.
 struct SyncedList {
-    std::function<std::vector<SyncTask>()> read;
+    std::function<std::vector<Task>()> read;
     std::function<CTime()> written;
     // Saves the new table; false when the save failed or was refused (reported by the save).
-    std::function<bool(const std::vector<SyncTask>&)> apply;
+    std::function<bool(const std::vector<Task>&)> apply;
     // Called before the table is read; the sync goes on once go is called. A window holds it
     // while a dialog works on the tasks. Empty: at once.
     std::function<void(std::function<void()> go)> whenFree;

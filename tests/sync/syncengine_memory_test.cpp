@@ -17,15 +17,15 @@ namespace {
 
 constexpr int64_t kT0 = 1735603200;  // 2024-12-31 09:00 JST
 
-SyncTask Open(const char* text) {
-    SyncTask t;
+Task Open(const char* text) {
+    Task t;
     t.text = text;
     t.time = CTime(kT0);
     return t;
 }
 
 struct Device {
-    std::vector<SyncTask> table;
+    std::vector<Task> table;
     int64_t written = kT0;
     bool saveFails = false;
     std::function<QByteArray()> newUid;  // random when empty
@@ -45,7 +45,7 @@ struct Device {
         SyncedList list;
         list.read = [this] { return table; };
         list.written = [this] { return CTime(written); };
-        list.apply = [this](const std::vector<SyncTask>& next) {
+        list.apply = [this](const std::vector<Task>& next) {
             if (saveFails) return false;
             table = next;
             written = CTime::GetCurrentTime().GetTime();
@@ -124,7 +124,7 @@ TEST_F(SyncEngineOnMemory, AListLinkedToAnotherCollectionStartsAfreshThere) {
     const SyncReport report = device.Sync(home, other);
     ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(report.sent, 2);
-    for (const SyncTask& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
+    for (const Task& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
     EXPECT_EQ(home.At(other).items.size(), 2u);
 }
 

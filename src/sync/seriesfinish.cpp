@@ -25,7 +25,7 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         if (!there || !there->repeats || there->task.state != TASK_OPEN) continue;
 
         // What else changed here goes to the series; its date moves on from the server's.
-        SyncTask open = w.task;
+        Task open = w.task;
         open.state = TASK_OPEN;
         open.time = there->task.time;
         open.showTime = there->task.showTime;

@@ -24,7 +24,7 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<size_t>(index.row());
     switch (role) {
         case Qt::DisplayRole:
-            return QStringFromAnsi(m_rows.Text(row));
+            return m_rows.Shown(row);
         case OverdueRole:
         case Qt::FontRole:
         case Qt::ForegroundRole: {

@@ -61,6 +61,10 @@ bool RowList::Overdue(size_t row, int64_t now) const {
     return IsOverdue(*m_doc, m_slots[row], now, *m_days);
 }
 
+QString RowList::Shown(size_t row) const {
+    return ShownRow(*m_doc, m_slots[row], Text(row));
+}
+
 bool AnyFilterTicked(const FilterSettings& filters) {
     for (const FilterSetting& f : filters) {
         if (f.ticked) return true;

@@ -3,6 +3,7 @@
 // list boxes and row maps.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <memory>
 #include <vector>
@@ -38,9 +39,12 @@ public:
     bool Empty() const { return m_slots.empty(); }
     // The row's text in code page 932: its date prefix (or separator prefix), then the item text.
     CString Text(size_t row) const;
+    // The row as the list shows it: its text whole where the ledger keeps it so.
+    QString Shown(size_t row) const;
     int Slot(size_t row) const { return m_slots[row]; }
     // Whether the row's task is overdue at now (IsOverdue); a finished task never is.
     bool Overdue(size_t row, int64_t now) const;
+    const CQuondaDoc& Doc() const { return *m_doc; }
     const std::vector<int>& RowSlots() const { return m_slots; }
 
     void Reserve(size_t rows) { m_slots.reserve(rows); }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 
@@ -149,6 +150,12 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     // tooltip says.
     connect(openList, &CModelListBox::DblClk, this, &CQuondaView::OnEditItem);
     connect(doneList, &CModelListBox::DblClk, this, &CQuondaView::OnRestore);
+    // A task becomes overdue with the clock, not with a command: the rows drawn ask again each
+    // minute, which repaints only the rows in sight.
+    auto* overdueRepaint = new QTimer(this);
+    overdueRepaint->setInterval(60 * 1000);
+    connect(overdueRepaint, &QTimer::timeout, openList->viewport(), qOverload<>(&QWidget::update));
+    overdueRepaint->start();
     openList->setToolTip(ProgramText::Tr(ProgramText::kOpenListTip));
     doneList->setToolTip(ProgramText::Tr(ProgramText::kDoneListTip));
     for (const BoardKey& key : kBoardKeys) {
@@ -336,7 +343,7 @@ bool CQuondaView::CanPaste() const {
 void CQuondaView::OnEditCopy() {
     const int s = SlotToCopy();
     if (s < 0) return;
-    PutTaskOnClipboard(SlotImageOf(*GetDocument(), s));
+    PutTaskOnClipboard(GetDocument()->GetTask(s));
 }
 
 void CQuondaView::OnEditPaste() {
@@ -345,7 +352,7 @@ void CQuondaView::OnEditPaste() {
         AfxMessageBox(pasted.refusal, MessageIcon::Stop);
         return;
     }
-    const std::vector<SlotImage>& tasks = pasted.tasks;
+    const std::vector<Task>& tasks = pasted.tasks;
     if (tasks.empty()) return;
     PasteResult result = PasteTasksStep(*GetDocument(), tasks);
     const int focus = result.step.FocusAfter();
@@ -434,13 +441,12 @@ void CQuondaView::OnSelchangeDoneList() {
 void CQuondaView::OnAdd() {
     CQuondaDoc* doc = GetDocument();
     if (!CanAddItem(*doc)) return;
-    const ItemValues proposal = NewItemValues(CTime::GetCurrentTime());
-    const std::optional<ItemValues> values = m_editItem(window(), proposal);
+    const Task proposal = ProposedTask(CTime::GetCurrentTime());
+    const std::optional<Task> values = m_editItem(window(), proposal);
     if (values) {
         const int slot = doc->m_count;
-        ItemValues confirmed = *values;
-        confirmed.due = GivesDueDate(proposal, confirmed);
-        RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
+        // The editor said whether the date is due (its 期限 box).
+        RecordStep(AddItemStep(*doc, *values), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);
@@ -480,9 +486,9 @@ void CQuondaView::OnEditItem() {
     const int s = SelectedOpenSlot();
     if (s < 0) return;
     CQuondaDoc* doc = GetDocument();
-    ItemValues current;
+    Task current;
     TableStep step = BeginEditItemStep(*doc, s, CTime::GetCurrentTime(), current);
-    const std::optional<ItemValues> confirmed = m_editItem(window(), current);
+    const std::optional<Task> confirmed = m_editItem(window(), current);
     EndEditItemStep(*doc, step, confirmed);
     RecordStep(std::move(step), m_editButton->text());
     RefreshLists();

@@ -19,7 +19,9 @@ enum class ChangeResult {
 // when the file cannot be read.
 bool OpenList(CQuondaDoc& doc, const QString& path, bool createMissing);
 
-// Reads the list at path, lets change alter it, and saves it when it changed. Returns the exit
-// status.
+// Reads the list at path, lets change alter it, and saves it when it changed. When another
+// writer saved the list in between, the two versions are merged by the tasks' identities and
+// both changes kept; a file that became another list, or one this program cannot read, is
+// left as it is and the command refused. Returns the exit status.
 int ChangeList(const QString& path, bool createMissing,
                const std::function<ChangeResult(CQuondaDoc&)>& change);

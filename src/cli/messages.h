@@ -30,6 +30,16 @@ inline constexpr char kNotInCodePage[] = QT_TRANSLATE_NOOP(
     "CliText", "「%1」には Shift_JIS (コードページ 932) で表せない文字があります。");
 inline constexpr char kOutputIsList[] = QT_TRANSLATE_NOOP(
     "CliText", "%1 はタスク ファイルそのものです。エクスポートで上書きすることはできません。");
+// A list another writer changed between this command's read and its save. "%1" stands for the
+// list file.
+inline constexpr char kNotMergeable[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "%1 は、読み込んだ後にほかのプログラムによって、別のリストか読めない内容に変更されています。"
+    "上書きしませんでした。");
+inline constexpr char kKeptChanging[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "%1 は、保存するあいだに何度もほかのプログラムによって変更されました。上書きしませんでした。"
+    "もう一度実行してください。");
 // "%1" stands for the path given, where a file was meant.
 inline constexpr char kIsFolder[] =
     QT_TRANSLATE_NOOP("CliText", "%1 はフォルダーです。ファイルを指定してください。");

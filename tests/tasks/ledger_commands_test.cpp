@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tasks/boardcommands.h"
-#include "tasks/tablestep.h"
 #include "store/quondadoc.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "tasks/boardcommands.h"
+#include "tasks/tablestep.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ChangeCase{"EditText",
                    [](CQuondaDoc& d) {
-                       ItemValues v = BeginEditItem(d, 1, CTime(kLater));
+                       Task v = BeginEditItem(d, 1, CTime(kLater));
                        v.text = "B!";
                        EndEditItem(d, 1, v);
                    },
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ChangeCase{"EditTimeAndMark",
                    [](CQuondaDoc& d) {
-                       ItemValues v = BeginEditItem(d, 0, CTime(kLater));
+                       Task v = BeginEditItem(d, 0, CTime(kLater));
                        v.time = CTime(kLatest);
                        v.showTime = 1;
                        v.mark = 1;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Move", [](CQuondaDoc& d) { SwapTasks(d, 0, 1); }, {}, {}},
         ChangeCase{"Paste",
                    [](CQuondaDoc& d) {
-                       PasteTasksStep(d, {SlotImageOf(d, 0), SlotImage{"p", 0, 0, 0, {}, {}}});
+                       PasteTasksStep(d, {d.GetTask(0), Task{"p"}});
                    },
                    {},
                    {"A", "p"}},

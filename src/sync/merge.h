@@ -31,6 +31,7 @@ struct RemoteItem {
     SyncTask task;
     bool timeDerived = false;
     std::optional<qint64> sortOrder;
+    bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "store/quondadoc.h"
+#include "sync/sortorder.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST(Merge, DeletedThereChangedHereIsMadeAgainUnderItsName) {
     EXPECT_FALSE(m.tableChanged);
 }
 
-TEST(Merge, NewHereIsCreatedAndNewThereJoinsTheEndInTheServersOrder) {
+TEST(Merge, NewThereJoinsInTheServersOrderAndNewHereIsCreatedAfterIt) {
     World w = Synced({Task("a")});
     w.local.push_back(Task("added here", TASK_OPEN, kT0 + 100));
     for (auto [name, order] : {std::pair{"second", 20}, std::pair{"first", 10}}) {
@@ -257,15 +258,15 @@ TEST(Merge, NewHereIsCreatedAndNewThereJoinsTheEndInTheServersOrder) {
         w.remote.push_back(r);
     }
     const MergeResult m = Merge(w);
-    EXPECT_EQ(Show(m.table), (std::vector<std::string>{
-                                 Show(Task("a")), Show(Task("added here", TASK_OPEN, kT0 + 100)),
-                                 Show(Task("first", TASK_OPEN, kT0 + 200)),
-                                 Show(Task("second", TASK_OPEN, kT0 + 200))}));
+    EXPECT_EQ(Show(m.table),
+              (std::vector<std::string>{Show(Task("a")), Show(Task("first", TASK_OPEN, kT0 + 200)),
+                                        Show(Task("second", TASK_OPEN, kT0 + 200)),
+                                        Show(Task("added here", TASK_OPEN, kT0 + 100))}));
     EXPECT_EQ(m.received, 2);
     ASSERT_EQ(m.writes.size(), 1u);
     EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
     EXPECT_EQ(m.writes[0].uid, "new0");
-    EXPECT_EQ(m.writes[0].sortOrder, 1);
+    EXPECT_EQ(m.writes[0].sortOrder, 20 + kSortOrderStep);
 }
 
 TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
@@ -279,8 +280,8 @@ TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
         EXPECT_EQ(write.kind, ServerWrite::Update);
         fields[write.href] = write.fields;
     }
-    EXPECT_EQ(fields, (std::map<QString, unsigned>{{"/c/u0.ics", kSyncSortOrder},
-                                                   {"/c/u1.ics", kSyncSortOrder | kSyncText}}));
+    // Only the moved task is renumbered: the one edited, whose write carries it.
+    EXPECT_EQ(fields, (std::map<QString, unsigned>{{"/c/u1.ics", kSyncSortOrder | kSyncText}}));
 }
 
 TEST(Merge, ALostStatePairsTasksByContent) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 
@@ -148,6 +149,12 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     // tooltip says.
     connect(openList, &CModelListBox::DblClk, this, &CQuondaView::OnEditItem);
     connect(doneList, &CModelListBox::DblClk, this, &CQuondaView::OnRestore);
+    // A task becomes overdue with the clock, not with a command: the rows drawn ask again each
+    // minute, which repaints only the rows in sight.
+    auto* overdueRepaint = new QTimer(this);
+    overdueRepaint->setInterval(60 * 1000);
+    connect(overdueRepaint, &QTimer::timeout, openList->viewport(), qOverload<>(&QWidget::update));
+    overdueRepaint->start();
     openList->setToolTip(ProgramText::Tr(ProgramText::kOpenListTip));
     doneList->setToolTip(ProgramText::Tr(ProgramText::kDoneListTip));
     for (const BoardKey& key : kBoardKeys) {
@@ -432,9 +439,8 @@ void CQuondaView::OnAdd() {
     const std::optional<Task> values = m_editItem(window(), proposal);
     if (values) {
         const int slot = doc->m_count;
-        Task confirmed = *values;
-        confirmed.ledger.due = GivesDueDate(proposal, confirmed);
-        RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
+        // The editor said whether the date is due (its 期限 box).
+        RecordStep(AddItemStep(*doc, *values), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);

@@ -2,7 +2,6 @@
 
 #include <QFont>
 
-#include "framework/codepage.h"
 #include "framework/ctime.h"
 
 void RowListModel::SetRows(RowList rows) {

@@ -163,7 +163,10 @@ void PutInOrder(const MergeInput& in, MergeResult& out) {
         SyncedItem& item = out.items[i];
         item.sortOrder = given[k];
         const Values& v = values[i];
-        const bool thereAlready = v.remote && *v.remote == given[k];
+        // A server item without a value of its own has one made up from when it was read: it
+        // changes with every fetch and is no move. Only a value of ours is worth sending then.
+        const bool thereAlready =
+            v.remote && (*v.remote == given[k] || (!v.remoteGiven && v.base == given[k]));
         if (writeOf[i] >= 0) {
             ServerWrite& w = out.writes[size_t(writeOf[i])];
             w.sortOrder = given[k];

@@ -44,6 +44,15 @@ TEST(MergeOrder, EqualValuesOfTheServersMakingStayAsTheyAreSyncAfterSync) {
     const MergeResult second = MergeSync(in);
     EXPECT_TRUE(second.writes.empty());
     EXPECT_FALSE(second.tableChanged);
+
+    // One fetched again reads as made later: still no move, and nothing to send.
+    in.base = second.items;
+    in.local = second.table;
+    for (RemoteItem& r : in.remote)
+        if (r.uid == "3") r.sortOrder = 99, r.etag = "\"2\"";
+    const MergeResult third = MergeSync(in);
+    EXPECT_TRUE(third.writes.empty());
+    EXPECT_FALSE(third.tableChanged);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QKeySequence>
 #include <QLabel>
@@ -173,6 +174,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     // scrolls the board rather than piling its controls up.
     SetMinimumFormSize(kLayoutMinimum);
     setMinimumSize(MinimumClientSize());
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { m_clipboardOffers.reset(); });
     openList->SetRowBackground(QColorFromColorRef(m_openColor));
     doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
@@ -222,9 +225,11 @@ void CQuondaView::OnInitialUpdate() {
     if (m_initialized) m_startLastFile.clear();
     m_initialized = true;
     LayoutForClient(GetClientSize());
-    RefreshLists();
+    // Before the rows come: measuring the rows again is then nothing, where after the first
+    // rebuild it would lay out every row of both lists once more, before the first paint.
     m_openList->SetItemHeight(kRowHeight);
     m_doneList->SetItemHeight(kRowHeight);
+    RefreshLists();
     for (int k = 0; k < FILTER_COUNT; ++k) {
         m_filters[k].edit->setText(QStringFromAnsi(m_filterText[k]));
     }
@@ -331,7 +336,8 @@ bool CQuondaView::CanCopy() const {
 }
 
 bool CQuondaView::CanPaste() const {
-    return ClipboardOffersTasks();
+    if (!m_clipboardOffers) m_clipboardOffers = ClipboardOffersTasks();
+    return *m_clipboardOffers;
 }
 
 void CQuondaView::OnEditCopy() {

@@ -7,6 +7,7 @@
 
 #include "store/ledger.h"
 #include "store/taskcompare.h"
+#include "store/wholetext.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ private:
         switch (field) {
             case TaskField::Text:
                 t.text = r.text;
+                t.wholeText = r.wholeText;
                 break;
             case TaskField::Time:
                 t.time = r.time;
@@ -340,6 +342,13 @@ private:
                 both.push_back(&f);
                 hereLatest = std::max(hereLatest, ChangedHere(local, f.field));
             }
+        }
+        // The same text, which only the server holds whole (a copy of the list came here
+        // without its ledger): the whole text is the server's, and nothing goes back.
+        if (o.task.wholeText.isEmpty() && !remote.wholeText.isEmpty() && SameText(o.task, remote) &&
+            WholeTextHolds(o.task.text, remote.wholeText)) {
+            o.task.wholeText = remote.wholeText;
+            o.changedHere = true;
         }
         if (both.empty()) return o;
         // A server that keeps no LAST-MODIFIED never wins: nothing says its change is later.
@@ -432,7 +441,8 @@ private:
 
     void SetLocal(int slot, const Task& task) {
         if (SameTask(m_out.table[slot], task) && m_out.table[slot].doneTime == task.doneTime &&
-            m_out.table[slot].ledger.due == task.ledger.due)
+            m_out.table[slot].ledger.due == task.ledger.due &&
+            m_out.table[slot].wholeText == task.wholeText)
             return;
         m_out.table[slot] = task;
         Print(m_out.table[slot]);

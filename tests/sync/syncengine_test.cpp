@@ -8,9 +8,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <utility>
 
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
+#include "support/whole_texts.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
 #include "sync/vtodo.h"
@@ -482,6 +485,75 @@ TEST_P(SyncEngineTest, AnotherClientsFinishOfAnOccurrenceShowsTheNextDateHere) {
     ASSERT_TRUE(report.ok()) << report.error;
     ASSERT_EQ(device.table.size(), 1u);
     EXPECT_EQ(device.table[0].state, TASK_DONE);
+}
+
+// Another client's text that code page 932 cannot hold comes here whole, goes back whole when it
+// is edited here, and reaches another device whole; a device whose copy of the list lost it
+// (the code page's form only) links without a write and takes it whole.
+TEST_P(SyncEngineTest, ATextOutsideTheCodePageArrivesWholeAndGoesBackWholeWhenEdited) {
+    std::vector<QByteArray> summaries;
+    for (size_t i = 0; i < WholeTexts().size(); ++i) {
+        const QByteArray uid = "whole-" + QByteArray::number(int(i));
+        summaries.push_back("SUMMARY:" + WholeTexts()[i].toUtf8());
+        const QByteArray body =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\n"
+            "BEGIN:VTODO\r\nUID:" +
+            uid + "\r\nDTSTAMP:20240101T000000Z\r\n" + summaries.back() +
+            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + uid + ".ics");
+        ASSERT_TRUE(dav.put(item, body).error.ok());
+    }
+    Device device;
+    SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), WholeTexts().size());
+    std::vector<QString> shown;
+    for (const Task& t : device.table) shown.push_back(ShownText(t.text, t.wholeText));
+    std::sort(shown.begin(), shown.end());
+    std::vector<QString> expected = WholeTexts();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+
+    // Nothing changed here: the server keeps its texts as they are.
+    report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+
+    // Edited here keeping its own characters: the edit goes whole.
+    for (Task& t : device.table) {
+        t.wholeText += QStringLiteral(" \u6e08");  // 済
+        t.text = AnsiFromQString(t.wholeText);
+        t.ledger.SetChangedAt(TaskField::Text, CTime::GetCurrentTime().GetTime() + 1);
+    }
+    device.written = CTime::GetCurrentTime().GetTime() + 1;
+    report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, int(WholeTexts().size()));
+    QByteArray bodies;
+    for (const DavItem& item : ServerItems()) bodies += item.data;
+    for (const QByteArray& summary : summaries)
+        EXPECT_TRUE(bodies.contains(summary + " \xe6\xb8\x88\r\n")) << summary.constData();
+
+    // Another device gets them whole.
+    Device second;
+    ASSERT_TRUE(second.Sync(collection, settings).ok());
+    ASSERT_EQ(second.table.size(), WholeTexts().size());
+    for (const Task& t : second.table) EXPECT_TRUE(WholeTextHolds(t.text, t.wholeText));
+
+    // A copy of the list without its ledger holds the code page's form: linked, it writes
+    // nothing and shows the texts whole.
+    Device copy;
+    copy.table = device.table;
+    for (Task& t : copy.table) {
+        t.wholeText.clear();
+        t.ledger = LedgerEntry();
+    }
+    report = copy.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    ASSERT_EQ(copy.table.size(), WholeTexts().size());
+    for (size_t i = 0; i < copy.table.size(); ++i)
+        EXPECT_EQ(copy.table[i].wholeText, device.table[i].wholeText);
 }
 
 ON_EVERY_SERVER(SyncEngineTest);

@@ -8,6 +8,7 @@
 #include "store/ledger.h"
 #include "store/taskcompare.h"
 #include "store/wholetext.h"
+#include "sync/mergeorder.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ public:
             if (m_baseOfLocal[l] == kNone && m_remoteOfLocal[l] == kNone && Syncable(m_in.local[l]))
                 CreateOnServer(static_cast<int>(l));
         TakeNewFromServer();
+        PutInOrder(m_in, m_out);
         return std::move(m_out);
     }
 
@@ -479,12 +481,18 @@ private:
         }
         const Task& local = m_in.local[slot];
         if (r == kNone) {
-            if (base.goneThere && SameTask(local, base.task)) {
+            // A text or a date changed here is work worth making again there; a state or a mark
+            // alone is not, against a delete. Once gone, any change here (a restore) brings it
+            // back.
+            const bool workHere = base.goneThere ? !SameTask(local, base.task)
+                                                 : !SameText(local, base.task) ||
+                                                       !SameDue(local, base.task);
+            if (base.goneThere && !workHere) {
                 SyncedItem entry = base;
                 entry.id = local.ledger.id;
                 entry.slot = slot;
                 m_out.items.push_back(entry);
-            } else if (!SameTask(local, base.task)) {
+            } else if (workHere) {
                 // Deleted there, changed here: made again there, with its old name.
                 SyncedItem entry = base;
                 entry.id = local.ledger.id;
@@ -528,14 +536,7 @@ private:
         entry.slot = slot;
         entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
         entry.timeDerived = remote.timeDerived && !(o.toServer & kSyncTime);
-        if (slot != base.slot) {
-            o.toServer |= kSyncSortOrder;
-            entry.sortOrder = slot;
-        }
-        SyncedItem failed = entry;
-        failed.sortOrder = remote.sortOrder.value_or(base.sortOrder);
-        if (o.toServer & kSyncSortOrder) failed.slot = base.slot;
-        Settle(slot, entry, o, there, remote, failed);
+        Settle(slot, entry, o, there, remote, entry);
     }
 
     // Applies a merged task here, keeps its entry and sends what changed here. When the write

@@ -24,8 +24,8 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("work.qndlst"));
         m_hooks.SetNow(kMade);
         CQuondaDoc start;
-        AddTask(start, {"a", TASK_OPEN, 0, 0, kMade, 0});
-        AddTask(start, {"b", TASK_OPEN, 0, 0, kMade + 60, 0});
+        AddTask(start, TaskOf("a", TASK_OPEN, 0, 0, kMade, 0));
+        AddTask(start, TaskOf("b", TASK_OPEN, 0, 0, kMade + 60, 0));
         ASSERT_TRUE(start.OnSaveDocument(m_path));
         m_window = Open();
         m_cli = Open();
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(TwoWriters, ChangesToDifferentTasksAreBothKeptWithoutAQuestion) {
     m_hooks.SetNow(kMade + 100);
-    AddTask(*m_cli, {"added", TASK_OPEN, 0, 0, kMade + 100, 0});
+    AddTask(*m_cli, TaskOf("added", TASK_OPEN, 0, 0, kMade + 100, 0));
     m_cli->m_state[0] = TASK_DONE;
     ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
     m_hooks.SetNow(kMade + 200);

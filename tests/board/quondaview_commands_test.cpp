@@ -10,6 +10,7 @@
 #include "quondaview_fixture.h"
 #include "support/platform.h"
 #include "support/scoped_user.h"
+#include "support/whole_texts.h"
 
 namespace board_test {
 namespace {
@@ -222,6 +223,29 @@ TEST_F(BoardCommandsTest, EditReopensAndStampsTheTaskEvenWhenCancelled) {
     EXPECT_EQ(TaskAt(*doc, 0), (TaskOf(Sjis("豆乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, kNow)));
     EXPECT_EQ(Rows(IDC_OPEN_LIST).first(), QStringLiteral("★24/ 1/ 5  9: 7豆乳を買う"));
     EXPECT_TRUE(FileHoldsTheTable());
+}
+
+// A text a server brought whole (an emoji): the row shows it whole, the editor too, an edit that
+// keeps it is taken, and the list's ledger keeps it whole beside the file's code-page form.
+TEST_F(BoardCommandsTest, ATextKeptWholeShowsAndIsEditedWhole) {
+    AddTable();
+    const QString coffee = WholeTexts()[0];
+    SetWholeText(*doc, 4, coffee);
+    SaveAs(QStringLiteral("tasks.qndlst"));
+    OpenBoard();
+    EXPECT_EQ(Rows(IDC_OPEN_LIST).last(), QStringLiteral("  24/ 6/ 1      ") + coffee);
+    ClickRow(IDC_OPEN_LIST, 2);
+    AnswerEditors(coffee + QStringLiteral(" 2kg"), true);
+    Click(IDC_EDIT_ITEM);
+    EXPECT_THAT(editorShown, ElementsAre(QStringLiteral("2024/ 6/ 1  0: 0: 0 [") + coffee + "]"));
+    EXPECT_TRUE(hooks.messages().isEmpty());
+    EXPECT_EQ(Rows(IDC_OPEN_LIST).last(), QStringLiteral("  24/ 6/ 1      ") + coffee + " 2kg");
+    EXPECT_TRUE(FileHoldsTheTable());
+    EXPECT_EQ(doc->m_text[4], AnsiFromQString(coffee + QStringLiteral(" 2kg")));
+
+    CQuondaDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(doc->GetPathName()));
+    EXPECT_EQ(reread.ShownText(4), coffee + QStringLiteral(" 2kg"));
 }
 
 TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEnds) {

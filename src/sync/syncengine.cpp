@@ -24,7 +24,8 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.etag = etag;
     item.uid = read.uid;
     item.task = read.task;
-    item.timeDerived = !read.hasDue;
+    item.timeDerived = !read.hasDue && !read.hasStart;
+    item.timeOfDayMadeUp = read.timeOfDayMadeUp;
     item.sortOrder = read.sortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;
     return item;
@@ -85,9 +86,8 @@ void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
         [this, token, tokenRetried](const DavError& error, const QList<DavItem>& changed,
                                     const QStringList& removed, const QByteArray& newToken) {
             // Xandikos answers a token it never issued with a 500, not the precondition.
-            const bool tokenRefused =
-                error.kind == DavError::SyncTokenInvalid ||
-                (error.kind == DavError::Server && !token.isEmpty());
+            const bool tokenRefused = error.kind == DavError::SyncTokenInvalid ||
+                                      (error.kind == DavError::Server && !token.isEmpty());
             if (tokenRefused && !tokenRetried) {
                 FetchChanges(QByteArray(), true);
                 return;
@@ -150,16 +150,16 @@ void SyncEngine::FetchEverything() {
             FetchChanges(QByteArray(), false);
             return;
         }
-        m_client.FetchAll(m_collection, [this, token](const DavError& e,
-                                                      const QList<DavItem>& items) {
-            if (!e.ok()) {
-                Fail(e);
-                return;
-            }
-            m_newToken = token;
-            m_fetchedAny = true;
-            TakeBodies(items, nullptr);
-        });
+        m_client.FetchAll(m_collection,
+                          [this, token](const DavError& e, const QList<DavItem>& items) {
+                              if (!e.ok()) {
+                                  Fail(e);
+                                  return;
+                              }
+                              m_newToken = token;
+                              m_fetchedAny = true;
+                              TakeBodies(items, nullptr);
+                          });
     });
 }
 
@@ -285,8 +285,8 @@ void SyncEngine::Send() {
             // A copy that cannot be changed and still read as written: leave it as it is.
             DavError unchangeable;
             unchangeable.kind = DavError::Protocol;
-            unchangeable.message = QStringLiteral("the server's copy of %1 cannot be changed")
-                                       .arg(write.href);
+            unchangeable.message =
+                QStringLiteral("the server's copy of %1 cannot be changed").arg(write.href);
             QMetaObject::invokeMethod(
                 this, [this, i, unchangeable] { Sent(i, QByteArray(), unchangeable, {}); },
                 Qt::QueuedConnection);

@@ -3,11 +3,13 @@
 // list boxes and row maps.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "framework/cstring.h"
+#include "framework/localdays.h"
 #include "framework/localtimecache.h"
 
 class CQuondaDoc;
@@ -37,7 +39,12 @@ public:
     bool Empty() const { return m_slots.empty(); }
     // The row's text in code page 932: its date prefix (or separator prefix), then the item text.
     CString Text(size_t row) const;
+    // The row as the list shows it: its text whole where the ledger keeps it so.
+    QString Shown(size_t row) const;
     int Slot(size_t row) const { return m_slots[row]; }
+    // Whether the row's task is overdue at now (IsOverdue); a finished task never is.
+    bool Overdue(size_t row, int64_t now) const;
+    const CQuondaDoc& Doc() const { return *m_doc; }
     const std::vector<int>& RowSlots() const { return m_slots; }
 
     void Reserve(size_t rows) { m_slots.reserve(rows); }
@@ -50,6 +57,8 @@ private:
     std::vector<int> m_slots;
     // Made with the first text; the texts of a list share the breakdown of its times.
     mutable std::unique_ptr<LocalTimeCache> m_localTime;
+    // Made when a row is first asked whether it is overdue.
+    mutable std::unique_ptr<LocalDays> m_days;
 };
 
 struct ListRows {

@@ -20,6 +20,7 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
+#include "support/whole_texts.h"
 #include "tasks/boardcommands.h"
 #include "tasks/datetimetext.h"
 #include "tasks/listbuilder.h"
@@ -34,13 +35,13 @@ CString Ansi(const char* utf8) {
 // excluded tasks, marks and shown times.
 std::unique_ptr<CQuondaDoc> SampleTable() {
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {Ansi("牛乳を買う"), TASK_OPEN, 1, 1, 1704413220, 0});
-    AddTask(*doc, {"", TASK_OPEN, 0, 0, 1704413220, 0});
-    AddTask(*doc, {Ansi("-仕事"), TASK_OPEN, 0, 0, 1704500000, 0});
-    AddTask(*doc, {"done one", TASK_DONE, 0, 1, 1704000000, 1704600000});
-    AddTask(*doc, {"excluded", TASK_EXCLUDED, 0, 0, 1704000000, 1704700000});
-    AddTask(*doc, {Ansi("パンを買う"), TASK_OPEN, 0, 1, 1704800000, 555});
-    AddTask(*doc, {"done two", TASK_DONE, 1, 0, 1704900000, 1705000000});
+    AddTask(*doc, TaskOf(Ansi("牛乳を買う"), TASK_OPEN, 1, 1, 1704413220, 0));
+    AddTask(*doc, TaskOf("", TASK_OPEN, 0, 0, 1704413220, 0));
+    AddTask(*doc, TaskOf(Ansi("-仕事"), TASK_OPEN, 0, 0, 1704500000, 0));
+    AddTask(*doc, TaskOf("done one", TASK_DONE, 0, 1, 1704000000, 1704600000));
+    AddTask(*doc, TaskOf("excluded", TASK_EXCLUDED, 0, 0, 1704000000, 1704700000));
+    AddTask(*doc, TaskOf(Ansi("パンを買う"), TASK_OPEN, 0, 1, 1704800000, 555));
+    AddTask(*doc, TaskOf("done two", TASK_DONE, 1, 0, 1704900000, 1705000000));
     return doc;
 }
 
@@ -382,9 +383,30 @@ TEST_F(CliCommands, ListPrintsTheBoardsRowsNumberedInUtf8) {
 TEST_F(CliCommands, ListPrintsControlCharactersOfATextAsSpaces) {
     const QString path = PathOf("list.qndlst");
     CQuondaDoc doc;
-    AddTask(doc, {"a\nb\x1b[31mc\td", TASK_OPEN, 0, 0, 1704413220, 0});
+    AddTask(doc, TaskOf("a\nb\x1b[31mc\td", TASK_OPEN, 0, 0, 1704413220, 0));
     WriteFileBytes(path, TableToBytes(doc));
     EXPECT_EQ(RunCliProcess({"list", path}).out, QByteArray("1\t  24/ 1/ 5      a b [31mc d\n"));
+}
+
+// Texts the ledger keeps whole (a server brought them) leave in UTF-8 whole, by list and by
+// every export; the list file holds their code page's form.
+TEST_F(CliCommands, ListAndExportsWriteTheTextsTheLedgerKeepsWhole) {
+    const QString path = PathOf("list.qndlst");
+    CQuondaDoc doc;
+    for (const QString& text : WholeTexts())
+        SetWholeText(doc, AddTask(doc, TaskOf("", TASK_OPEN, 0, 0, 1704413220, 0)), text);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray list = RunCliProcess({"list", path}).out;
+    for (size_t i = 0; i < WholeTexts().size(); ++i) {
+        EXPECT_TRUE(list.contains(QByteArray::number(int(i + 1)) + "\t  24/ 1/ 5      " +
+                                  WholeTexts()[i].toUtf8() + "\n"))
+            << list.constData();
+    }
+    for (const char* format : {"csv", "json", "markdown", "todotxt", "ics"}) {
+        const QByteArray out = RunCliProcess({"export", path, "--format", format}).out;
+        for (const QString& text : WholeTexts())
+            EXPECT_TRUE(out.contains(text.toUtf8())) << format << "\n" << out.constData();
+    }
 }
 
 // A file-size limit fails the save like a full disk, and does not end the program midway.

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -24,6 +23,7 @@
 #include "support/platform.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ protected:
     void WriteOutside(std::initializer_list<const char*> texts) {
         auto doc = std::make_unique<CQuondaDoc>();
         for (const char* text : texts)
-            AddTask(*doc, {text, TASK_OPEN, 0, 0, kMade + 60 * text[0], 0});
+            AddTask(*doc, TaskOf(text, TASK_OPEN, 0, 0, kMade + 60 * text[0], 0));
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(TableToBytes(*doc));
@@ -170,7 +170,7 @@ TEST_F(Ledger, ASaveTimesOnlyTheFieldsItChangedAndNewTasksAreMadeNow) {
     m_hooks.SetNow(kLater);
     doc->m_state[1] = TASK_DONE;
     doc->m_doneTime[1] = CTime(kLater);
-    AddTask(*doc, {"c", TASK_OPEN, 0, 0, kMade, 0});
+    AddTask(*doc, TaskOf("c", TASK_OPEN, 0, 0, kMade, 0));
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
 
     auto again = Open();
@@ -251,7 +251,7 @@ TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
     WriteOutside({"a", "b"});
     auto window = Open();
     auto cli = Open();
-    AddTask(*cli, {"c", TASK_OPEN, 0, 0, kMade, 0});
+    AddTask(*cli, TaskOf("c", TASK_OPEN, 0, 0, kMade, 0));
     ASSERT_EQ(cli->SaveToOwnFile(), SaveResult::Saved);
     // The window follows the file, then changes it in turn.
     ASSERT_TRUE(window->ReloadFromFile());
@@ -310,7 +310,8 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("task " + std::to_string(i));
     auto table = std::make_unique<CQuondaDoc>();
-    for (const std::string& n : names) AddTask(*table, {n.c_str(), TASK_OPEN, 0, 0, kMade, 0});
+    for (const std::string& n : names)
+        AddTask(*table, TaskOf(n.c_str(), TASK_OPEN, 0, 0, kMade, 0));
     const QByteArray start = TableToBytes(*table);
     const QString data = m_dir.path() + QStringLiteral("/data");
 
@@ -374,16 +375,7 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
     EXPECT_GT(killedAt, 20);
 }
 
-// Texts code page 932 cannot hold, as a server or a paste brings them: the list file holds the
-// code-page form, the ledger the whole text.
-const QString kWholeTexts[] = {
-    QStringLiteral(
-        "\u2615 \u30b3\u30fc\u30d2\u30fc\u8c46\u3092\u8cb7\u3046"),  // ☕ コーヒー豆を買う
-    QStringLiteral("Caf\u00e9 au lait"),
-    QStringLiteral("M\u00fcller anrufen"),
-    QStringLiteral("\u4f1a\u8b70 \U0001F5D3 Zo\u00eb"),  // 会議 🗓 Zoë
-    QStringLiteral("\u6ce2\u301c"),  // 波〜: a wave dash as input methods type it
-};
+const std::vector<QString>& kWholeTexts = WholeTexts();
 
 TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
     WriteOutside({"a"});
@@ -392,7 +384,7 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
     AddTask(*plain, TaskAt(*doc, 0));
     for (const QString& text : kWholeTexts) {
         ASSERT_EQ(WholeTextToKeep(text), text);
-        const int s = AddTask(*doc, {AnsiFromQString(text), TASK_OPEN, 0, 0, kMade, 0});
+        const int s = AddTask(*doc, TaskOf(AnsiFromQString(text), TASK_OPEN, 0, 0, kMade, 0));
         doc->m_wholeText[s] = text;
         AddTask(*plain, TaskAt(*doc, s));
     }
@@ -407,7 +399,7 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
         auto again = Open();
         EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
         EXPECT_EQ(again->ShownText(0), QStringLiteral("a"));
-        for (int i = 0; i < int(std::size(kWholeTexts)); ++i)
+        for (int i = 0; i < int(kWholeTexts.size()); ++i)
             EXPECT_EQ(again->ShownText(i + 1), kWholeTexts[i]);
         ASSERT_TRUE(QFile::remove(LedgerPathOf(m_path)));
         auto anew = Open();

@@ -1,6 +1,7 @@
 #include "store/quondadoc.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -285,6 +286,15 @@ void CQuondaDoc::TakeWholeTexts(const std::map<TaskId, QString>& texts) {
         // Another program that rewrote the text wrote the text the task has now.
         if (it != texts.end() && WholeTextHolds(m_text[s], it->second)) m_wholeText[s] = it->second;
     }
+}
+
+std::unique_ptr<FileLock> CQuondaDoc::LockForFile(const QString& path) {
+    // Longer than any save of a whole table takes, short enough that a writer stopped mid-save
+    // (in a debugger, say) delays the others only briefly: they then go on as without a lock.
+    constexpr int kWaitMs = 5000;
+    const QString ledgerPath = LedgerPathOf(path);
+    QDir().mkpath(QFileInfo(ledgerPath).absolutePath());
+    return std::make_unique<FileLock>(ledgerPath + QStringLiteral(".lock"), kWaitMs);
 }
 
 void CQuondaDoc::OnFileRead(const QString& path) {

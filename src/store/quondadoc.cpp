@@ -260,9 +260,10 @@ bool CQuondaDoc::MergeWithOwnFile() {
     // Only another version of this very list: a file replaced by another list, or one this
     // program cannot read, is asked about as before.
     {
-        CQuondaDoc other;
-        other.SetPathName(GetPathName(), false);
-        if (!other.ReloadFromFile() || other.LastAttachment() == LedgerAttach::NewList)
+        // A table of its own is too large for the stack.
+        const auto other = std::make_unique<CQuondaDoc>();
+        other->SetPathName(GetPathName(), false);
+        if (!other->ReloadFromFile() || other->LastAttachment() == LedgerAttach::NewList)
             return false;
     }
     // Read into this document, which then knows the other version's ledger.

@@ -105,7 +105,8 @@ public:
 
 private:
     static FileStamp StampOfFile(const QString& path) {
-        CQuondaDoc probe;
+        const auto probeTable = std::make_unique<CQuondaDoc>();  // too large for the stack
+        CQuondaDoc& probe = *probeTable;
         probe.OnOpenDocument(path);
         probe.SetPathName(path, false);
         return probe.GetFileStamp();
@@ -129,7 +130,8 @@ protected:
 
     // Another program rewrites the file from what it reads, knowing nothing of the ledger.
     void RewriteOutside(std::mt19937& random) {
-        CQuondaDoc doc;
+        const auto docTable = std::make_unique<CQuondaDoc>();  // too large for the stack
+        CQuondaDoc& doc = *docTable;
         ASSERT_TRUE(doc.OnOpenDocument(m_path));
         std::vector<TaskRecord> tasks;
         for (int s = 0; s < doc.m_count; ++s) tasks.push_back(TaskAt(doc, s));
@@ -148,7 +150,8 @@ protected:
                     break;  // the same tasks, written anew
             }
         }
-        CQuondaDoc out;
+        const auto outTable = std::make_unique<CQuondaDoc>();  // too large for the stack
+        CQuondaDoc& out = *outTable;
         for (const TaskRecord& t : tasks) AddTask(out, t);
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -185,7 +188,8 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
     ScopedHooks hooks;
     hooks.SetNow(kMade);
     {
-        CQuondaDoc start;
+        const auto startTable = std::make_unique<CQuondaDoc>();  // too large for the stack
+        CQuondaDoc& start = *startTable;
         for (int i = 0; i < 8; ++i)
             AddTask(start, {("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0});
         QFile file(m_path);
@@ -209,7 +213,8 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
             outside = true;
         }
         SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(what));
-        CQuondaDoc reader;
+        const auto readerTable = std::make_unique<CQuondaDoc>();  // too large for the stack
+        CQuondaDoc& reader = *readerTable;
         ASSERT_TRUE(reader.OnOpenDocument(m_path));
         if (!outside && step > 0) {
             EXPECT_EQ(reader.LastAttachment(), LedgerAttach::Matched);
@@ -225,7 +230,8 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
                 EXPECT_EQ(it->second, id) << name;
             }
         }
-        CQuondaDoc next;
+        const auto nextTable = std::make_unique<CQuondaDoc>();  // too large for the stack
+        CQuondaDoc& next = *nextTable;
         ASSERT_TRUE(next.OnOpenDocument(m_path));
         EXPECT_EQ(next.LastAttachment(), LedgerAttach::Matched);
     }

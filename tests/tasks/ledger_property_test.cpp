@@ -133,7 +133,7 @@ protected:
         const auto docTable = std::make_unique<CQuondaDoc>();  // too large for the stack
         CQuondaDoc& doc = *docTable;
         ASSERT_TRUE(doc.OnOpenDocument(m_path));
-        std::vector<TaskRecord> tasks;
+        std::vector<Task> tasks;
         for (int s = 0; s < doc.m_count; ++s) tasks.push_back(TaskAt(doc, s));
         if (tasks.size() > 2) {
             switch (random() % 4) {
@@ -152,7 +152,7 @@ protected:
         }
         const auto outTable = std::make_unique<CQuondaDoc>();  // too large for the stack
         CQuondaDoc& out = *outTable;
-        for (const TaskRecord& t : tasks) AddTask(out, t);
+        for (const Task& t : tasks) AddTask(out, t);
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(TableToBytes(out));
@@ -191,7 +191,8 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
         const auto startTable = std::make_unique<CQuondaDoc>();  // too large for the stack
         CQuondaDoc& start = *startTable;
         for (int i = 0; i < 8; ++i)
-            AddTask(start, {("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0});
+            AddTask(start,
+                    TaskOf(("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0));
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(TableToBytes(start));

@@ -2,11 +2,15 @@
 // them, some syncs cut short by the server dying under them: at the end both lists and the
 // server hold the same tasks, one server item a task, no text written is lost, and what the
 // other client wrote that Quonda does not map is still on the server. Some texts are outside code
-// page 932 (an emoji, accents): they travel whole, and edits here keep them whole.
+// page 932 (an emoji, accents): they travel whole, and edits here keep them whole. Tasks are moved
+// on both devices and by the other client, which deletes some as well: the to-do lists end in
+// one order, the server's, and what was deleted there is gone from the lists on both.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -36,6 +40,19 @@ struct Device {
     int64_t written = kT0;
     QTemporaryDir folder;
 };
+
+// The open tasks in the order the list shows them.
+std::vector<QString> OpenOrder(const std::vector<Task>& table) {
+    std::vector<QString> out;
+    for (const Task& t : table)
+        if (t.state == TASK_OPEN) out.push_back(Shown(t));
+    return out;
+}
+
+// Left the lists because the server deleted it: the server need not hold it.
+bool GoneThere(const Task& t) {
+    return t.state == TASK_EXCLUDED && t.ledger.goneThere;
+}
 
 enum class Cut { None, ServerDies, ProgramDies };
 
@@ -79,7 +96,7 @@ class SyncProperty : public CalDavTest {};
 TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLost) {
     DavSettings settings = SettingsFor(server());
     settings.timeoutMs = 5000;
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         DavTestClient dav(SettingsFor(server()));
         const QUrl collection = NewCollection(dav, server(), "p" + QString::number(seed));
@@ -103,7 +120,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             if (who < 2) {
                 Device& d = devices[who];
                 const int n = static_cast<int>(d.table.size());
-                const int op = n == 0 ? 0 : pick(4);
+                const int op = n == 0 ? 0 : pick(5);
                 if (op == 0) {
                     Task t;
                     SetText(t, newText());
@@ -121,11 +138,43 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 } else if (op == 2) {
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(kT0 + step);
-                } else {
+                } else if (op == 3) {
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_DONE) t.state = TASK_OPEN;
+                } else {
+                    // Up or down, as the board moves: a to-do row trades places with the next.
+                    std::vector<size_t> open;
+                    for (size_t i = 0; i < d.table.size(); ++i)
+                        if (d.table[i].state == TASK_OPEN) open.push_back(i);
+                    if (open.size() > 1) {
+                        const size_t k = size_t(pick(int(open.size()) - 1));
+                        std::swap(d.table[open[k]], d.table[open[k + 1]]);
+                    }
                 }
                 d.written = CTime::GetCurrentTime().GetTime() + 1;
+            } else if (who == 2 && pick(2) == 0) {
+                // Another client moves a task (a new manual order value) or deletes one.
+                const DavTestClient::Items listed = dav.listEtags(collection);
+                if (listed.items.isEmpty()) continue;
+                const DavItem& chosen = listed.items[pick(int(listed.items.size()))];
+                const QList<DavItem> got = dav.multiget(collection, {chosen.href}).items;
+                if (got.isEmpty()) continue;
+                const QUrl url = CalDavClient::ItemUrl(collection, chosen.href);
+                QString error;
+                const auto read = ReadVTodo(got[0].data, CTime(kT0), &error);
+                ASSERT_TRUE(read) << error.toStdString();
+                if (pick(3) == 0) {
+                    ASSERT_TRUE(dav.remove(url).ok());
+                    written.erase(ShownText(read->task.text, read->task.wholeText));
+                    foreignItems.erase(QString::fromLatin1(read->uid));
+                } else {
+                    QString body = QString::fromUtf8(got[0].data);
+                    body.remove(QRegularExpression("X-APPLE-SORT-ORDER:[-0-9]+\r\n"));
+                    const QString order =
+                        "X-APPLE-SORT-ORDER:" + QString::number(pick(40000) - 20000) + "\r\n";
+                    body.insert(body.indexOf("END:VTODO"), order);
+                    ASSERT_TRUE(dav.put(url, body.toUtf8(), got[0].etag).error.ok());
+                }
             } else if (who == 2) {
                 // Another client adds a task of its own, with properties Quonda does not map.
                 const QByteArray uid =
@@ -158,23 +207,34 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
+        // A task one device made and the server lost before the other saw it is on the first
+        // alone, excluded: the lists agree on everything else.
         auto contents = [](const std::vector<Task>& table) {
             std::multiset<std::pair<QString, int>> out;
-            for (const Task& t : table) out.insert({Shown(t), t.state});
+            for (const Task& t : table)
+                if (!GoneThere(t)) out.insert({Shown(t), t.state});
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
+        EXPECT_EQ(OpenOrder(devices[0].table), OpenOrder(devices[1].table));
         const DavTestClient::Items listed = dav.listEtags(collection);
         QStringList hrefs;
         for (const DavItem& item : listed.items) hrefs.append(item.href);
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
-        EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
+        EXPECT_EQ(
+            static_cast<size_t>(items.size()),
+            static_cast<size_t>(std::count_if(devices[0].table.begin(), devices[0].table.end(),
+                                              [](const Task& t) { return !GoneThere(t); })));
         std::vector<Task> onServer;
+        std::vector<std::tuple<qint64, QString, QString>> serverOrder;  // value, href, open text
         for (const DavItem& item : items) {
             QString error;
             const auto read = ReadVTodo(item.data, CTime(kT0), &error);
             ASSERT_TRUE(read) << error.toStdString();
             onServer.push_back(read->task);
+            if (read->task.state == TASK_OPEN)
+                serverOrder.emplace_back(read->sortOrder, item.href,
+                                         ShownText(read->task.text, read->task.wholeText));
             if (read->hasDue) {
                 for (const Device& d : devices)
                     for (const Task& t : d.table) {
@@ -192,14 +252,21 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
         }
         EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
+        std::sort(serverOrder.begin(), serverOrder.end());
+        std::vector<QString> serverOpen;
+        for (const auto& [value, href, text] : serverOrder) serverOpen.push_back(text);
+        EXPECT_EQ(OpenOrder(devices[0].table), serverOpen);
         std::set<QString> onServerTexts;
         for (const Task& t : onServer) onServerTexts.insert(Shown(t));
         for (const Device& d : devices) {
-            std::set<QString> texts;
-            for (const Task& t : d.table) texts.insert(Shown(t));
+            std::set<QString> texts, kept;
+            for (const Task& t : d.table) {
+                kept.insert(Shown(t));
+                if (!GoneThere(t)) texts.insert(Shown(t));
+            }
             EXPECT_EQ(texts, onServerTexts);
             for (const QString& t : written)
-                EXPECT_TRUE(texts.count(t)) << t.toStdString() << " lost";
+                EXPECT_TRUE(kept.count(t)) << t.toStdString() << " lost";
         }
     }
 }

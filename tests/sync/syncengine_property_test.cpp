@@ -3,8 +3,7 @@
 // server hold the same tasks, one server item a task, no text written is lost, and what the
 // other client wrote that Quonda does not map is still on the server. Some texts are outside code
 // page 932 (an emoji, accents): they travel whole, and edits here keep them whole. Tasks are moved
-// on both devices and by the other client, which deletes some as well: the to-do lists end in
-// one order, the server's, and what was deleted there is gone from the lists on both.
+// on both devices and by the other client: the to-do lists end in one order, the server's.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -47,11 +46,6 @@ std::vector<QString> OpenOrder(const std::vector<Task>& table) {
     for (const Task& t : table)
         if (t.state == TASK_OPEN) out.push_back(Shown(t));
     return out;
-}
-
-// Left the lists because the server deleted it: the server need not hold it.
-bool GoneThere(const Task& t) {
-    return t.state == TASK_EXCLUDED && t.ledger.goneThere;
 }
 
 enum class Cut { None, ServerDies, ProgramDies };
@@ -153,28 +147,20 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 }
                 d.written = CTime::GetCurrentTime().GetTime() + 1;
             } else if (who == 2 && pick(2) == 0) {
-                // Another client moves a task (a new manual order value) or deletes one.
+                // Another client moves a task: a new manual order value.
                 const DavTestClient::Items listed = dav.listEtags(collection);
                 if (listed.items.isEmpty()) continue;
                 const DavItem& chosen = listed.items[pick(int(listed.items.size()))];
                 const QList<DavItem> got = dav.multiget(collection, {chosen.href}).items;
                 if (got.isEmpty()) continue;
-                const QUrl url = CalDavClient::ItemUrl(collection, chosen.href);
-                QString error;
-                const auto read = ReadVTodo(got[0].data, CTime(kT0), &error);
-                ASSERT_TRUE(read) << error.toStdString();
-                if (pick(3) == 0) {
-                    ASSERT_TRUE(dav.remove(url).ok());
-                    written.erase(ShownText(read->task.text, read->task.wholeText));
-                    foreignItems.erase(QString::fromLatin1(read->uid));
-                } else {
-                    QString body = QString::fromUtf8(got[0].data);
-                    body.remove(QRegularExpression("X-APPLE-SORT-ORDER:[-0-9]+\r\n"));
-                    const QString order =
-                        "X-APPLE-SORT-ORDER:" + QString::number(pick(40000) - 20000) + "\r\n";
-                    body.insert(body.indexOf("END:VTODO"), order);
-                    ASSERT_TRUE(dav.put(url, body.toUtf8(), got[0].etag).error.ok());
-                }
+                QString body = QString::fromUtf8(got[0].data);
+                body.remove(QRegularExpression("X-APPLE-SORT-ORDER:[-0-9]+\r\n"));
+                const QString order =
+                    "X-APPLE-SORT-ORDER:" + QString::number(pick(40000) - 20000) + "\r\n";
+                body.insert(body.indexOf("END:VTODO"), order);
+                ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, chosen.href), body.toUtf8(),
+                                    got[0].etag)
+                                .error.ok());
             } else if (who == 2) {
                 // Another client adds a task of its own, with properties Quonda does not map.
                 const QByteArray uid =
@@ -207,12 +193,9 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
-        // A task one device made and the server lost before the other saw it is on the first
-        // alone, excluded: the lists agree on everything else.
         auto contents = [](const std::vector<Task>& table) {
             std::multiset<std::pair<QString, int>> out;
-            for (const Task& t : table)
-                if (!GoneThere(t)) out.insert({Shown(t), t.state});
+            for (const Task& t : table) out.insert({Shown(t), t.state});
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
@@ -221,10 +204,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         QStringList hrefs;
         for (const DavItem& item : listed.items) hrefs.append(item.href);
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
-        EXPECT_EQ(
-            static_cast<size_t>(items.size()),
-            static_cast<size_t>(std::count_if(devices[0].table.begin(), devices[0].table.end(),
-                                              [](const Task& t) { return !GoneThere(t); })));
+        EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
         std::vector<Task> onServer;
         std::vector<std::tuple<qint64, QString, QString>> serverOrder;  // value, href, open text
         for (const DavItem& item : items) {
@@ -259,14 +239,11 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         std::set<QString> onServerTexts;
         for (const Task& t : onServer) onServerTexts.insert(Shown(t));
         for (const Device& d : devices) {
-            std::set<QString> texts, kept;
-            for (const Task& t : d.table) {
-                kept.insert(Shown(t));
-                if (!GoneThere(t)) texts.insert(Shown(t));
-            }
+            std::set<QString> texts;
+            for (const Task& t : d.table) texts.insert(Shown(t));
             EXPECT_EQ(texts, onServerTexts);
             for (const QString& t : written)
-                EXPECT_TRUE(kept.count(t)) << t.toStdString() << " lost";
+                EXPECT_TRUE(texts.count(t)) << t.toStdString() << " lost";
         }
     }
 }

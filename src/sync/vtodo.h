@@ -20,8 +20,9 @@ struct RemoteTask {
     // Neither: task.time was made up (CREATED, else the arrival). A DATE without our exact
     // seconds: its time of day was made up (midnight).
     bool timeOfDayMadeUp = false;
-    bool textHeld =
-        true;  // false: SUMMARY holds characters code page 932 cannot; task.text is lossy
+    // false: SUMMARY holds characters code page 932 cannot; task.text is its code-page form and
+    // task.wholeText the SUMMARY whole.
+    bool textHeld = true;
     bool hasSortOrder = false;  // the manual order property was present
     // Without the property, the order the common clients give such a task: its CREATED (else
     // the arrival) in seconds since 2001-01-01 UTC.

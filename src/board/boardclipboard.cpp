@@ -5,11 +5,12 @@
 #include <QMimeData>
 
 #include "framework/codepage.h"
+#include "store/wholetext.h"
 #include "tasks/taskclipboard.h"
 
-void PutTaskOnClipboard(const SlotImage& task) {
+void PutTaskOnClipboard(const Task& task) {
     auto* mime = new QMimeData;
-    mime->setText(QStringFromAnsi(task.text));
+    mime->setText(ShownText(task.text, task.wholeText));
     mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
     QApplication::clipboard()->setMimeData(mime);
 }
@@ -24,7 +25,7 @@ ClipboardPaste TasksOnClipboard(CTime now) {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (mime == nullptr) return {};
     if (mime->hasFormat(QString::fromLatin1(kTasksMimeType))) {
-        if (std::optional<std::vector<SlotImage>> tasks =
+        if (std::optional<std::vector<Task>> tasks =
                 TasksFromClipboard(mime->data(QString::fromLatin1(kTasksMimeType)))) {
             return {std::move(*tasks), QString()};
         }

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "framework/ctime.h"
-#include "tasks/tablestep.h"
+#include "store/task.h"
 
-void PutTaskOnClipboard(const SlotImage& task);
+void PutTaskOnClipboard(const Task& task);
 
 // Whether a paste has anything to bring: tasks of the program's own type, or text that is
 // more than blanks.
 bool ClipboardOffersTasks();
 
 struct ClipboardPaste {
-    std::vector<SlotImage> tasks;
+    std::vector<Task> tasks;
     // Why the clipboard's text is refused, for the user; then there are no tasks.
     QString refusal;
 };

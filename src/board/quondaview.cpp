@@ -330,7 +330,7 @@ bool CQuondaView::CanPaste() const {
 void CQuondaView::OnEditCopy() {
     const int s = SlotToCopy();
     if (s < 0) return;
-    PutTaskOnClipboard(SlotImageOf(*GetDocument(), s));
+    PutTaskOnClipboard(GetDocument()->GetTask(s));
 }
 
 void CQuondaView::OnEditPaste() {
@@ -339,7 +339,7 @@ void CQuondaView::OnEditPaste() {
         AfxMessageBox(pasted.refusal, MessageIcon::Stop);
         return;
     }
-    const std::vector<SlotImage>& tasks = pasted.tasks;
+    const std::vector<Task>& tasks = pasted.tasks;
     if (tasks.empty()) return;
     PasteResult result = PasteTasksStep(*GetDocument(), tasks);
     const int focus = result.step.FocusAfter();
@@ -428,12 +428,12 @@ void CQuondaView::OnSelchangeDoneList() {
 void CQuondaView::OnAdd() {
     CQuondaDoc* doc = GetDocument();
     if (!CanAddItem(*doc)) return;
-    const ItemValues proposal = NewItemValues(CTime::GetCurrentTime());
-    const std::optional<ItemValues> values = m_editItem(window(), proposal);
+    const Task proposal = ProposedTask(CTime::GetCurrentTime());
+    const std::optional<Task> values = m_editItem(window(), proposal);
     if (values) {
         const int slot = doc->m_count;
-        ItemValues confirmed = *values;
-        confirmed.due = GivesDueDate(proposal, confirmed);
+        Task confirmed = *values;
+        confirmed.ledger.due = GivesDueDate(proposal, confirmed);
         RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
         AutoSave();
         RefreshLists();
@@ -474,9 +474,9 @@ void CQuondaView::OnEditItem() {
     const int s = SelectedOpenSlot();
     if (s < 0) return;
     CQuondaDoc* doc = GetDocument();
-    ItemValues current;
+    Task current;
     TableStep step = BeginEditItemStep(*doc, s, CTime::GetCurrentTime(), current);
-    const std::optional<ItemValues> confirmed = m_editItem(window(), current);
+    const std::optional<Task> confirmed = m_editItem(window(), current);
     EndEditItemStep(*doc, step, confirmed);
     RecordStep(std::move(step), m_editButton->text());
     RefreshLists();

@@ -30,7 +30,7 @@ int RunAdd(const CliRequest& request) {
         Refuse(text.refusal);
         return kExitRefused;
     }
-    ItemValues values = NewItemValues(CTime::GetCurrentTime());
+    Task values = ProposedTask(CTime::GetCurrentTime());
     if (request.time) {
         const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(*request.time));
         if (!time) {
@@ -39,7 +39,7 @@ int RunAdd(const CliRequest& request) {
         }
         values.time = *time;
         // A time typed is a date the user gave.
-        values.due = true;
+        values.ledger.due = true;
     }
     values.text = *text.text;
     values.showTime = request.showTime ? 1 : 0;

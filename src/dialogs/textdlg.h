@@ -20,6 +20,8 @@ public:
     int m_showTime = 0;
     CTime m_time;
     CString m_text;
+    // m_text whole where the ledger keeps it so; the editor shows it and accepts its characters.
+    QString m_wholeText;
     int m_mark = 0;
 
 protected:
@@ -38,4 +40,4 @@ private:
 
 // The item editor shown once over parent, filled from initial: the values the user confirmed,
 // or nothing when the user cancelled.
-std::optional<ItemValues> EditInTextDlg(QWidget* parent, const ItemValues& initial);
+std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial);

@@ -15,6 +15,9 @@
 enum class TaskField : int { Text = 0, Time = 1, Mark = 2, State = 3 };
 constexpr int kTaskFieldCount = 4;
 
+// A collection's tag (LedgerEntry::heldIn) has this many bits.
+constexpr uint32_t kCollectionTagMask = 0xffffff;
+
 // A time nobody knows: a change made before the ledger saw the task, or by another program.
 constexpr int64_t kUnknownTime = std::numeric_limits<int64_t>::min();
 
@@ -35,8 +38,12 @@ struct LedgerEntry {
     int64_t created = kUnknownTime;
     int64_t changed[kTaskFieldCount] = {kUnknownTime, kUnknownTime, kUnknownTime, kUnknownTime};
     bool due = false;     // the item time is a date the user gave, not the editor's proposal
-    char unused[7] = {};  // named, so that the padding is always zero and entries compare whole
-    TaskPrint print;      // the task as the ledger last saw it
+    char unused[3] = {};  // named, so that the padding is always zero and entries compare whole
+    // The collection whose server held the task when it was last synced (its 24-bit tag), 0 for
+    // none: a task a server held and no longer holds was deleted there, even once the sync's own
+    // record of it is lost. Another collection's tag says nothing about this one.
+    uint32_t heldIn = 0;
+    TaskPrint print;  // the task as the ledger last saw it
 
     int64_t ChangedAt(TaskField f) const { return changed[static_cast<int>(f)]; }
     void SetChangedAt(TaskField f, int64_t t) { changed[static_cast<int>(f)] = t; }

@@ -9,6 +9,7 @@ void TakeField(Task& to, const Task& from, int f) {
     switch (static_cast<TaskField>(f)) {
         case TaskField::Text:
             to.text = from.text;
+            to.wholeText = from.wholeText;
             break;
         case TaskField::Time:
             to.time = from.time;
@@ -46,6 +47,10 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
         if (here != mineById.end()) {
             const Task& mineTask = *here->second;
             const auto b = known.find(there.ledger.id);
+            // Which server holds it is this writer's news when it learnt it since (a sync).
+            if (b == known.end() ? merged.ledger.heldIn == 0
+                                 : mineTask.ledger.heldIn != b->second->heldIn)
+                merged.ledger.heldIn = mineTask.ledger.heldIn;
             std::vector<int> both;
             int64_t mineLatest = kUnknownTime, theirsLatest = kUnknownTime;
             for (int f = 0; f < kTaskFieldCount; ++f) {

@@ -10,6 +10,7 @@
 #include "framework/logging.h"
 #include "store/ledgerfile.h"
 #include "store/ledgermerge.h"
+#include "store/wholetext.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void CQuondaDoc::MakeBlank() {
         m_time[i] = CTime(0);
         m_doneTime[i] = CTime(0);
         m_ledger[i] = LedgerEntry();
+        m_wholeText[i].clear();
     }
     m_count = 0;
     m_notedCount = 0;
@@ -47,7 +49,8 @@ bool CQuondaDoc::IsBlank() const {
     if (m_count != 0) return false;
     for (int i = 0; i < MAX_TASKS; ++i) {
         if (!m_text[i].empty() || m_state[i] != TASK_OPEN || m_mark[i] != 0 || m_showTime[i] != 0 ||
-            m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0 || !m_ledger[i].id.IsNull()) {
+            m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0 || !m_ledger[i].id.IsNull() ||
+            !m_wholeText[i].isEmpty()) {
             return false;
         }
     }
@@ -55,7 +58,10 @@ bool CQuondaDoc::IsBlank() const {
 }
 
 void CQuondaDoc::DeleteContents() {
-    for (int s = 0; s < m_count; ++s) m_ledger[s] = LedgerEntry();
+    for (int s = 0; s < m_count; ++s) {
+        m_ledger[s] = LedgerEntry();
+        m_wholeText[s].clear();
+    }
     m_count = 0;
     m_notedCount = 0;
 }
@@ -94,6 +100,7 @@ void CQuondaDoc::TakeContents(CDocument& loaded) {
         m_showTime[i] = from.m_showTime[i];
         m_time[i] = from.m_time[i];
         m_doneTime[i] = from.m_doneTime[i];
+        m_wholeText[i] = std::move(from.m_wholeText[i]);
     }
     m_count = from.m_count;
 }
@@ -107,6 +114,7 @@ Task CQuondaDoc::GetTask(int slot) const {
     t.state = m_state[slot];
     t.doneTime = m_doneTime[slot];
     t.ledger = m_ledger[slot];
+    t.wholeText = m_wholeText[slot];
     return t;
 }
 
@@ -118,6 +126,20 @@ void CQuondaDoc::SetTask(int slot, const Task& task) {
     m_state[slot] = task.state;
     m_doneTime[slot] = task.doneTime;
     m_ledger[slot] = task.ledger;
+    m_wholeText[slot] = task.wholeText;
+}
+
+QString CQuondaDoc::ShownText(int slot) const {
+    return ::ShownText(m_text[slot], m_wholeText[slot]);
+}
+
+std::map<TaskId, QString> CQuondaDoc::WholeTextsNow() const {
+    std::map<TaskId, QString> texts;
+    for (int s = 0; s < m_count; ++s) {
+        if (m_wholeText[s].isEmpty() || m_ledger[s].id.IsNull()) continue;
+        if (WholeTextHolds(m_text[s], m_wholeText[s])) texts[m_ledger[s].id] = m_wholeText[s];
+    }
+    return texts;
 }
 
 TaskPrint CQuondaDoc::PrintOfSlot(int slot) const {
@@ -209,6 +231,7 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     image.digest = DigestOf(m_ledger, m_count);
     image.entries.assign(m_ledger, m_ledger + m_count);
     image.version = TaskId::Random();
+    image.wholeTexts = WholeTextsNow();
     m_diskKnown = false;
     try {
         WriteLedgerSnapshot(ledgerPath, image);
@@ -219,6 +242,7 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     }
     m_ledgerPath = ledgerPath;
     m_disk = std::move(image.entries);
+    m_diskTexts = std::move(image.wholeTexts);
     m_diskVersion = image.version;
     m_diskKnown = true;
     m_journalBytes = 0;
@@ -255,8 +279,19 @@ bool CQuondaDoc::MergeWithOwnFile() {
     return true;
 }
 
+void CQuondaDoc::TakeWholeTexts(const std::map<TaskId, QString>& texts) {
+    if (texts.empty()) return;
+    for (int s = 0; s < m_count; ++s) {
+        const auto it = texts.find(m_ledger[s].id);
+        // Another program that rewrote the text wrote the text the task has now.
+        if (it != texts.end() && WholeTextHolds(m_text[s], it->second)) m_wholeText[s] = it->second;
+    }
+}
+
 void CQuondaDoc::OnFileRead(const QString& path) {
     const QString ledgerPath = LedgerPathOf(path);
+    // Whatever the table held whole before belongs to no task of this file until the ledger says.
+    for (QString& whole : m_wholeText) whole.clear();
     std::vector<TaskPrint> prints(static_cast<size_t>(m_count));
     for (int s = 0; s < m_count; ++s) {
         prints[size_t(s)] = PrintOfSlot(s);
@@ -276,6 +311,8 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     if (read && read->matches && read->image.entries.size() == size_t(m_count) &&
         DigestOf(read->image.entries.data(), m_count) == digest) {
         std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger);
+        TakeWholeTexts(read->image.wholeTexts);
+        m_diskTexts = std::move(read->image.wholeTexts);
         m_attach = LedgerAttach::Matched;
         m_ledgerPath = ledgerPath;
         m_disk = std::move(read->image.entries);
@@ -293,6 +330,8 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     Reattachment joined = Reattach(read ? read->image.entries : std::vector<LedgerEntry>(), prints,
                                    itemTimes, writtenAt, Now());
     std::copy(joined.entries.begin(), joined.entries.end(), m_ledger);
+    // A task found again keeps its text whole only where no one changed the text meanwhile.
+    if (read) TakeWholeTexts(read->image.wholeTexts);
     m_attach = joined.how;
     WriteSnapshot(ledgerPath);
 }
@@ -324,6 +363,8 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
     }
     m_notedCount = m_count;
     m_savingDigest = DigestOfRecords(m_records);
+    // After the walk: a task new since has its id now.
+    m_savingTexts = WholeTextsNow();
     if (m_savingWhole) return;
     LedgerIntent intent;
     intent.nonce = TaskId::Random();
@@ -332,6 +373,14 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
     intent.count = m_count;
     intent.changes.reserve(m_savingSlots.size());
     for (int s : m_savingSlots) intent.changes.emplace_back(s, m_ledger[s]);
+    // The texts kept whole that this save sets or no longer keeps.
+    for (const auto& [id, text] : m_savingTexts) {
+        const auto was = m_diskTexts.find(id);
+        if (was == m_diskTexts.end() || was->second != text)
+            intent.wholeTexts.emplace_back(id, text);
+    }
+    for (const auto& [id, text] : m_diskTexts)
+        if (!m_savingTexts.count(id)) intent.wholeTexts.emplace_back(id, QString());
     m_savingNonce = intent.nonce;
     try {
         m_journalBytes += AppendLedgerIntent(ledgerPath, intent);
@@ -354,5 +403,6 @@ void CQuondaDoc::OnFileReplaced(const QString& path, bool replaced) {
     }
     m_disk.resize(static_cast<size_t>(m_count));
     for (int s : m_savingSlots) m_disk[size_t(s)] = m_ledger[s];
+    m_diskTexts = std::move(m_savingTexts);
     m_diskVersion = m_savingNonce;
 }

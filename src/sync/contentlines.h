@@ -23,6 +23,8 @@ public:
     // a whole content line with its line end, and drops the others of that name; adds `line`
     // after the master's properties when there is none.
     void Set(const QByteArray& name, const QByteArray& line);
+    // Adds `line` after the master's properties, beside any of its name (EXDATE, say).
+    void Add(const QByteArray& line) { m_added += line; }
     // Drops the master's own properties named `name` whose unfolded value `drop` accepts
     // (every one without `drop`).
     void Remove(const QByteArray& name, const std::function<bool(const QByteArray&)>& drop = {});

@@ -12,6 +12,7 @@
 #include "store/quondadoc.h"
 #include "sync/contentlines.h"
 #include "sync/icalzones.h"
+#include "sync/series.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ struct When {
 
 // A DATE-TIME or DATE property as an instant: UTC and TZID times exactly (the TZID through the
 // object's VTIMEZONE, else libical's own zones), floating times and dates in local time.
-std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
-    if (!prop) return std::nullopt;
-    icaltimetype t = icalproperty_get_datetime_with_component(prop, todo);
+std::optional<When> WhenOf(icaltimetype t) {
     if (icaltime_is_null_time(t)) return std::nullopt;
     if (t.is_date) {
         t.hour = t.minute = t.second = 0;
@@ -95,6 +94,18 @@ std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
     const qint64 seconds =
         DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     return When{seconds, false};
+}
+
+std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo) {
+    if (!prop) return std::nullopt;
+    return WhenOf(icalproperty_get_datetime_with_component(prop, todo));
+}
+
+// A date of the task as it stands at the series' occurrence still to do.
+std::optional<When> WhenOf(icalproperty* prop, icalcomponent* todo,
+                           const std::optional<Occurrence>& occurrence) {
+    if (!prop || !occurrence) return WhenOf(prop, todo);
+    return WhenOf(MovedTo(todo, icalproperty_get_datetime_with_component(prop, todo), *occurrence));
 }
 
 // The first X- property of that name (libical keeps them all under one kind).
@@ -199,7 +210,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
 
     Reading reading;
     RemoteTask& remote = reading.remote;
-    SyncTask& task = remote.task;
+    Task& task = remote.task;
     if (const char* uid = icalcomponent_get_uid(todo)) remote.uid = uid;
 
     if (icalproperty* summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
@@ -221,6 +232,17 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     } else if (status == ICAL_STATUS_COMPLETED) {
         task.state = IsTrue(XProperty(todo, kExcluded)) ? TASK_EXCLUDED : TASK_DONE;
     }
+    // A series shows the occurrence still to do; with none left (its COUNT or UNTIL reached,
+    // each occurrence done or taken out) it is done.
+    std::optional<Occurrence> occurrence;
+    remote.repeats = Repeats(todo);
+    if (remote.repeats && !IsFinished(task.state)) {
+        const std::vector<Occurrence> open = OpenOccurrences(calendar.get(), todo, 1);
+        if (open.empty())
+            task.state = TASK_DONE;
+        else
+            occurrence = open.front();
+    }
     if (IsFinished(task.state)) {
         const std::optional<When> completed =
             WhenOf(icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY), todo);
@@ -239,7 +261,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     // DUE, with the exact seconds of our own property when both still name the same moment
     // (a DATE: the same local day); another client that moved the DUE wins.
     const std::optional<When> due =
-        WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo);
+        WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo, occurrence);
     icalproperty* exactProp = XProperty(todo, kExactTime);
     const std::optional<qint64> exact = IntegerOf(exactProp);
     if (due) {
@@ -261,11 +283,13 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         task.showTime = show && qstricmp(show, "TRUE") == 0 ? 1 : 0;
     } else {
         const std::optional<When> start =
-            WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo);
+            WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo, occurrence);
         const std::optional<When> created =
             WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
         task.time = start ? CTime(start->seconds) : created ? CTime(created->seconds) : arrived;
     }
+    // A date the server calls due is one the user gave, on whichever device.
+    task.ledger.due = remote.hasDue;
 
     if (icalproperty* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY)) {
         const int value = icalproperty_get_priority(priority);
@@ -324,7 +348,7 @@ bool IsKnownState(int state) {
 
 // DUE, or DTSTART for a task whose date is no due date: the moment when the task shows its time,
 // else its local day; nothing for a time with no calendar form.
-icalproperty* DateOf(const SyncTask& task, bool due) {
+icalproperty* DateOf(const Task& task, bool due) {
     if (!HasCalendarForm(task.time)) return nullptr;
     icaltimetype when = UtcTime(task.time);
     if (!task.showTime) {
@@ -337,11 +361,11 @@ icalproperty* DateOf(const SyncTask& task, bool due) {
     return due ? icalproperty_new_due(when) : icalproperty_new_dtstart(when);
 }
 
-icalproperty* DueOf(const SyncTask& task) {
+icalproperty* DueOf(const Task& task) {
     return DateOf(task, true);
 }
 
-icalproperty* ExactTimeOf(const SyncTask& task) {
+icalproperty* ExactTimeOf(const Task& task) {
     icalproperty* p = XProp(kExactTime, QByteArray::number(task.time.GetTime()));
     if (!HasCalendarForm(task.time) && task.showTime) {
         icalparameter* show = icalparameter_new_x("TRUE");
@@ -352,7 +376,7 @@ icalproperty* ExactTimeOf(const SyncTask& task) {
 }
 
 // COMPLETED, or our own property for a finish time with no calendar form.
-icalproperty* CompletionOf(const SyncTask& task) {
+icalproperty* CompletionOf(const Task& task) {
     if (HasCalendarForm(task.doneTime)) return icalproperty_new_completed(UtcTime(task.doneTime));
     return XProp(kExactCompleted, QByteArray::number(task.doneTime.GetTime()));
 }
@@ -396,7 +420,7 @@ QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
 }
 
 icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
-    const SyncTask& task = item.task;
+    const Task& task = item.task;
     icalcomponent* todo = icalcomponent_new_vtodo();
     icalcomponent_add_property(todo, icalproperty_new_uid(item.uid.constData()));
     if (HasCalendarForm(now)) {
@@ -456,6 +480,14 @@ bool IsFullPercent(const QByteArray& value) {
 
 }  // namespace
 
+QByteArray PropertyLine(icalproperty* prop, const QByteArray& lineEnd) {
+    return LineOf(prop, lineEnd);
+}
+
+QByteArray CalendarText(icalcomponent* calendar) {
+    return Serialised(calendar);
+}
+
 std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error) {
     UseIcalZoneData();
     std::optional<Reading> reading = Read(object, arrived, error);
@@ -463,13 +495,13 @@ std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QSt
     return std::move(reading->remote);
 }
 
-QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsigned fields,
+QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned fields,
                        qint64 sortOrder, CTime now) {
     const std::optional<Reading> reading = Read(serverCopy, now, nullptr);
     ContentLines lines(serverCopy);
     if (!reading || !lines.SelectMaster()) return serverCopy;
     const RemoteTask& remote = reading->remote;
-    const SyncTask& old = remote.task;
+    const Task& old = remote.task;
     const QByteArray end = lines.LineEnd();
 
     if ((fields & kSyncText) && !(remote.textHeld && old.text == task.text))
@@ -540,7 +572,7 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsig
     const QByteArray updated = lines.ToBytes();
     const std::optional<Reading> back = Read(updated, now, nullptr);
     if (!back || back->remote.uid != remote.uid) return QByteArray();
-    const SyncTask& got = back->remote.task;
+    const Task& got = back->remote.task;
     const bool same =
         (!(fields & kSyncText) || got.text == WrittenText(task.text)) &&
         (!(fields & kSyncState) || got.state == task.state || !IsKnownState(task.state)) &&
@@ -552,7 +584,7 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsig
     return same ? updated : QByteArray();
 }
 
-QByteArray NewVTodo(const QByteArray& uid, const SyncTask& task, qint64 sortOrder, CTime now) {
+QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now) {
     return CalendarOf({NewTask{uid, task, sortOrder}}, now, true);
 }
 

@@ -10,67 +10,72 @@ bool CanAddItem(const CQuondaDoc& doc) {
     return doc.m_count < MAX_TASKS;
 }
 
-bool GivesDueDate(const ItemValues& proposed, const ItemValues& confirmed) {
-    return confirmed.due || confirmed.time != proposed.time;
+namespace {
+
+// Every command ends so: the document has a change to save, and the ledger notes what it was.
+void Changed(CQuondaDoc& doc, std::initializer_list<int> touched) {
+    doc.SetModifiedFlag();
+    doc.NoteChanges(touched);
 }
 
-ItemValues NewItemValues(CTime now) {
-    ItemValues values;
+}  // namespace
+
+bool GivesDueDate(const Task& proposed, const Task& confirmed) {
+    return confirmed.ledger.due || confirmed.time != proposed.time;
+}
+
+Task ProposedTask(CTime now) {
+    Task values;
     values.time = now;
     return values;
 }
 
-void AddItem(CQuondaDoc& doc, const ItemValues& values) {
+void AddItem(CQuondaDoc& doc, const Task& values) {
     const int n = doc.m_count;
     doc.m_time[n] = values.time;
     doc.m_text[n] = values.text;
     doc.m_showTime[n] = values.showTime;
     doc.m_mark[n] = values.mark;
     doc.m_state[n] = TASK_OPEN;
+    doc.m_wholeText[n] = values.wholeText;
     doc.m_ledger[n] = LedgerEntry();
-    doc.m_ledger[n].due = values.due;
+    doc.m_ledger[n].due = values.ledger.due;
     doc.m_count = n + 1;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({n});
+    Changed(doc, {n});
 }
 
 void FinishItem(CQuondaDoc& doc, int slot, CTime now) {
     doc.m_state[slot] = TASK_DONE;
     doc.m_doneTime[slot] = now;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({slot});
+    Changed(doc, {slot});
 }
 
 void ExcludeItem(CQuondaDoc& doc, int slot, CTime now) {
     if (doc.m_state[slot] == TASK_OPEN) doc.m_doneTime[slot] = now;
     doc.m_state[slot] = TASK_EXCLUDED;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({slot});
+    Changed(doc, {slot});
 }
 
 void RestoreItem(CQuondaDoc& doc, int slot) {
     doc.m_state[slot] = TASK_OPEN;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({slot});
+    Changed(doc, {slot});
 }
 
-ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
+Task BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
     doc.m_state[slot] = TASK_OPEN;
     doc.m_doneTime[slot] = now;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({slot});
-    return {doc.m_text[slot], doc.m_time[slot], doc.m_showTime[slot], doc.m_mark[slot],
-            doc.IsDueDate(slot)};
+    Changed(doc, {slot});
+    return doc.GetTask(slot);
 }
 
-void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values) {
-    if (values.due || values.time != doc.m_time[slot]) doc.m_ledger[slot].due = true;
+void EndEditItem(CQuondaDoc& doc, int slot, const Task& values) {
+    if (values.ledger.due || values.time != doc.m_time[slot]) doc.m_ledger[slot].due = true;
     doc.m_text[slot] = values.text;
+    doc.m_wholeText[slot] = values.wholeText;
     doc.m_time[slot] = values.time;
     doc.m_showTime[slot] = values.showTime;
     doc.m_mark[slot] = values.mark;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({slot});
+    Changed(doc, {slot});
 }
 
 void SwapTasks(CQuondaDoc& doc, int a, int b) {
@@ -81,8 +86,8 @@ void SwapTasks(CQuondaDoc& doc, int a, int b) {
     std::swap(doc.m_showTime[a], doc.m_showTime[b]);
     // The identity moves with the task, and its change times with it: a move changes no field.
     std::swap(doc.m_ledger[a], doc.m_ledger[b]);
-    doc.SetModifiedFlag();
-    doc.NoteChanges({a, b});
+    std::swap(doc.m_wholeText[a], doc.m_wholeText[b]);
+    Changed(doc, {a, b});
 }
 
 namespace {
@@ -100,7 +105,7 @@ TableStep Recorded(CQuondaDoc& doc, std::vector<int> touched, int focusBefore, i
 
 }  // namespace
 
-TableStep AddItemStep(CQuondaDoc& doc, const ItemValues& values) {
+TableStep AddItemStep(CQuondaDoc& doc, const Task& values) {
     const int slot = doc.m_count;
     return Recorded(doc, {slot}, -1, slot, [&] { AddItem(doc, values); });
 }
@@ -121,14 +126,14 @@ TableStep MoveTaskStep(CQuondaDoc& doc, int from, int to) {
     return Recorded(doc, {from, to}, from, to, [&] { SwapTasks(doc, from, to); });
 }
 
-TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, ItemValues& current) {
+TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, Task& current) {
     TableStep step(doc, {slot});
     step.SetFocus(slot, slot);
     current = BeginEditItem(doc, slot, now);
     return step;
 }
 
-void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemValues>& values) {
+void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<Task>& values) {
     const int slot = step.Slots().front();
     if (values) EndEditItem(doc, slot, *values);
     step.TakeAfter(doc);
@@ -136,15 +141,14 @@ void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemV
 
 void BringBackItem(CQuondaDoc& doc, int slot) {
     doc.m_state[slot] = TASK_DONE;
-    doc.SetModifiedFlag();
-    doc.NoteChanges({slot});
+    Changed(doc, {slot});
 }
 
 TableStep BringBackItemStep(CQuondaDoc& doc, int slot) {
     return Recorded(doc, {slot}, slot, slot, [&] { BringBackItem(doc, slot); });
 }
 
-PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks) {
+PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<Task>& tasks) {
     const int first = doc.m_count;
     const int added = std::min(static_cast<int>(tasks.size()), MAX_TASKS - first);
     std::vector<int> touched(static_cast<size_t>(added));
@@ -152,8 +156,9 @@ PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks)
     TableStep step = Recorded(doc, touched, -1, added > 0 ? first : -1, [&] {
         // Each pasted task is a new task: a new identity, made now.
         for (int i = 0; i < added; ++i) {
-            PutSlotImage(doc, first + i, tasks[static_cast<size_t>(i)]);
-            doc.m_ledger[first + i] = LedgerEntry();
+            Task task = tasks[static_cast<size_t>(i)];
+            task.ledger = LedgerEntry();
+            doc.SetTask(first + i, task);
         }
         doc.m_count = first + added;
         // Into a full table nothing changes, and closing must not ask about saving it.

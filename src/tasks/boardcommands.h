@@ -8,33 +8,29 @@
 
 #include "framework/cstring.h"
 #include "framework/ctime.h"
+#include "store/task.h"
 #include "tasks/tablestep.h"
 
 class CDocument;
 class CQuondaDoc;
 
-// The four values the item editor shows and gives back, and whether the time is a due date.
-struct ItemValues {
-    CString text;
-    CTime time;
-    int showTime = 0;
-    int mark = 0;
-    bool due = false;
-};
+// The item editor shows and gives back a task's text, item time, show-time flag and mark, and
+// whether the time is a due date (the ledger's due flag); the other fields of those Tasks play
+// no part.
 
 // A date the user gave is a due date: the editor's time changed from what it proposed (for a
 // new task, the moment of the command). A proposal left as it was only dates the task.
-bool GivesDueDate(const ItemValues& proposed, const ItemValues& confirmed);
+bool GivesDueDate(const Task& proposed, const Task& confirmed);
 
 // Every change below marks the document modified; a save clears the mark.
 
 // Room for one more task.
 bool CanAddItem(const CQuondaDoc& doc);
 // What the editor of a new task shows: the moment of the command, nothing else.
-ItemValues NewItemValues(CTime now);
+Task ProposedTask(CTime now);
 // Writes the task into slot m_count as an open task and counts it, a new task of the ledger with
 // the values' due flag; the slot's finish time stays.
-void AddItem(CQuondaDoc& doc, const ItemValues& values);
+void AddItem(CQuondaDoc& doc, const Task& values);
 void FinishItem(CQuondaDoc& doc, int slot, CTime now);
 // Takes a finished task, or an open one, out of the lists. An open task counts as finished now,
 // so that brought back it stands in the did list under the day it was taken out.
@@ -42,17 +38,17 @@ void ExcludeItem(CQuondaDoc& doc, int slot, CTime now);
 void RestoreItem(CQuondaDoc& doc, int slot);
 // The part of an edit that stands whatever the editor's outcome: the task is open again and
 // finished now. Returns the values the editor starts from.
-ItemValues BeginEditItem(CQuondaDoc& doc, int slot, CTime now);
+Task BeginEditItem(CQuondaDoc& doc, int slot, CTime now);
 // Writes the values the editor confirmed back into the slot. A date becomes due when the values
 // say so or the time changed; an edit never makes a due date a mere date again.
-void EndEditItem(CQuondaDoc& doc, int slot, const ItemValues& values);
+void EndEditItem(CQuondaDoc& doc, int slot, const Task& values);
 // Exchanges the text, item time, state, mark and show-time flag of two slots; each keeps its
 // own finish time.
 void SwapTasks(CQuondaDoc& doc, int a, int b);
 
 // The commands again, each returning the step that puts it back (for the board's undo history);
 // the step's focus is the task the command acted on, where it stands before and after.
-TableStep AddItemStep(CQuondaDoc& doc, const ItemValues& values);
+TableStep AddItemStep(CQuondaDoc& doc, const Task& values);
 TableStep FinishItemStep(CQuondaDoc& doc, int slot, CTime now);
 TableStep ExcludeItemStep(CQuondaDoc& doc, int slot, CTime now);
 TableStep RestoreItemStep(CQuondaDoc& doc, int slot);
@@ -60,8 +56,8 @@ TableStep RestoreItemStep(CQuondaDoc& doc, int slot);
 TableStep MoveTaskStep(CQuondaDoc& doc, int from, int to);
 // An edit in its two parts: begin before the editor opens, end after it closed (values only when
 // the user confirmed).
-TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, ItemValues& current);
-void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<ItemValues>& values);
+TableStep BeginEditItemStep(CQuondaDoc& doc, int slot, CTime now, Task& current);
+void EndEditItemStep(CQuondaDoc& doc, TableStep& step, const std::optional<Task>& values);
 // An excluded task back among the finished ones, its finish time kept.
 void BringBackItem(CQuondaDoc& doc, int slot);
 TableStep BringBackItemStep(CQuondaDoc& doc, int slot);
@@ -71,7 +67,8 @@ struct PasteResult {
     TableStep step;
     int added;
 };
-PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<SlotImage>& tasks);
+// Their ledger parts play no part: each is a new task.
+PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<Task>& tasks);
 
 // Where the keyboard stays in a list after a command on the task of slot: the row of the first
 // task after it that the rebuilt list shows, else of its last row; -1 when it is empty. The rows

@@ -1,6 +1,6 @@
 // One change of the task table kept so that it can be put back and made again: the slots it
-// touched (their ledger entries with them: ids and change times) and the count, as they were
-// before and after, never the whole table. Window-free: the
+// touched (whole tasks, their ledger entries with them: ids and change times) and the count, as
+// they were before and after, never the whole table. Window-free: the
 // board's undo history holds these, and tests replay them without a window.
 #pragma once
 
@@ -9,24 +9,9 @@
 
 #include "framework/cstring.h"
 #include "framework/ctime.h"
-#include "store/ledgerentry.h"
+#include "store/task.h"
 
 class CQuondaDoc;
-
-// Every field of one slot.
-struct SlotImage {
-    CString text;
-    int state = 0;
-    int mark = 0;
-    int showTime = 0;
-    CTime time;
-    CTime doneTime;
-
-    bool operator==(const SlotImage& other) const;
-};
-
-SlotImage SlotImageOf(const CQuondaDoc& doc, int slot);
-void PutSlotImage(CQuondaDoc& doc, int slot, const SlotImage& image);
 
 class TableStep {
 public:
@@ -54,14 +39,11 @@ public:
 
 private:
     static void Write(CQuondaDoc& doc, const std::vector<int>& touched,
-                      const std::vector<SlotImage>& images, const std::vector<LedgerEntry>& entries,
-                      int count);
+                      const std::vector<Task>& tasks, int count);
 
     std::vector<int> m_slots;
-    std::vector<SlotImage> m_before;
-    std::vector<SlotImage> m_after;
-    std::vector<LedgerEntry> m_ledgerBefore;
-    std::vector<LedgerEntry> m_ledgerAfter;
+    std::vector<Task> m_before;
+    std::vector<Task> m_after;
     int m_countBefore;
     int m_countAfter;
     int m_focusBefore = -1;

@@ -1,32 +1,39 @@
 #include "tasks/taskclipboard.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "framework/archive.h"
 #include "store/quondadoc.h"
 #include "tasks/itemtext.h"
 
-QByteArray TasksToClipboard(const std::vector<SlotImage>& tasks) {
+QByteArray TasksToClipboard(const std::vector<Task>& tasks) {
     QByteArray bytes;
     CArchive ar(&bytes);
     ar << static_cast<int32_t>(tasks.size());
-    for (const SlotImage& t : tasks) {
+    for (const Task& t : tasks) {
         ar << t.text << t.time << static_cast<int32_t>(t.showTime) << static_cast<int32_t>(t.mark)
            << static_cast<int32_t>(t.state) << t.doneTime;
     }
+    // The texts kept whole follow, one for each task, only when there is one: a copy of tasks
+    // the code page holds stays what an earlier version reads.
+    const bool anyWhole = std::any_of(tasks.begin(), tasks.end(),
+                                      [](const Task& t) { return !t.wholeText.isEmpty(); });
+    if (anyWhole)
+        for (const Task& t : tasks) ar << t.wholeText.toUtf8().toStdString();
     ar.Flush();
     return bytes;
 }
 
-std::optional<std::vector<SlotImage>> TasksFromClipboard(const QByteArray& bytes) {
+std::optional<std::vector<Task>> TasksFromClipboard(const QByteArray& bytes) {
     CArchive ar{QByteArrayView(bytes)};
-    std::vector<SlotImage> tasks;
+    std::vector<Task> tasks;
     try {
         int32_t count = 0;
         ar >> count;
         if (count < 0 || count > MAX_TASKS) return std::nullopt;
         tasks.resize(static_cast<size_t>(count));
-        for (SlotImage& t : tasks) {
+        for (Task& t : tasks) {
             int32_t showTime = 0;
             int32_t mark = 0;
             int32_t state = 0;
@@ -34,6 +41,13 @@ std::optional<std::vector<SlotImage>> TasksFromClipboard(const QByteArray& bytes
             t.showTime = showTime;
             t.mark = mark;
             t.state = state;
+        }
+        if (!ar.IsAtEnd()) {
+            for (Task& t : tasks) {
+                CString whole;
+                ar >> whole;
+                t.wholeText = QString::fromStdString(whole);
+            }
         }
     } catch (const CArchiveException&) {
         return std::nullopt;
@@ -53,7 +67,7 @@ TextPaste TasksFromText(const QString& text, CTime now) {
             paste.refusal = reading.refusal;
             return paste;
         }
-        SlotImage task;
+        Task task;
         task.text = *reading.text;
         task.state = TASK_OPEN;
         task.time = now;

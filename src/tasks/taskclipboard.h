@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "framework/ctime.h"
-#include "tasks/tablestep.h"
+#include "store/task.h"
 
 // The program's own clipboard type.
 inline constexpr char kTasksMimeType[] = "application/x-quonda-tasks";
 
-// The tasks as the count and the records of a task file.
-QByteArray TasksToClipboard(const std::vector<SlotImage>& tasks);
+// The tasks as the count and the records of a task file, then their texts kept whole if any.
+QByteArray TasksToClipboard(const std::vector<Task>& tasks);
 // The tasks back; nothing when the bytes are not whole records of the type (another program
 // may have put anything under its name).
-std::optional<std::vector<SlotImage>> TasksFromClipboard(const QByteArray& bytes);
+std::optional<std::vector<Task>> TasksFromClipboard(const QByteArray& bytes);
 
 struct TextPaste {
-    std::vector<SlotImage> tasks;
+    std::vector<Task> tasks;
     // Why the text is refused, for the user; empty when it is taken.
     QString refusal;
 };

@@ -115,9 +115,12 @@ TEST_F(BoardClipboardTest, APastePastTheLastSlotAddsWhatFitsSaysHowManyAndIntoAF
 }
 
 TEST(TaskClipboard, DamagedBytesOfTheOwnTypeReadAsNothing) {
-    const std::vector<SlotImage> tasks = {{"x", TASK_DONE, 1, 1, CTime(5), CTime(6)}};
+    const std::vector<Task> tasks = {{"x", CTime(5), 1, 1, TASK_DONE, CTime(6)}};
     const QByteArray bytes = TasksToClipboard(tasks);
-    EXPECT_EQ(TasksFromClipboard(bytes), tasks);
+    const std::optional<std::vector<Task>> back = TasksFromClipboard(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_TRUE(back->front().SameFields(tasks.front()));
     for (const QByteArray& damaged :
          {QByteArray(), bytes.chopped(1), bytes + "x", QByteArray::fromHex("ffffffff"),
           QByteArray::fromHex("11270000")}) {

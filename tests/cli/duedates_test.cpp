@@ -47,48 +47,58 @@ TEST_P(DueDates, OnlyADateTheUserGaveIsDueEverywhere) {
     // Within a day from now every one of these dates is reached.
     const bool listed = !DueSlots(*doc, CTime(kNow), CTime(kNow + 86400)).empty();
     EXPECT_EQ(listed, c.due) << "quonda-cli due";
-    const std::vector<ExportTask> tasks = ExportTasks(*doc);
+    const std::vector<Task> tasks = ExportTasks(*doc);
     const std::string ics = ExportIcs(tasks, CTime(kNow));
     EXPECT_EQ(ics.find("\r\nDUE") != std::string::npos, c.due) << ics;
     EXPECT_EQ(ics.find("\r\nDTSTART") != std::string::npos, !c.due) << ics;
     EXPECT_EQ(ExportTodoTxt(tasks).find(" due:") != std::string::npos, c.due) << "todo.txt";
 }
 
-ItemValues Proposal() {
-    return NewItemValues(CTime(kNow));
+Task Proposal() {
+    return ProposedTask(CTime(kNow));
+}
+
+// What the item editor gives back.
+Task Item(const char* text, int64_t time, int showTime, bool due) {
+    Task t;
+    t.text = text;
+    t.time = CTime(time);
+    t.showTime = showTime;
+    t.ledger.due = due;
+    return t;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DueDates,
     ::testing::Values(DueCase{"EditorProposalKept",
                               [](CQuondaDoc& d, const QString&) {
-                                  ItemValues v = Proposal();
+                                  Task v = Proposal();
                                   v.text = "kept";
-                                  v.due = GivesDueDate(Proposal(), v);
+                                  v.ledger.due = GivesDueDate(Proposal(), v);
                                   AddItem(d, v);
                               },
                               false},
                       DueCase{"EditorDateChanged",
                               [](CQuondaDoc& d, const QString&) {
-                                  ItemValues v = Proposal();
+                                  Task v = Proposal();
                                   v.text = "changed";
                                   v.time = CTime(kAhead);
-                                  v.due = GivesDueDate(Proposal(), v);
+                                  v.ledger.due = GivesDueDate(Proposal(), v);
                                   AddItem(d, v);
                               },
                               true},
                       DueCase{"EditedLaterToAnotherDate",
                               [](CQuondaDoc& d, const QString&) {
-                                  AddItem(d, {"later", CTime(kNow), 0, 0, false});
-                                  ItemValues v = BeginEditItem(d, 0, CTime(kNow));
+                                  AddItem(d, Item("later", kNow, 0, false));
+                                  Task v = BeginEditItem(d, 0, CTime(kNow));
                                   v.time = CTime(kAhead);
                                   EndEditItem(d, 0, v);
                               },
                               true},
                       DueCase{"EditKeepingTheDate",
                               [](CQuondaDoc& d, const QString&) {
-                                  AddItem(d, {"kept", CTime(kNow), 0, 0, false});
-                                  ItemValues v = BeginEditItem(d, 0, CTime(kNow));
+                                  AddItem(d, Item("kept", kNow, 0, false));
+                                  Task v = BeginEditItem(d, 0, CTime(kNow));
                                   v.text = "renamed";
                                   EndEditItem(d, 0, v);
                               },
@@ -96,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // What quonda-cli add --time does; without it the task is dated now, not due.
                       DueCase{"AddWithTime",
                               [](CQuondaDoc& d, const QString&) {
-                                  AddItem(d, {"typed", CTime(kPast), 1, 0, true});
+                                  AddItem(d, Item("typed", kPast, 1, true));
                               },
                               true},
                       DueCase{"FirstMetWithADatePast",

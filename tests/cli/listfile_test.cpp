@@ -36,7 +36,7 @@ QByteArray OneTaskFile(const char* text) {
 
 // The command's own change: one task added.
 ChangeResult AddMine(CQuondaDoc& doc) {
-    ItemValues values = NewItemValues(CTime(1735606800));
+    Task values = ProposedTask(CTime(1735606800));
     values.text = "mine";
     AddItem(doc, values);
     return ChangeResult::Changed;

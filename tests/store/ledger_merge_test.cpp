@@ -85,6 +85,22 @@ TEST_F(TwoWriters, TheSameFieldChangedOnBothKeepsTheLaterAndTheOtherAsExcluded) 
     EXPECT_EQ(InFile(), (std::vector<std::string>{"a/0", "other's/0", "window's/2"}));
 }
 
+TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingATaskIsKept) {
+    // A sync in the other writer learnt of b, this writer's sync of a; the other also edited a.
+    m_hooks.SetNow(kMade + 100);
+    m_cli->m_text[0] = "a edited";
+    m_cli->m_ledger[1].heldIn = 7;
+    ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
+    m_hooks.SetNow(kMade + 200);
+    m_window->m_ledger[0].heldIn = 7;
+    m_window->SetModifiedFlag();
+    ASSERT_EQ(m_window->SaveToOwnFile(), SaveResult::Saved);
+    auto doc = Open();
+    EXPECT_EQ(doc->m_text[0], "a edited");
+    EXPECT_EQ(doc->m_ledger[0].heldIn, 7u);
+    EXPECT_EQ(doc->m_ledger[1].heldIn, 7u);
+}
+
 TEST_F(TwoWriters, AFileThatCannotBeReadIsNoMergeAndTheQuestionStays) {
     WriteFileBytes(m_path, QByteArray("\x05\x00\x00\x00\x01", 5));
     m_window->m_text[0] = "kept here";

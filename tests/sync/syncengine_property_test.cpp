@@ -20,7 +20,7 @@ namespace {
 constexpr int64_t kT0 = 1735603200;
 
 struct Device {
-    std::vector<SyncTask> table;
+    std::vector<Task> table;
     int64_t written = kT0;
     QTemporaryDir folder;
 };
@@ -35,7 +35,7 @@ SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& s
     SyncedList list;
     list.read = [&] { return device.table; };
     list.written = [&] { return CTime(device.written); };
-    list.apply = [&](const std::vector<SyncTask>& next) {
+    list.apply = [&](const std::vector<Task>& next) {
         device.table = next;
         device.written = CTime::GetCurrentTime().GetTime();
         return true;
@@ -89,21 +89,21 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const int n = static_cast<int>(d.table.size());
                 const int op = n == 0 ? 0 : pick(4);
                 if (op == 0) {
-                    SyncTask t;
+                    Task t;
                     t.text = newText();
                     t.time = CTime(kT0 + step);
                     d.table.push_back(t);
                 } else if (op == 1) {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) {
                         written.erase(t.text);
                         t.text = newText();
                     }
                 } else if (op == 2) {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(kT0 + step);
                 } else {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_DONE) t.state = TASK_OPEN;
                 }
                 d.written = CTime::GetCurrentTime().GetTime() + 1;
@@ -140,9 +140,9 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
-        auto contents = [](const std::vector<SyncTask>& table) {
+        auto contents = [](const std::vector<Task>& table) {
             std::multiset<std::pair<CString, int>> out;
-            for (const SyncTask& t : table) out.insert({t.text, t.state});
+            for (const Task& t : table) out.insert({t.text, t.state});
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
@@ -151,7 +151,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         for (const DavItem& item : listed.items) hrefs.append(item.href);
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
         EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
-        std::vector<SyncTask> onServer;
+        std::vector<Task> onServer;
         for (const DavItem& item : items) {
             QString error;
             const auto read = ReadVTodo(item.data, CTime(kT0), &error);
@@ -159,7 +159,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             onServer.push_back(read->task);
             if (read->hasDue) {
                 for (const Device& d : devices)
-                    for (const SyncTask& t : d.table) {
+                    for (const Task& t : d.table) {
                         if (t.text == read->task.text) {
                             EXPECT_EQ(t.time, read->task.time) << t.text;
                         }
@@ -175,10 +175,10 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         }
         EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
         std::set<CString> onServerTexts;
-        for (const SyncTask& t : onServer) onServerTexts.insert(t.text);
+        for (const Task& t : onServer) onServerTexts.insert(t.text);
         for (const Device& d : devices) {
             std::set<CString> texts;
-            for (const SyncTask& t : d.table) texts.insert(t.text);
+            for (const Task& t : d.table) texts.insert(t.text);
             EXPECT_EQ(texts, onServerTexts);
             for (const CString& t : written) EXPECT_TRUE(texts.count(t)) << t << " lost";
         }

@@ -13,13 +13,14 @@
 #include "store/quondadoc.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
+#include "sync/vtodo.h"
 
 namespace {
 
 constexpr int64_t kT0 = 1735603200;  // 2024-12-31 09:00 JST
 
-SyncTask Open(const char* text, int64_t time = kT0) {
-    SyncTask t;
+Task Open(const char* text, int64_t time = kT0) {
+    Task t;
     t.text = text;
     t.time = CTime(time);
     return t;
@@ -27,7 +28,7 @@ SyncTask Open(const char* text, int64_t time = kT0) {
 
 // One device: a table, when it was last saved, and its sync state in a folder of its own.
 struct Device {
-    std::vector<SyncTask> table;
+    std::vector<Task> table;
     int64_t written = kT0;
     int saves = 0;
     QTemporaryDir folder;
@@ -40,7 +41,7 @@ struct Device {
         SyncedList list;
         list.read = [this] { return table; };
         list.written = [this] { return CTime(written); };
-        list.apply = [this](const std::vector<SyncTask>& next) {
+        list.apply = [this](const std::vector<Task>& next) {
             // Once: taken out first, so that it may run to its end.
             if (auto hook = std::exchange(beforeSave, nullptr)) hook();
             if (saveFails) return false;
@@ -60,9 +61,9 @@ struct Device {
     }
 };
 
-std::vector<std::string> Texts(const std::vector<SyncTask>& table) {
+std::vector<std::string> Texts(const std::vector<Task>& table) {
     std::vector<std::string> out;
-    for (const SyncTask& t : table) out.push_back(t.text);
+    for (const Task& t : table) out.push_back(t.text);
     return out;
 }
 
@@ -319,7 +320,7 @@ TEST_P(SyncEngineTest, ALinkToAnotherCollectionStartsAfreshThere) {
     const SyncReport report = device.Sync(other, settings);
     ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(report.sent, 2);
-    for (const SyncTask& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
+    for (const Task& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
     const DavTestClient::Items there = dav.fetchAll(other);
     EXPECT_EQ(there.items.size(), 2);
 }
@@ -374,6 +375,113 @@ TEST_P(SyncEngineTest, ARefusedCreateIsTriedAgainNotTakenAsDeletedThere) {
         EXPECT_EQ(device.table[1].state, TASK_OPEN);
         EXPECT_EQ(own.fetchAll(tasks).items.size(), 1);
     }
+}
+
+// A weekly series of another client's, Mondays and Wednesdays at nine in Berlin, ten times, and
+// one occurrence it changed on its own (RECURRENCE-ID).
+QByteArray Series(const QByteArray& masterExtra = {}, const QByteArray& after = {}) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
+           "UID:series-1\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:water\r\n"
+           "DUE;TZID=Europe/Berlin:20270104T090000\r\n"
+           "RRULE:FREQ=WEEKLY;COUNT=10;BYDAY=MO,WE\r\nCATEGORIES:garden\r\n" +
+           masterExtra +
+           "END:VTODO\r\nBEGIN:VTODO\r\nUID:series-1\r\nDTSTAMP:20261201T000000Z\r\n"
+           "RECURRENCE-ID;TZID=Europe/Berlin:20270111T090000\r\nSUMMARY:water the pots only\r\n"
+           "DUE;TZID=Europe/Berlin:20270111T120000\r\nEND:VTODO\r\n" +
+           after + "END:VCALENDAR\r\n";
+}
+
+constexpr int64_t kJan4 = 1799049600;  // 2027-01-04 09:00 in Berlin
+constexpr int64_t kJan6 = kJan4 + 2 * 86400;
+
+TEST_P(SyncEngineTest, AFinishHereMovesTheSeriesOnAndKeepsTheOccurrenceDoneThere) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    ASSERT_TRUE(dav.put(item, Series()).error.ok());
+    Device device;
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_EQ(device.table.size(), 1u);
+    EXPECT_EQ(device.table[0].time, CTime(kJan4));
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+
+    device.table[0].state = TASK_DONE;
+    device.table[0].doneTime = CTime::GetCurrentTime();
+    device.written = CTime::GetCurrentTime().GetTime();
+    SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 2);
+    // The occurrence done stays in the did list; the series is back with its next date.
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    EXPECT_EQ(device.table[0].time, CTime(kJan6));
+    EXPECT_EQ(device.table[0].text, "water");
+    EXPECT_EQ(device.table[1].state, TASK_DONE);
+    EXPECT_EQ(device.table[1].time, CTime(kJan4));
+
+    const QList<DavItem> items = ServerItems();
+    ASSERT_EQ(items.size(), 2);
+    int series = 0, done = 0;
+    for (const DavItem& it : items) {
+        const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
+        ASSERT_TRUE(read) << it.data.toStdString();
+        EXPECT_TRUE(it.data.contains("CATEGORIES:garden")) << it.data.toStdString();
+        if (read->repeats) {
+            ++series;
+            EXPECT_EQ(read->uid, "series-1");
+            EXPECT_EQ(read->task.state, TASK_OPEN);
+            EXPECT_EQ(read->task.time, CTime(kJan6));
+            EXPECT_TRUE(it.data.contains("COUNT=9")) << it.data.toStdString();
+            // The occurrence changed there is still there as it was.
+            EXPECT_TRUE(it.data.contains("RECURRENCE-ID;TZID=Europe/Berlin:20270111T090000"));
+            EXPECT_TRUE(it.data.contains("SUMMARY:water the pots only"));
+            EXPECT_FALSE(it.data.contains("STATUS:COMPLETED")) << it.data.toStdString();
+        } else {
+            ++done;
+            EXPECT_NE(read->uid, "series-1");
+            EXPECT_EQ(read->task.state, TASK_DONE);
+            EXPECT_EQ(read->task.time, CTime(kJan4));
+            EXPECT_FALSE(it.data.contains("RRULE:FREQ=WEEKLY")) << it.data.toStdString();
+        }
+    }
+    EXPECT_EQ(series, 1);
+    EXPECT_EQ(done, 1);
+
+    report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent + report.received, 0);
+    Device second;
+    ASSERT_TRUE(second.Sync(collection, settings).ok());
+    ASSERT_EQ(second.table.size(), 2u);
+}
+
+TEST_P(SyncEngineTest, AnotherClientsFinishOfAnOccurrenceShowsTheNextDateHere) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    ASSERT_TRUE(dav.put(item, Series()).error.ok());
+    Device device;
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_EQ(device.table.size(), 1u);
+    ASSERT_EQ(device.table[0].time, CTime(kJan4));
+
+    // It finishes the first occurrence by an override of its own.
+    const QByteArray finishedThere =
+        "BEGIN:VTODO\r\nUID:series-1\r\nDTSTAMP:20270104T100000Z\r\n"
+        "RECURRENCE-ID;TZID=Europe/Berlin:20270104T090000\r\nSUMMARY:water\r\n"
+        "STATUS:COMPLETED\r\nCOMPLETED:20270104T100000Z\r\nEND:VTODO\r\n";
+    ASSERT_TRUE(dav.put(item, Series({}, finishedThere), ServerItems()[0].etag).error.ok());
+    SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    ASSERT_EQ(device.table.size(), 1u);
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    EXPECT_EQ(device.table[0].time, CTime(kJan6));
+
+    // Then it ends the whole series.
+    ASSERT_TRUE(dav.put(item, Series("STATUS:COMPLETED\r\nCOMPLETED:20270105T100000Z\r\n"),
+                        ServerItems()[0].etag)
+                    .error.ok());
+    report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 1u);
+    EXPECT_EQ(device.table[0].state, TASK_DONE);
 }
 
 ON_EVERY_SERVER(SyncEngineTest);

@@ -28,7 +28,7 @@ TEST_F(BoardCommands, AddWritesTheNextSlotAsAnOpenTaskAndLeavesItsFinishTime) {
     // Slot 3 still holds a finished task of a longer table loaded earlier.
     SetTask(*doc, 3, {"old", TASK_DONE, 1, 1, 700, 800});
     ASSERT_TRUE(CanAddItem(*doc));
-    const ItemValues fresh = NewItemValues(CTime(kNow));
+    const Task fresh = ProposedTask(CTime(kNow));
     EXPECT_EQ(fresh.time.GetTime(), kNow);
     EXPECT_EQ(fresh.text, "");
     EXPECT_EQ(fresh.showTime, 0);
@@ -43,7 +43,7 @@ TEST_F(BoardCommands, AddWritesTheNextSlotAsAnOpenTaskAndLeavesItsFinishTime) {
 TEST_F(BoardCommands, TheTableTakesNoTaskBeyondItsLastSlot) {
     doc->m_count = MAX_TASKS - 1;
     EXPECT_TRUE(CanAddItem(*doc));
-    AddItem(*doc, NewItemValues(CTime(kNow)));
+    AddItem(*doc, ProposedTask(CTime(kNow)));
     EXPECT_EQ(doc->m_count, MAX_TASKS);
     EXPECT_FALSE(CanAddItem(*doc));
 }
@@ -89,7 +89,7 @@ TEST(KeyboardRowAfter, TheTaskAfterTheOneActedOnOrTheLastRow) {
 }
 
 TEST_F(BoardCommands, EditReopensAndStampsBeforeTheEditorAndWritesOnlyWhatItConfirms) {
-    const ItemValues shown = BeginEditItem(*doc, 1, CTime(kNow));
+    const Task shown = BeginEditItem(*doc, 1, CTime(kNow));
     EXPECT_EQ(shown.text, "B");
     EXPECT_EQ(shown.time.GetTime(), 300);
     EXPECT_EQ(shown.showTime, 0);

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tasks/boardcommands.h"
-#include "tasks/tablestep.h"
 #include "store/quondadoc.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "tasks/boardcommands.h"
+#include "tasks/tablestep.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ChangeCase{"EditText",
                    [](CQuondaDoc& d) {
-                       ItemValues v = BeginEditItem(d, 1, CTime(kLater));
+                       Task v = BeginEditItem(d, 1, CTime(kLater));
                        v.text = "B!";
                        EndEditItem(d, 1, v);
                    },
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ChangeCase{"EditTimeAndMark",
                    [](CQuondaDoc& d) {
-                       ItemValues v = BeginEditItem(d, 0, CTime(kLater));
+                       Task v = BeginEditItem(d, 0, CTime(kLater));
                        v.time = CTime(kLatest);
                        v.showTime = 1;
                        v.mark = 1;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Move", [](CQuondaDoc& d) { SwapTasks(d, 0, 1); }, {}, {}},
         ChangeCase{"Paste",
                    [](CQuondaDoc& d) {
-                       PasteTasksStep(d, {SlotImageOf(d, 0), SlotImage{"p", 0, 0, 0, {}, {}}});
+                       PasteTasksStep(d, {d.GetTask(0), Task{"p"}});
                    },
                    {},
                    {"A", "p"}},

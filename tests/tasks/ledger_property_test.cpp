@@ -71,7 +71,7 @@ public:
                 break;
             case 3:
                 if (d.m_count > 0) {
-                    ItemValues v;
+                    Task v;
                     step = BeginEditItemStep(d, s, CTime(kMade + 20), v);
                     v.text += "+";
                     EndEditItemStep(d, *step, v);

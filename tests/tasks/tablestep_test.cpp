@@ -119,7 +119,7 @@ const std::vector<Command>& Commands() {
          [](CQuondaDoc& d, std::mt19937& rng) -> std::optional<TableStep> {
              const int s = RandomSlotIn(d, TASK_OPEN, rng);
              if (s < 0) return std::nullopt;
-             ItemValues current;
+             Task current;
              TableStep step = BeginEditItemStep(d, s, CTime(kNow), current);
              current.text += "!";
              current.mark = !current.mark;
@@ -130,15 +130,15 @@ const std::vector<Command>& Commands() {
          [](CQuondaDoc& d, std::mt19937& rng) -> std::optional<TableStep> {
              const int s = RandomSlotIn(d, TASK_DONE, rng);
              if (s < 0) return std::nullopt;
-             ItemValues current;
+             Task current;
              TableStep step = BeginEditItemStep(d, s, CTime(kNow), current);
              EndEditItemStep(d, step, std::nullopt);
              return step;
          }},
         {"paste",
          [](CQuondaDoc& d, std::mt19937& rng) -> std::optional<TableStep> {
-             std::vector<SlotImage> tasks(std::uniform_int_distribution<size_t>(1, 5)(rng));
-             for (SlotImage& t : tasks) t = {"pasted", TASK_DONE, 1, 0, CTime(5), CTime(kNow)};
+             std::vector<Task> tasks(std::uniform_int_distribution<size_t>(1, 5)(rng));
+             for (Task& t : tasks) t = {"pasted", CTime(5), 0, 1, TASK_DONE, CTime(kNow)};
              return PasteTasksStep(d, tasks).step;
          }},
     };
@@ -202,7 +202,7 @@ TEST(UndoSteps, AStepFocusesTheTaskItConcernsWhereItStands) {
 TEST(UndoSteps, APasteTakesWhatTheTableHasRoomForAndKeepsOnlyThoseSlots) {
     auto doc = std::make_unique<CQuondaDoc>();
     doc->m_count = MAX_TASKS - 2;
-    const std::vector<SlotImage> tasks(5, SlotImage{"x", TASK_OPEN, 0, 0, CTime(1), CTime(0)});
+    const std::vector<Task> tasks(5, Task{"x", CTime(1), 0, 0, TASK_OPEN, CTime(0)});
     const PasteResult result = PasteTasksStep(*doc, tasks);
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(doc->m_count, MAX_TASKS);

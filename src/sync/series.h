@@ -1,0 +1,54 @@
+// Repeating tasks (RRULE, RDATE): a series is one task to do at a time, its first occurrence not
+// yet done. The reader asks which one that is; a finish here moves the series on to the next and
+// keeps the occurrence done as a finished task of its own.
+#pragma once
+
+#include <libical/ical.h>
+
+#include <QByteArray>
+#include <vector>
+
+#include "framework/ctime.h"
+#include "store/task.h"
+#include "sync/syncfield.h"
+
+// One occurrence of a series: its start as the series' base (DTSTART, else DUE) writes it, in
+// the base's own zone or as a date, and how many of the rule's own instances come before it
+// (what a COUNT has used up once the series starts there).
+struct Occurrence {
+    icaltimetype start;
+    int ruleIndex = 0;
+    bool fromRule = true;  // false: an RDATE alone names it
+};
+
+// The writer's own forms (vtodo.cpp): a property's content line, folded, with `lineEnd` (the
+// property is freed), and a whole calendar's text.
+QByteArray PropertyLine(icalproperty* prop, const QByteArray& lineEnd);
+QByteArray CalendarText(icalcomponent* calendar);
+
+// The master repeats: it has an RRULE or an RDATE, and a DTSTART or DUE to count them from.
+bool Repeats(icalcomponent* master);
+
+// The series' first `wanted` occurrences still to do, in order: the base itself, the RRULE's
+// instances and the RDATEs, less the EXDATEs and the occurrences an override of the calendar
+// (RECURRENCE-ID) finished or cancelled. Fewer when the series ends (COUNT, UNTIL) before.
+std::vector<Occurrence> OpenOccurrences(icalcomponent* calendar, icalcomponent* master,
+                                        size_t wanted);
+
+// A time of the master (its DUE, say) moved with the base to `occurrence`: the same distance
+// after it on the clock of the base's zone, in the time's own zone or as a date.
+icaltimetype MovedTo(icalcomponent* master, const icaltimetype& time, const Occurrence& occurrence);
+
+// The series in `serverCopy` moved past the occurrence now to do, onto the next: DTSTART and DUE
+// moved alike (zone and DATE kept), a COUNT lessened by what the move passed (when only an RDATE
+// names the next, the rule would count from a day it does not keep: an EXDATE passes the one
+// done instead), SEQUENCE raised,
+// LAST-MODIFIED and DTSTAMP now; overrides and every other line kept as they stand. Empty when
+// no occurrence follows (the series ends with this one) or the copy cannot be changed so.
+QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now);
+
+// The occurrence of `serverCopy` now to do, as a task of its own named `uid` and finished as
+// `done` says (COMPLETED, its finish time): the master's properties without its recurrence, its
+// dates at the occurrence, no alarms. Empty when the copy holds no series.
+QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid,
+                              const Task& done, qint64 sortOrder, CTime now);

@@ -1,7 +1,8 @@
 // Two devices and another client on one real server, seeded random commands and syncs among
 // them, some syncs cut short by the server dying under them: at the end both lists and the
 // server hold the same tasks, one server item a task, no text written is lost, and what the
-// other client wrote that Quonda does not map is still on the server.
+// other client wrote that Quonda does not map is still on the server. Some texts are outside code
+// page 932 (an emoji, accents): they travel whole, and edits here keep them whole.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -11,6 +12,8 @@
 #include <set>
 
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
+#include "support/whole_texts.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncengine.h"
 #include "sync/vtodo.h"
@@ -18,6 +21,15 @@
 namespace {
 
 constexpr int64_t kT0 = 1735603200;
+
+QString Shown(const Task& t) {
+    return ShownText(t.text, t.wholeText);
+}
+
+void SetText(Task& t, const QString& text) {
+    t.text = AnsiFromQString(text);
+    t.wholeText = WholeTextToKeep(text);
+}
 
 struct Device {
     std::vector<Task> table;
@@ -74,10 +86,14 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         Device devices[2];
-        std::set<CString> written;
+        std::set<QString> written;
         int counter = 0;
         auto newText = [&] {
-            CString t = "s" + std::to_string(seed) + "-" + std::to_string(counter++);
+            QString t = QStringLiteral("s%1-%2").arg(seed).arg(counter);
+            // Every other one outside the code page.
+            if (counter % 2)
+                t += QLatin1Char(' ') + WholeTexts()[size_t(counter / 2) % WholeTexts().size()];
+            ++counter;
             written.insert(t);
             return t;
         };
@@ -90,14 +106,17 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const int op = n == 0 ? 0 : pick(4);
                 if (op == 0) {
                     Task t;
-                    t.text = newText();
+                    SetText(t, newText());
                     t.time = CTime(kT0 + step);
                     d.table.push_back(t);
                 } else if (op == 1) {
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) {
-                        written.erase(t.text);
-                        t.text = newText();
+                        // Edited in the editor: what it held stays, its emoji included.
+                        written.erase(Shown(t));
+                        const QString edited = Shown(t) + QStringLiteral("+");
+                        written.insert(edited);
+                        SetText(t, edited);
                     }
                 } else if (op == 2) {
                     Task& t = d.table[pick(n)];
@@ -111,12 +130,11 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 // Another client adds a task of its own, with properties Quonda does not map.
                 const QByteArray uid =
                     "foreign-" + QByteArray::number(seed) + "-" + QByteArray::number(step);
-                const CString text = newText();
+                const QString text = newText();
                 const QByteArray object =
                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
                     "UID:" +
-                    uid +
-                    "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + QByteArray::fromStdString(text) +
+                    uid + "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + text.toUtf8() +
                     "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid +
                     "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
                 const QString href = collection.path() + QString::fromLatin1(uid) + ".ics";
@@ -141,8 +159,8 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
         auto contents = [](const std::vector<Task>& table) {
-            std::multiset<std::pair<CString, int>> out;
-            for (const Task& t : table) out.insert({t.text, t.state});
+            std::multiset<std::pair<QString, int>> out;
+            for (const Task& t : table) out.insert({Shown(t), t.state});
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
@@ -174,13 +192,14 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
         }
         EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
-        std::set<CString> onServerTexts;
-        for (const Task& t : onServer) onServerTexts.insert(t.text);
+        std::set<QString> onServerTexts;
+        for (const Task& t : onServer) onServerTexts.insert(Shown(t));
         for (const Device& d : devices) {
-            std::set<CString> texts;
-            for (const Task& t : d.table) texts.insert(t.text);
+            std::set<QString> texts;
+            for (const Task& t : d.table) texts.insert(Shown(t));
             EXPECT_EQ(texts, onServerTexts);
-            for (const CString& t : written) EXPECT_TRUE(texts.count(t)) << t << " lost";
+            for (const QString& t : written)
+                EXPECT_TRUE(texts.count(t)) << t.toStdString() << " lost";
         }
     }
 }

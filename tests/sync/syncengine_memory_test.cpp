@@ -172,15 +172,30 @@ TEST_F(SyncEngineOnMemory, ATaskDeletedThereAndEditedHereIsMadeAgainThere) {
     EXPECT_EQ(home.Writes(), 0);
 }
 
-TEST_F(SyncEngineOnMemory, AListingAfterAForgottenTokenDropsWhatItNoLongerLists) {
-    SyncTwoTasks();
-    home.RemoveRaw(list, HrefOf(home, list, "b"));
-    home.ForgetTokens(list);
-    const SyncReport report = device.Sync(home, list);
-    ASSERT_TRUE(report.ok()) << report.error;
-    ASSERT_EQ(device.table.size(), 2u);
-    EXPECT_EQ(device.table[0].state, TASK_OPEN);
-    EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+// A listing anew names every task there: what it leaves out is gone, whether the collection
+// forgot the token or reports no changes at all.
+TEST_F(SyncEngineOnMemory, AListingAnewDropsWhatItNoLongerLists) {
+    for (const bool reportsChanges : {true, false}) {
+        SCOPED_TRACE(reportsChanges ? "ForgottenToken" : "NoReportOfChanges");
+        MemoryHome home;
+        const QUrl list = home.Make(QStringLiteral("list"));
+        Device device;
+        device.table = {Open("a"), Open("b")};
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        home.RemoveRaw(list, HrefOf(home, list, "b"));
+        home.ForgetTokens(list);
+        if (!reportsChanges) {
+            home.At(list).refuse = [](const MemoryHome::Request& r) -> std::optional<DavError> {
+                if (r.call == MemoryHome::Call::Changes) return HttpError(501, DavError::Server);
+                return std::nullopt;
+            };
+        }
+        const SyncReport report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        ASSERT_EQ(device.table.size(), 2u);
+        EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+    }
 }
 
 // Some servers leave an item out of a multiget's answer (it changed or went meanwhile): this

@@ -172,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                        const QString path = dir.filePath(QStringLiteral("list.qndlst"));
                        ASSERT_TRUE(d.OnSaveDocument(path));
                        d.SetPathName(path, false);
-                       CQuondaDoc theirs;
-                       for (int s = 0; s < d.m_count; ++s) theirs.SetTask(s, d.GetTask(s));
-                       theirs.m_count = d.m_count;
-                       theirs.m_text[1] = "B!";
-                       theirs.m_mark[2] = 1;
+                       auto theirs = std::make_unique<CQuondaDoc>();
+                       for (int s = 0; s < d.m_count; ++s) theirs->SetTask(s, d.GetTask(s));
+                       theirs->m_count = d.m_count;
+                       theirs->m_text[1] = "B!";
+                       theirs->m_mark[2] = 1;
                        QFile file(path);
                        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                       file.write(TableToBytes(theirs));
+                       file.write(TableToBytes(*theirs));
                        ASSERT_TRUE(file.flush());
                        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(kLater),
                                                     QFileDevice::FileModificationTime));

@@ -50,14 +50,23 @@ void PairByKey(std::vector<int>& aToB, std::vector<int>& bToA, KeyA keyA, KeyB k
     }
 }
 
+// A date-only task's day, as this side's clock reads it.
+int64_t LocalDay(CTime time) {
+    const LocalTimeFields f = time.GetLocalFields();
+    return (int64_t{f.year} * 13 + f.month) * 32 + f.day;
+}
+
+// The item time as pairing without a state compares it: a date-only task by its local day,
+// which another client (or the server's DATE) keeps when its time of day is not kept.
+int64_t PairingTime(const Task& t) {
+    return t.showTime ? t.time.GetTime() : LocalDay(t.time);
+}
+
 using ContentKey = std::tuple<CString, int64_t, bool, bool>;
 ContentKey KeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0, t.mark != 0};
 }
 using TaskKey = std::tuple<CString, int64_t, bool, bool, int>;
-TaskKey FullKeyOf(const Task& t) {
-    return {t.text, t.time.GetTime(), t.showTime != 0, t.mark != 0, t.state};
-}
 using DueKey = std::tuple<CString, int64_t, bool>;
 DueKey DueKeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0};
@@ -81,9 +90,10 @@ public:
                 MergeFoundAgain(static_cast<int>(l), m_remoteOfLocal[l]);
         for (size_t l = 0; l < m_in.local.size(); ++l)
             if (m_baseOfLocal[l] == kNone && m_remoteOfLocal[l] == kNone && Syncable(m_in.local[l]))
-                CreateOnServer(static_cast<int>(l));
+                NewHereOrGoneThere(static_cast<int>(l));
         TakeNewFromServer();
         PutInOrder(m_in, m_out);
+        NoteWhatTheServerHolds();
         return std::move(m_out);
     }
 
@@ -242,12 +252,19 @@ private:
                 localSide[l] = m_remoteOfLocal[l];
                 remoteSide[m_remoteOfLocal[l]] = static_cast<int>(l);
             }
+        // A date-only task by its day: its time of day may be one side's own making.
+        auto full = [](const Task& t) -> TaskKey {
+            return {t.text, PairingTime(t), t.showTime != 0, t.mark != 0, t.state};
+        };
+        auto dated = [](const Task& t) -> DueKey {
+            return {t.text, PairingTime(t), t.showTime != 0};
+        };
         PairByKey<TaskKey>(
-            localSide, remoteSide, [&](int l) { return FullKeyOf(local[l]); },
-            [&](int r) { return FullKeyOf(remote[r].task); });
+            localSide, remoteSide, [&](int l) { return full(local[l]); },
+            [&](int r) { return full(remote[r].task); });
         PairByKey<DueKey>(
-            localSide, remoteSide, [&](int l) { return DueKeyOf(local[l]); },
-            [&](int r) { return DueKeyOf(remote[r].task); });
+            localSide, remoteSide, [&](int l) { return dated(local[l]); },
+            [&](int r) { return dated(remote[r].task); });
         PairByKey<CString>(
             localSide, remoteSide, [&](int l) { return local[l].text; },
             [&](int r) { return remote[r].task.text; });
@@ -264,12 +281,16 @@ private:
     }
 
     // The server's item as this side sees it: a made-up item time is no value of the server's.
+    // Nor is the time of day of a date alone when this side holds that day.
     Task RemoteView(const RemoteItem& r, const Task& known) const {
         Task t = r.task;
         if (r.timeDerived) {
             t.time = known.time;
             t.showTime = known.showTime;
             t.ledger.due = known.ledger.due;
+        } else if (r.timeOfDayMadeUp && !t.showTime && !known.showTime &&
+                   LocalDay(t.time) == LocalDay(known.time)) {
+            t.time = known.time;
         }
         if (t.state == TASK_OPEN) t.doneTime = known.doneTime;
         return t;
@@ -484,9 +505,9 @@ private:
             // A text or a date changed here is work worth making again there; a state or a mark
             // alone is not, against a delete. Once gone, any change here (a restore) brings it
             // back.
-            const bool workHere = base.goneThere ? !SameTask(local, base.task)
-                                                 : !SameText(local, base.task) ||
-                                                       !SameDue(local, base.task);
+            const bool workHere = base.goneThere
+                                      ? !SameTask(local, base.task)
+                                      : !SameText(local, base.task) || !SameDue(local, base.task);
             if (base.goneThere && !workHere) {
                 SyncedItem entry = base;
                 entry.id = local.ledger.id;
@@ -570,6 +591,44 @@ private:
         entry.sortOrder = remote.sortOrder.value_or(slot);
         entry.timeDerived = remote.timeDerived && !(o.toServer & kSyncTime);
         Settle(slot, entry, o, there, remote, entry);
+    }
+
+    // A task neither the last sync nor the server knows: new here, unless the ledger says this
+    // server held it. Then the server deleted it, and the record of the last sync that would
+    // say so was lost: it leaves the lists as any task deleted there does, and stays off the
+    // server until it is restored here.
+    void NewHereOrGoneThere(int slot) {
+        const Task& local = m_in.local[slot];
+        if (m_in.collectionTag == 0 || local.ledger.heldIn != m_in.collectionTag) {
+            CreateOnServer(slot);
+            return;
+        }
+        if (local.ledger.goneThere) {
+            if (local.state != TASK_EXCLUDED) CreateOnServer(slot);
+            return;
+        }
+        Task excluded = local;
+        if (excluded.state == TASK_OPEN) excluded.doneTime = m_in.now;
+        excluded.state = TASK_EXCLUDED;
+        excluded.ledger.SetChangedAt(TaskField::State, m_in.now.GetTime());
+        excluded.ledger.goneThere = true;
+        SetLocal(slot, excluded);
+    }
+
+    // The ledger learns which tasks this server holds, and which it deleted.
+    void NoteWhatTheServerHolds() {
+        if (m_in.collectionTag == 0) return;
+        std::set<QString> there;
+        for (const RemoteItem& r : m_in.remote) there.insert(r.href);
+        for (const SyncedItem& item : m_out.items) {
+            if (item.slot < 0 || item.slot >= static_cast<int>(m_out.table.size())) continue;
+            if (!item.goneThere && !there.count(item.href)) continue;
+            LedgerEntry& e = m_out.table[size_t(item.slot)].ledger;
+            if (e.heldIn == m_in.collectionTag && e.goneThere == item.goneThere) continue;
+            e.heldIn = m_in.collectionTag;
+            e.goneThere = item.goneThere;
+            m_out.tableChanged = true;
+        }
     }
 
     void CreateOnServer(int slot) {

@@ -31,7 +31,8 @@ struct RemoteItem {
     QByteArray etag;
     QByteArray uid;
     Task task;
-    bool timeDerived = false;
+    bool timeDerived = false;      // no date at all: the item time is made up
+    bool timeOfDayMadeUp = false;  // a date alone, read as its midnight
     std::optional<qint64> sortOrder;
     bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;
@@ -63,6 +64,9 @@ struct MergeInput {
     int capacity = 10000;  // slots the table can hold
     std::function<QByteArray()> newUid;
     std::function<TaskId()> newId;  // for tasks new here; empty: random ids
+    // The collection's tag in the ledger (LedgerEntry::heldIn, CollectionTag): a task the ledger
+    // says this server held and no longer holds was deleted there. 0: the ledger is not asked.
+    uint32_t collectionTag = 0;
 };
 
 struct MergeResult {

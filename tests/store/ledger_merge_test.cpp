@@ -107,7 +107,7 @@ TEST_F(TwoWriters, ATextKeptWholeGoesWithItsSideOfTheMerge) {
     EXPECT_EQ(doc->m_state[2], TASK_EXCLUDED);
 }
 
-TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingATaskIsKept) {
+TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingOrDeletingATaskIsKept) {
     // A sync in the other writer learnt of b, this writer's sync of a; the other also edited a.
     m_hooks.SetNow(kMade + 100);
     m_cli->m_text[0] = "a edited";
@@ -115,11 +115,13 @@ TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingATaskIsKept) {
     ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
     m_hooks.SetNow(kMade + 200);
     m_window->m_ledger[0].heldIn = 7;
+    m_window->m_ledger[0].goneThere = true;
     m_window->SetModifiedFlag();
     ASSERT_EQ(m_window->SaveToOwnFile(), SaveResult::Saved);
     auto doc = Open();
     EXPECT_EQ(doc->m_text[0], "a edited");
     EXPECT_EQ(doc->m_ledger[0].heldIn, 7u);
+    EXPECT_TRUE(doc->m_ledger[0].goneThere);
     EXPECT_EQ(doc->m_ledger[1].heldIn, 7u);
 }
 

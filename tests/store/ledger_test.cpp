@@ -264,15 +264,18 @@ TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
     EXPECT_EQ(Ids(*reader), Ids(*cli));
 }
 
-TEST_F(Ledger, TheCollectionThatHeldATaskIsKeptThroughJournalSnapshotAndARewriteOutside) {
+TEST_F(Ledger, TheCollectionThatHeldATaskAndItsDeleteAreKeptThroughJournalSnapshotAndRewrite) {
     WriteOutside({"a", "b"});
     auto doc = Open();
     doc->m_ledger[1].heldIn = 0xabcdef;  // every bit a collection's tag has
+    doc->m_ledger[1].goneThere = true;
     doc->SetModifiedFlag();
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
     auto journaled = Open();
     EXPECT_EQ(journaled->LastAttachment(), LedgerAttach::Matched);
     EXPECT_EQ(journaled->m_ledger[1].heldIn, 0xabcdefu);
+    EXPECT_TRUE(journaled->m_ledger[1].goneThere);
+    EXPECT_FALSE(journaled->m_ledger[0].goneThere);
     EXPECT_EQ(journaled->m_ledger[0].heldIn, 0u);
     EXPECT_TRUE(journaled->m_ledger[1].due == doc->m_ledger[1].due);
 
@@ -281,6 +284,7 @@ TEST_F(Ledger, TheCollectionThatHeldATaskIsKeptThroughJournalSnapshotAndARewrite
     for (int read = 0; read < 2; ++read) {
         auto moved = Open();
         EXPECT_EQ(moved->m_ledger[0].heldIn, 0xabcdefu) << "read " << read;
+        EXPECT_TRUE(moved->m_ledger[0].goneThere);
         EXPECT_EQ(moved->m_ledger[1].heldIn, 0u);
         EXPECT_EQ(moved->m_ledger[2].heldIn, 0u);
     }
@@ -389,9 +393,13 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
         AddTask(*plain, TaskAt(*doc, s));
     }
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
-    QFile file(m_path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), TableToBytes(*plain)) << "the list file holds the code page's form";
+    {
+        // Closed before the saves below: Windows replaces no file that is still open.
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), TableToBytes(*plain))
+            << "the list file holds the code page's form";
+    }
 
     // Through the journal, and again through a snapshot of their own.
     for (bool folded : {false, true}) {

@@ -28,6 +28,14 @@ void TakeField(Task& to, const Task& from, int f) {
     to.ledger.print.field[f] = from.ledger.print.field[f];
 }
 
+// A field as the merge compares it: its fingerprint, and for the item time whether it is a
+// due date, which the file does not hold but a user changes as the date's meaning.
+uint64_t Held(const LedgerEntry& e, int f) {
+    constexpr uint64_t kDue = 0x9E3779B97F4A7C15u;
+    const uint64_t print = e.print.field[f];
+    return f == static_cast<int>(TaskField::Time) && e.due ? print ^ kDue : print;
+}
+
 }  // namespace
 
 TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vector<Task>& mine,
@@ -57,12 +65,11 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
             std::vector<int> both;
             int64_t mineLatest = kUnknownTime, theirsLatest = kUnknownTime;
             for (int f = 0; f < kTaskFieldCount; ++f) {
-                const uint64_t mineField = mineTask.ledger.print.field[f];
-                const uint64_t theirField = there.ledger.print.field[f];
+                const uint64_t mineField = Held(mineTask.ledger, f);
+                const uint64_t theirField = Held(there.ledger, f);
                 if (mineField == theirField) continue;
-                const bool mineChanged = b == known.end() || b->second->print.field[f] != mineField;
-                const bool theirsChanged =
-                    b == known.end() || b->second->print.field[f] != theirField;
+                const bool mineChanged = b == known.end() || Held(*b->second, f) != mineField;
+                const bool theirsChanged = b == known.end() || Held(*b->second, f) != theirField;
                 if (mineChanged && !theirsChanged) TakeField(merged, mineTask, f);
                 if (mineChanged && theirsChanged) {
                     both.push_back(f);

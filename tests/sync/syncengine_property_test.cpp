@@ -2,11 +2,14 @@
 // them, some syncs cut short by the server dying under them: at the end both lists and the
 // server hold the same tasks, one server item a task, no text written is lost, and what the
 // other client wrote that Quonda does not map is still on the server. Some texts are outside code
-// page 932 (an emoji, accents): they travel whole, and edits here keep them whole.
+// page 932 (an emoji, accents): they travel whole, and edits here keep them whole. Tasks are moved
+// on both devices and by the other client: the to-do lists end in one order, the server's.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -36,6 +39,14 @@ struct Device {
     int64_t written = kT0;
     QTemporaryDir folder;
 };
+
+// The open tasks in the order the list shows them.
+std::vector<QString> OpenOrder(const std::vector<Task>& table) {
+    std::vector<QString> out;
+    for (const Task& t : table)
+        if (t.state == TASK_OPEN) out.push_back(Shown(t));
+    return out;
+}
 
 enum class Cut { None, ServerDies, ProgramDies };
 
@@ -79,7 +90,7 @@ class SyncProperty : public CalDavTest {};
 TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLost) {
     DavSettings settings = SettingsFor(server());
     settings.timeoutMs = 5000;
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         DavTestClient dav(SettingsFor(server()));
         const QUrl collection = NewCollection(dav, server(), "p" + QString::number(seed));
@@ -103,7 +114,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             if (who < 2) {
                 Device& d = devices[who];
                 const int n = static_cast<int>(d.table.size());
-                const int op = n == 0 ? 0 : pick(4);
+                const int op = n == 0 ? 0 : pick(5);
                 if (op == 0) {
                     Task t;
                     SetText(t, newText());
@@ -121,11 +132,35 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 } else if (op == 2) {
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(kT0 + step);
-                } else {
+                } else if (op == 3) {
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_DONE) t.state = TASK_OPEN;
+                } else {
+                    // Up or down, as the board moves: a to-do row trades places with the next.
+                    std::vector<size_t> open;
+                    for (size_t i = 0; i < d.table.size(); ++i)
+                        if (d.table[i].state == TASK_OPEN) open.push_back(i);
+                    if (open.size() > 1) {
+                        const size_t k = size_t(pick(int(open.size()) - 1));
+                        std::swap(d.table[open[k]], d.table[open[k + 1]]);
+                    }
                 }
                 d.written = CTime::GetCurrentTime().GetTime() + 1;
+            } else if (who == 2 && pick(2) == 0) {
+                // Another client moves a task: a new manual order value.
+                const DavTestClient::Items listed = dav.listEtags(collection);
+                if (listed.items.isEmpty()) continue;
+                const DavItem& chosen = listed.items[pick(int(listed.items.size()))];
+                const QList<DavItem> got = dav.multiget(collection, {chosen.href}).items;
+                if (got.isEmpty()) continue;
+                QString body = QString::fromUtf8(got[0].data);
+                body.remove(QRegularExpression("X-APPLE-SORT-ORDER:[-0-9]+\r\n"));
+                const QString order =
+                    "X-APPLE-SORT-ORDER:" + QString::number(pick(40000) - 20000) + "\r\n";
+                body.insert(body.indexOf("END:VTODO"), order);
+                ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, chosen.href), body.toUtf8(),
+                                    got[0].etag)
+                                .error.ok());
             } else if (who == 2) {
                 // Another client adds a task of its own, with properties Quonda does not map.
                 const QByteArray uid =
@@ -164,17 +199,22 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
+        EXPECT_EQ(OpenOrder(devices[0].table), OpenOrder(devices[1].table));
         const DavTestClient::Items listed = dav.listEtags(collection);
         QStringList hrefs;
         for (const DavItem& item : listed.items) hrefs.append(item.href);
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
         EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
         std::vector<Task> onServer;
+        std::vector<std::tuple<qint64, QString, QString>> serverOrder;  // value, href, open text
         for (const DavItem& item : items) {
             QString error;
             const auto read = ReadVTodo(item.data, CTime(kT0), &error);
             ASSERT_TRUE(read) << error.toStdString();
             onServer.push_back(read->task);
+            if (read->task.state == TASK_OPEN)
+                serverOrder.emplace_back(read->sortOrder, item.href,
+                                         ShownText(read->task.text, read->task.wholeText));
             if (read->hasDue) {
                 for (const Device& d : devices)
                     for (const Task& t : d.table) {
@@ -192,6 +232,10 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
         }
         EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
+        std::sort(serverOrder.begin(), serverOrder.end());
+        std::vector<QString> serverOpen;
+        for (const auto& [value, href, text] : serverOrder) serverOpen.push_back(text);
+        EXPECT_EQ(OpenOrder(devices[0].table), serverOpen);
         std::set<QString> onServerTexts;
         for (const Task& t : onServer) onServerTexts.insert(Shown(t));
         for (const Device& d : devices) {

@@ -3,30 +3,10 @@
 #include <algorithm>
 #include <map>
 
-namespace {
+#include "store/taskcompare.h"
+#include "store/taskmerge.h"
 
-void TakeField(Task& to, const Task& from, int f) {
-    switch (static_cast<TaskField>(f)) {
-        case TaskField::Text:
-            to.text = from.text;
-            to.wholeText = from.wholeText;
-            break;
-        case TaskField::Time:
-            to.time = from.time;
-            to.showTime = from.showTime;
-            to.ledger.due = from.ledger.due;
-            break;
-        case TaskField::Mark:
-            to.mark = from.mark;
-            break;
-        case TaskField::State:
-            to.state = from.state;
-            to.doneTime = from.doneTime;
-            break;
-    }
-    to.ledger.changed[f] = from.ledger.changed[f];
-    to.ledger.print.field[f] = from.ledger.print.field[f];
-}
+namespace {
 
 // A field as the merge compares it: its fingerprint, and for the item time whether it is a
 // due date, which the file does not hold but a user changes as the date's meaning.
@@ -62,29 +42,29 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
                 merged.ledger.heldIn = mineTask.ledger.heldIn;
                 merged.ledger.goneThere = mineTask.ledger.goneThere;
             }
-            std::vector<int> both;
-            int64_t mineLatest = kUnknownTime, theirsLatest = kUnknownTime;
+            FieldChanges changed;
             for (int f = 0; f < kTaskFieldCount; ++f) {
                 const uint64_t mineField = Held(mineTask.ledger, f);
                 const uint64_t theirField = Held(there.ledger, f);
                 if (mineField == theirField) continue;
-                const bool mineChanged = b == known.end() || Held(*b->second, f) != mineField;
-                const bool theirsChanged = b == known.end() || Held(*b->second, f) != theirField;
-                if (mineChanged && !theirsChanged) TakeField(merged, mineTask, f);
-                if (mineChanged && theirsChanged) {
-                    both.push_back(f);
-                    mineLatest = std::max(mineLatest, mineTask.ledger.changed[f]);
-                    theirsLatest = std::max(theirsLatest, there.ledger.changed[f]);
-                }
+                changed.mine[f] = b == known.end() || Held(*b->second, f) != mineField;
+                changed.theirs[f] = b == known.end() || Held(*b->second, f) != theirField;
             }
-            if (!both.empty()) {
-                out.conflicts += static_cast<int>(both.size());
-                // The later change wins; at the same second, this writer's, the one saving. The
-                // version that lost stays, whole, as an excluded task.
-                const bool mineWins = mineLatest >= theirsLatest;
-                if (mineWins)
-                    for (int f : both) TakeField(merged, mineTask, f);
-                Task loser = mineWins ? there : mineTask;
+            // The one rule of every merge of two versions of a task; the other version's
+            // fields stand but for those this writer's change wins.
+            const TaskMerge m = MergeTaskVersions(mineTask, there, changed);
+            for (int f = 0; f < kTaskFieldCount; ++f)
+                if (m.keptMine & FieldBit(static_cast<TaskField>(f)))
+                    TakeField(merged, mineTask, static_cast<TaskField>(f));
+            // The date alike on both sides, made due or a mere date here alone: that stands too
+            // (the versions' comparison looks at the date, not at what it means).
+            const int time = static_cast<int>(TaskField::Time);
+            if (mineTask.ledger.due != there.ledger.due && changed.mine[time] &&
+                !changed.theirs[time] && SameInEffect(TaskField::Time, mineTask, there))
+                TakeField(merged, mineTask, TaskField::Time);
+            out.conflicts += m.conflicts;
+            if (m.loser) {
+                Task loser = *m.loser;
                 loser.state = TASK_EXCLUDED;
                 loser.ledger = LedgerEntry();
                 losers.push_back(std::move(loser));

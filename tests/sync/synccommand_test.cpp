@@ -10,11 +10,13 @@
 #include <functional>
 
 #include "cli/cli_process.h"
+#include "framework/codepage.h"
 #include "framework/ctime.h"
 #include "store/ledger.h"
 #include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
+#include "support/whole_texts.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
 #include "sync/vtodo.h"
@@ -385,6 +387,73 @@ TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
     }
     const CliRun listed = machine.run({"list", machine.list()}, {});
     EXPECT_EQ(listed.out.count('\n'), 10000);
+}
+
+// Texts another client wrote outside code page 932: after the sync the list file holds their
+// code page's form and the ledger the whole text, which quonda-cli lists; edited here keeping
+// its own characters, a text goes back whole, and another machine gets it whole.
+TEST_P(CliSyncTest, TextsOutsideTheCodePageTravelWholeThroughTheListAndItsLedger) {
+    DavTestClient dav(SettingsFor(server()));
+    const QUrl collection = NewCollection(dav, server(), QStringLiteral("whole"));
+    for (size_t i = 0; i < WholeTexts().size(); ++i) {
+        const QByteArray uid = "whole-" + QByteArray::number(int(i));
+        const QByteArray body =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
+            "UID:" +
+            uid +
+            "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240105T000000Z\r\n"
+            "X-APPLE-SORT-ORDER:" +
+            QByteArray::number(int(i)) + "\r\nSUMMARY:" + WholeTexts()[i].toUtf8() +
+            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        ASSERT_TRUE(
+            dav.put(CalDavClient::ItemUrl(collection, collection.path() + uid + ".ics"), body)
+                .error.ok());
+    }
+    Machine laptop, desktop;
+    CliRun run = laptop.run(
+        {"sync", laptop.list(), "--url", url(), "--user", user(), "--collection", "whole"},
+        password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray file = Bytes(laptop.list());
+    QByteArray listed = laptop.run({"list", laptop.list()}, {}).out;
+    for (const QString& text : WholeTexts()) {
+        const CString form = AnsiFromQString(text);
+        EXPECT_TRUE(file.contains(QByteArray(form.data(), qsizetype(form.size()))));
+        EXPECT_TRUE(listed.contains(text.toUtf8() + "\n")) << listed.constData();
+    }
+
+    // The item editor's edit, keeping the emoji, in the laptop's own data folder.
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", laptop.home.filePath("data").toUtf8());
+    {
+        auto doc = std::make_unique<CQuondaDoc>();
+        ASSERT_TRUE(doc->OnOpenDocument(laptop.list()));
+        doc->SetPathName(laptop.list(), false);
+        ASSERT_EQ(doc->ShownText(0), WholeTexts()[0]);
+        doc->m_wholeText[0] = WholeTexts()[0] + QStringLiteral(" 2kg");
+        doc->m_text[0] = AnsiFromQString(doc->m_wholeText[0]);
+        doc->SetModifiedFlag();
+        ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    }
+    qputenv("XDG_DATA_HOME", data);
+    run = laptop.run({"sync", laptop.list()}, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
+    const QByteArray summary = "SUMMARY:" + WholeTexts()[0].toUtf8() + " 2kg\r\n";
+    const DavTestClient::Items items = dav.listEtags(collection);
+    QStringList hrefs;
+    for (const DavItem& item : items.items) hrefs.append(item.href);
+    QByteArray bodies;
+    for (const DavItem& item : dav.multiget(collection, hrefs).items) bodies += item.data;
+    EXPECT_TRUE(bodies.contains(summary)) << bodies.constData();
+
+    run = desktop.run(
+        {"sync", desktop.list(), "--url", url(), "--user", user(), "--collection", "whole"},
+        password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    listed = laptop.run({"list", laptop.list()}, {}).out;
+    EXPECT_EQ(desktop.run({"list", desktop.list()}, {}).out, listed);
+    EXPECT_TRUE(listed.contains(WholeTexts()[0].toUtf8() + " 2kg\n")) << listed.constData();
 }
 
 TEST_P(CliSyncTest, UnlinkForgetsTheLinkAndTheStateButNoTask) {

@@ -334,6 +334,20 @@ private:
             if ((m.tookTheirs & bit) && o.task.ledger.changed[f] == kUnknownTime)
                 o.task.ledger.changed[f] = ChangedThere(item);
         }
+        // Whether the date is a due date travels with the date, and alone when only it changed
+        // (the editor's 期限 box, another client moving a start to a due date). A state without
+        // identities knows nothing of it.
+        constexpr unsigned kTime = FieldBit(TaskField::Time);
+        if (base && !base->ledger.id.IsNull() && !((m.tookTheirs | m.keptMine) & kTime)) {
+            const bool here = local.ledger.due != base->ledger.due;
+            const bool there = !item.timeDerived && remote.ledger.due != base->ledger.due;
+            if (here && !there) o.toServer |= kSyncTime;
+            if (there && !here) {
+                o.task.ledger.due = remote.ledger.due;
+                o.task.ledger.SetChangedAt(TaskField::Time, ChangedThere(item));
+                o.changedHere = true;
+            }
+        }
         // The same text, which only the server holds whole (a copy of the list came here
         // without its ledger): the whole text is the server's, and nothing goes back.
         if (o.task.wholeText.isEmpty() && !remote.wholeText.isEmpty() && SameText(o.task, remote) &&

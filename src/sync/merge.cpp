@@ -105,8 +105,9 @@ private:
             byHref.emplace(m_in.remote[r].href, static_cast<int>(r));
         m_remoteOfBase.assign(m_in.base.size(), kNone);
         m_baseOfRemote.assign(m_in.remote.size(), kNone);
+        // One deleted there that is there again was made again (by a device that had changed
+        // it): it comes back in place of the copy excluded here, not beside it.
         for (size_t b = 0; b < m_in.base.size(); ++b) {
-            if (m_in.base[b].goneThere) continue;
             auto it = byHref.find(m_in.base[b].href);
             if (it == byHref.end() || m_baseOfRemote[it->second] != kNone) continue;
             m_remoteOfBase[b] = it->second;
@@ -463,6 +464,7 @@ private:
             entry.etag = remote.etag;
             entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
             entry.timeDerived = remote.timeDerived;
+            entry.goneThere = false;
             entry.slot = Append(entry.task);
             ++m_out.received;
             m_out.items.push_back(entry);
@@ -523,6 +525,7 @@ private:
         entry.task = o.task;
         entry.etag = remote.etag;
         entry.slot = slot;
+        entry.goneThere = false;
         entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
         entry.timeDerived = remote.timeDerived && !(o.toServer & kSyncTime);
         Settle(slot, entry, o, there, remote, entry);

@@ -8,6 +8,18 @@ namespace {
 
 constexpr unsigned kStateBits = kSyncState | kSyncDoneTime;
 
+// The series' occurrence still to do is later than the one the last sync agreed on: the one
+// finished here is behind it.
+bool MovedPastHere(const MergeInput& in, const QString& href, const RemoteTask& there) {
+    if (!there.hasDue) return false;
+    for (const SyncedItem& base : in.base) {
+        if (base.href == href)
+            return !base.timeDerived && base.task.state == TASK_OPEN &&
+                   base.task.time.GetTime() < there.task.time.GetTime();
+    }
+    return false;
+}
+
 }  // namespace
 
 void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
@@ -16,13 +28,47 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
     std::vector<bool> dropped(count, false);
     for (size_t i = 0; i < count; ++i) {
         const ServerWrite w = merge.writes[i];  // a copy: the creates below grow the list
-        if (w.kind != ServerWrite::Update || !(w.fields & kSyncState) ||
-            w.task.state != TASK_DONE || !w.object.isEmpty())
-            continue;
+        if (w.kind != ServerWrite::Update || !w.object.isEmpty()) continue;
+        const bool finishing = (w.fields & kSyncState) && w.task.state == TASK_DONE;
+        const bool dated = !finishing && (w.fields & kSyncTime) && w.task.state == TASK_OPEN;
+        if (!finishing && !dated) continue;
         const QByteArray copy = serverCopy(w.href);
         if (copy.isEmpty()) continue;
         const std::optional<RemoteTask> there = ReadVTodo(copy, in.now, nullptr);
         if (!there || !there->repeats || there->task.state != TASK_OPEN) continue;
+        if (dated) {
+            // A date moved here onto the series' next occurrence is the series moved on, COUNT
+            // and all: what a finish here leaves behind when its own write did not get through.
+            SyncTask open = w.task;
+            open.time = there->task.time;
+            open.showTime = there->task.showTime;
+            const unsigned others = w.fields & ~kSyncTime;
+            const QByteArray start =
+                others ? UpdateVTodo(copy, open, others, w.sortOrder, in.now) : copy;
+            const QByteArray moved = start.isEmpty() ? QByteArray() : MoveSeriesOn(start, in.now);
+            const std::optional<RemoteTask> next =
+                moved.isEmpty() ? std::nullopt : ReadVTodo(moved, in.now, nullptr);
+            if (next && next->task.time == w.task.time &&
+                (next->task.showTime != 0) == (w.task.showTime != 0))
+                merge.writes[i].object = moved;
+            continue;
+        }
+        SyncedItem& entry = merge.items[w.item];
+        if (MovedPastHere(in, w.href, *there)) {
+            // Another client finished the occurrence this side showed and moved the series on:
+            // it is done already, and the series waits here at the server's date.
+            SyncTask series = w.task;
+            series.state = TASK_OPEN;
+            series.time = there->task.time;
+            series.showTime = there->task.showTime;
+            merge.table[entry.slot] = series;
+            merge.tableChanged = true;
+            entry.task = series;
+            merge.writes[i].task = series;
+            merge.writes[i].fields &= ~kStateBits;
+            dropped[i] = merge.writes[i].fields == 0;
+            continue;
+        }
 
         // What else changed here goes to the series; its date moves on from the server's.
         SyncTask open = w.task;
@@ -41,7 +87,6 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         const QByteArray finished = FinishedOccurrence(copy, uid, w.task, doneSlot, in.now);
         if (!next || finished.isEmpty()) continue;
 
-        SyncedItem& entry = merge.items[w.item];
         if (static_cast<int>(merge.table.size()) >= in.capacity) {
             // No slot for the occurrence done: the finish waits here, unsent, for room.
             ++merge.leftForRoom;

@@ -4,8 +4,10 @@
 // other client wrote that Quonda does not map is still on the server.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr int64_t kT0 = 1735603200;
+constexpr int64_t kSeriesStart = 1798794000;  // 2027-01-01 09:00 UTC
+constexpr int kSeriesCount = 3;
 
 struct Device {
     std::vector<SyncTask> table;
@@ -82,12 +86,13 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             return t;
         };
         std::set<QString> foreignItems;
-        for (int step = 0; step < 24; ++step) {
+        std::map<QByteArray, int64_t> series;  // uid -> its first occurrence
+        for (int step = 0; step < 32; ++step) {
             const int who = pick(4);
             if (who < 2) {
                 Device& d = devices[who];
                 const int n = static_cast<int>(d.table.size());
-                const int op = n == 0 ? 0 : pick(4);
+                const int op = n == 0 ? 0 : pick(6);
                 if (op == 0) {
                     SyncTask t;
                     t.text = newText();
@@ -102,22 +107,43 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 } else if (op == 2) {
                     SyncTask& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(kT0 + step);
-                } else {
+                } else if (op == 3) {
                     SyncTask& t = d.table[pick(n)];
                     if (t.state == TASK_DONE) t.state = TASK_OPEN;
+                } else {
+                    // The occurrence of a series still to do (its dates are the only ones so
+                    // late) is finished.
+                    for (SyncTask& t : d.table)
+                        if (t.state == TASK_OPEN && t.time.GetTime() >= kSeriesStart) {
+                            t.state = TASK_DONE;
+                            t.doneTime = CTime(kT0 + step);
+                            break;
+                        }
                 }
                 d.written = CTime::GetCurrentTime().GetTime() + 1;
             } else if (who == 2) {
-                // Another client adds a task of its own, with properties Quonda does not map.
-                const QByteArray uid =
-                    "foreign-" + QByteArray::number(seed) + "-" + QByteArray::number(step);
+                // Another client adds a task of its own, with properties Quonda does not map;
+                // every other one repeats, daily for three days from a minute of its own.
+                const bool repeats = pick(2) == 0;
+                const QByteArray uid = (repeats ? "series-" : "foreign-") +
+                                       QByteArray::number(seed) + "-" + QByteArray::number(step);
                 const CString text = newText();
+                QByteArray recurrence;
+                if (repeats) {
+                    const int64_t start = kSeriesStart + 60 * static_cast<int64_t>(series.size());
+                    series[uid] = start;
+                    recurrence = "\r\nDUE:" +
+                                 QDateTime::fromSecsSinceEpoch(start, Qt::UTC)
+                                     .toString("yyyyMMdd'T'HHmmss'Z'")
+                                     .toLatin1() +
+                                 "\r\nRRULE:FREQ=DAILY;COUNT=" + QByteArray::number(kSeriesCount);
+                }
                 const QByteArray object =
                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
                     "UID:" +
                     uid +
                     "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + QByteArray::fromStdString(text) +
-                    "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid +
+                    "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid + recurrence +
                     "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
                 const QString href = collection.path() + QString::fromLatin1(uid) + ".ics";
                 ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, href), object).error.ok());
@@ -151,13 +177,28 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         for (const DavItem& item : listed.items) hrefs.append(item.href);
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
         EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
-        std::vector<SyncTask> onServer;
+        std::vector<RemoteTask> reads;
+        std::map<CString, int> sameText;
         for (const DavItem& item : items) {
             QString error;
             const auto read = ReadVTodo(item.data, CTime(kT0), &error);
             ASSERT_TRUE(read) << error.toStdString();
+            reads.push_back(*read);
+            ++sameText[read->task.text];
+        }
+        std::vector<SyncTask> onServer;
+        for (int i = 0; i < items.size(); ++i) {
+            const DavItem& item = items[i];
+            const std::optional<RemoteTask> read = reads[i];
             onServer.push_back(read->task);
-            if (read->hasDue) {
+            if (read->hasDue && sameText[read->task.text] > 1) {
+                // A series and the occurrences done of it share a text: each is on each device.
+                for (const Device& d : devices)
+                    EXPECT_TRUE(std::any_of(d.table.begin(), d.table.end(), [&](const SyncTask& t) {
+                        return t.text == read->task.text && t.time == read->task.time &&
+                               t.state == read->task.state;
+                    })) << read->task.text;
+            } else if (read->hasDue) {
                 for (const Device& d : devices)
                     for (const SyncTask& t : d.table) {
                         if (t.text == read->task.text) {
@@ -174,6 +215,33 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
         }
         EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
+        // Each series has moved on once for each occurrence done, and no occurrence is done
+        // twice: the tasks of its occurrences' dates are the ones before its own.
+        for (const auto& [uid, start] : series) {
+            SCOPED_TRACE(uid.toStdString());
+            std::set<int64_t> done;
+            std::optional<RemoteTask> master;
+            for (const RemoteTask& r : reads) {
+                const int64_t day = r.task.time.GetTime() - start;
+                if (r.uid == uid) {
+                    master = r;
+                } else if (day >= 0 && day % 86400 == 0) {
+                    EXPECT_LT(day / 86400, kSeriesCount) << "an occurrence past its COUNT";
+                    EXPECT_TRUE(done.insert(day / 86400).second) << "occurrence done twice";
+                }
+            }
+            ASSERT_TRUE(master) << "series gone";
+            EXPECT_TRUE(master->repeats);
+            // Ended only by its last occurrence, never all at once.
+            if (master->task.state != TASK_OPEN) {
+                EXPECT_EQ(done.size() + 1, static_cast<size_t>(kSeriesCount));
+            } else {
+                EXPECT_EQ(master->task.time.GetTime(),
+                          start + 86400 * static_cast<int64_t>(done.size()));
+                EXPECT_TRUE(done.empty() ||
+                            *done.rbegin() + 1 == static_cast<int64_t>(done.size()));
+            }
+        }
         std::set<CString> onServerTexts;
         for (const SyncTask& t : onServer) onServerTexts.insert(t.text);
         for (const Device& d : devices) {

@@ -484,6 +484,38 @@ TEST_P(SyncEngineTest, AnotherClientsFinishOfAnOccurrenceShowsTheNextDateHere) {
     EXPECT_EQ(device.table[0].state, TASK_DONE);
 }
 
+TEST_P(SyncEngineTest, AnOccurrenceFinishedHereAndThereAtOnceIsFinishedOnce) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    ASSERT_TRUE(dav.put(item, Series()).error.ok());
+    Device device;
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    device.table[0].state = TASK_DONE;
+    device.table[0].doneTime = CTime::GetCurrentTime();
+    device.written = CTime::GetCurrentTime().GetTime();
+
+    // Meanwhile another client finished it too: the series moved on, the occurrence kept.
+    QByteArray moved = Series();
+    moved.replace("DUE;TZID=Europe/Berlin:20270104T090000\r\nRRULE:FREQ=WEEKLY;COUNT=10",
+                  "DUE;TZID=Europe/Berlin:20270106T090000\r\nRRULE:FREQ=WEEKLY;COUNT=9");
+    ASSERT_TRUE(dav.put(item, moved, ServerItems()[0].etag).error.ok());
+    ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, collection.path() + "done-1.ics"),
+                        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\n"
+                        "BEGIN:VTODO\r\nUID:done-1\r\nDTSTAMP:20270104T100000Z\r\nSUMMARY:water\r\n"
+                        "DUE;TZID=Europe/Berlin:20270104T090000\r\nSTATUS:COMPLETED\r\n"
+                        "COMPLETED:20270104T100000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n")
+                    .error.ok());
+
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    EXPECT_EQ(device.table[0].time, CTime(kJan6));
+    EXPECT_EQ(device.table[1].state, TASK_DONE);
+    EXPECT_EQ(device.table[1].time, CTime(kJan4));
+    EXPECT_EQ(ServerItems().size(), 2);
+}
+
 ON_EVERY_SERVER(SyncEngineTest);
 
 }  // namespace

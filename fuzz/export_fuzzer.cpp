@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A table read in part still exports; its count may lie outside the table.
         if (doc.m_count < 0 || doc.m_count > MAX_TASKS) return 0;
     }
-    const std::vector<ExportTask> tasks = ExportTasks(doc);
+    const std::vector<Task> tasks = ExportTasks(doc);
     for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Json, ExportFormat::Markdown,
                                       ExportFormat::Ics, ExportFormat::TodoTxt}) {
         const std::string out = ExportAs(format, tasks, CTime(1735606800));

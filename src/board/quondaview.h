@@ -30,8 +30,7 @@ class RowListModel;
 
 // Asks the user for a task's four values, starting from initial, in a window over parent;
 // nothing when the user cancels. Both 追加 and 訂正 hand their task to the one the view has.
-using ItemEditor =
-    std::function<std::optional<Task>(QWidget* parent, const Task& initial)>;
+using ItemEditor = std::function<std::optional<Task>(QWidget* parent, const Task& initial)>;
 
 // Tests reach the handlers and the state behind the controls through this, and only they.
 struct CQuondaViewTestAccess;

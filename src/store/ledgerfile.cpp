@@ -17,6 +17,7 @@ constexpr quint32 kVersion = 1;
 constexpr quint32 kRecordMagic = 0x43455251;  // "QREC"
 constexpr quint32 kIntent = 1;
 constexpr quint32 kDone = 2;
+constexpr quint32 kWholeTexts = 3;  // the texts kept whole of the version a snapshot makes
 constexpr int kEntryBytes = 8 * 2 + 8 + 8 * kTaskFieldCount + 4 + 8 * (kTaskFieldCount + 1);
 
 class Out {
@@ -43,6 +44,17 @@ public:
         Put(quint32((e.due ? 1u : 0u) | ((e.heldIn & kCollectionTagMask) << 8)));
         for (uint64_t f : e.print.field) Put(quint64(f));
         Put(quint64(e.print.record));
+    }
+    void Put(const std::pair<TaskId, QString>& text) {
+        const QByteArray utf8 = text.second.toUtf8();
+        Put(text.first);
+        Put(quint32(utf8.size()));
+        m_bytes.append(utf8);
+    }
+    template <typename Texts>
+    void PutTexts(const Texts& texts) {
+        Put(quint32(texts.size()));
+        for (const auto& text : texts) Put(std::pair<TaskId, QString>(text.first, text.second));
     }
     // Ends a snapshot or a record with the hash of what came since from.
     void Seal(int from) {
@@ -90,6 +102,21 @@ public:
         e.print.record = Get<quint64>();
         return e;
     }
+    // Texts as PutTexts lays them out; nothing when they run past the end.
+    std::optional<std::vector<std::pair<TaskId, QString>>> GetTexts() {
+        if (!Has(4)) return std::nullopt;
+        const quint32 n = Get<quint32>();
+        std::vector<std::pair<TaskId, QString>> texts;
+        for (quint32 i = 0; i < n; ++i) {
+            if (!Has(20)) return std::nullopt;
+            const TaskId id = GetId();
+            const quint32 length = Get<quint32>();
+            if (!Has(qsizetype(length))) return std::nullopt;
+            texts.emplace_back(id, QString::fromUtf8(m_p, qsizetype(length)));
+            m_p += length;
+        }
+        return texts;
+    }
     // Whether the hash that follows matches the bytes since from; steps over it.
     bool Sealed(const char* from) {
         if (!Has(8)) return false;
@@ -102,6 +129,16 @@ private:
     const char* m_end;
 };
 
+QByteArray RecordBytes(quint32 kind, const QByteArray& body) {
+    Out out;
+    out.Put(kRecordMagic);
+    out.Put(kind);
+    out.Put(quint32(body.size()));
+    out.Bytes().append(body);
+    out.Seal(0);
+    return std::move(out.Bytes());
+}
+
 QByteArray SnapshotBytes(const LedgerImage& image) {
     Out out;
     out.Bytes().reserve(LedgerSnapshotBytes(int(image.entries.size())));
@@ -112,6 +149,13 @@ QByteArray SnapshotBytes(const LedgerImage& image) {
     out.Put(quint32(image.entries.size()));
     for (const LedgerEntry& e : image.entries) out.Put(e);
     out.Seal(0);
+    if (!image.wholeTexts.empty()) {
+        // In the same write as the snapshot, so both are there or neither.
+        Out texts;
+        texts.Put(image.version);
+        texts.PutTexts(image.wholeTexts);
+        out.Bytes().append(RecordBytes(kWholeTexts, texts.Bytes()));
+    }
     return std::move(out.Bytes());
 }
 
@@ -119,6 +163,13 @@ void Apply(LedgerImage& image, const LedgerIntent& intent) {
     image.entries.resize(size_t(intent.count));
     for (const auto& [slot, entry] : intent.changes)
         if (slot >= 0 && slot < intent.count) image.entries[size_t(slot)] = entry;
+    for (const auto& [id, text] : intent.wholeTexts) {
+        if (text.isEmpty()) {
+            image.wholeTexts.erase(id);
+        } else {
+            image.wholeTexts[id] = text;
+        }
+    }
     image.digest = intent.result;
     image.version = intent.nonce;
 }
@@ -205,11 +256,22 @@ std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest&
                 const int slot = int(body.Get<quint32>());
                 intent.changes.emplace_back(slot, body.GetEntry());
             }
+            // Written by a version of the ledger that keeps texts whole, when anything follows.
+            if (body.Has(4)) {
+                auto texts = body.GetTexts();
+                if (!texts) continue;
+                intent.wholeTexts = std::move(*texts);
+            }
             const TaskId nonce = intent.nonce;
             waiting[nonce] = std::move(intent);
         } else if (kind == kDone && body.Has(16)) {
             const TaskId done = body.GetId();
             if (waiting.count(done)) BringTo(done);
+        } else if (kind == kWholeTexts && body.Has(16)) {
+            const TaskId version = body.GetId();
+            auto texts = body.GetTexts();
+            if (texts && version == read.image.version)
+                read.image.wholeTexts = {texts->begin(), texts->end()};
         }
     }
     // Killed in the last save after the list was replaced: that save made this table.
@@ -229,31 +291,24 @@ void WriteLedgerSnapshot(const QString& path, const LedgerImage& image) {
 }
 
 qint64 AppendLedgerIntent(const QString& path, const LedgerIntent& intent) {
-    Out out;
-    out.Put(kRecordMagic);
-    out.Put(kIntent);
-    out.Put(quint32(56 + intent.changes.size() * (4 + kEntryBytes)));
-    out.Put(intent.nonce);
-    out.Put(intent.base);
-    out.Put(intent.result);
-    out.Put(quint32(intent.count));
-    out.Put(quint32(intent.changes.size()));
+    Out body;
+    body.Put(intent.nonce);
+    body.Put(intent.base);
+    body.Put(intent.result);
+    body.Put(quint32(intent.count));
+    body.Put(quint32(intent.changes.size()));
     for (const auto& [slot, entry] : intent.changes) {
-        out.Put(quint32(slot));
-        out.Put(entry);
+        body.Put(quint32(slot));
+        body.Put(entry);
     }
-    out.Seal(0);
-    return Append(path, out.Bytes());
+    if (!intent.wholeTexts.empty()) body.PutTexts(intent.wholeTexts);
+    return Append(path, RecordBytes(kIntent, body.Bytes()));
 }
 
 qint64 AppendLedgerDone(const QString& path, const TaskId& nonce) {
-    Out out;
-    out.Put(kRecordMagic);
-    out.Put(kDone);
-    out.Put(quint32(16));
-    out.Put(nonce);
-    out.Seal(0);
-    return Append(path, out.Bytes());
+    Out body;
+    body.Put(nonce);
+    return Append(path, RecordBytes(kDone, body.Bytes()));
 }
 
 qint64 LedgerSnapshotBytes(int count) {

@@ -1,10 +1,13 @@
 // The ledger's file beside a list: a snapshot of every entry with the digest of the table it
 // describes, followed by a journal of the saves since. A save appends what it is about to
 // write before the list file is replaced and a mark once it was, so that a save cut anywhere
-// (a kill, a crash) leaves a ledger that describes the list as it then is, old or new.
+// (a kill, a crash) leaves a ledger that describes the list as it then is, old or new. The texts
+// kept whole travel in records of their own and in what an intent adds after its entries, which
+// a version of the ledger without them passes over.
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +20,8 @@ struct LedgerImage {
     // may describe the same table (an undo), so saves name the version they continue.
     TaskId version;
     std::vector<LedgerEntry> entries;  // one for each task of the table, in slot order
+    // The texts kept whole (store/wholetext.h), by identity.
+    std::map<TaskId, QString> wholeTexts;
 };
 
 // One save as the journal holds it: the entries it changed and the table it made.
@@ -26,6 +31,8 @@ struct LedgerIntent {
     ImageDigest result;  // the table it writes
     int count = 0;
     std::vector<std::pair<int, LedgerEntry>> changes;
+    // Texts kept whole that the save sets; an empty one is no longer kept.
+    std::vector<std::pair<TaskId, QString>> wholeTexts;
 };
 
 struct LedgerRead {

@@ -9,6 +9,7 @@ void TakeField(Task& to, const Task& from, int f) {
     switch (static_cast<TaskField>(f)) {
         case TaskField::Text:
             to.text = from.text;
+            to.wholeText = from.wholeText;
             break;
         case TaskField::Time:
             to.time = from.time;

@@ -11,6 +11,7 @@
 #include "framework/logging.h"
 #include "store/ledgerfile.h"
 #include "store/ledgermerge.h"
+#include "store/wholetext.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void CQuondaDoc::MakeBlank() {
         m_time[i] = CTime(0);
         m_doneTime[i] = CTime(0);
         m_ledger[i] = LedgerEntry();
+        m_wholeText[i].clear();
     }
     m_count = 0;
     m_notedCount = 0;
@@ -48,7 +50,8 @@ bool CQuondaDoc::IsBlank() const {
     if (m_count != 0) return false;
     for (int i = 0; i < MAX_TASKS; ++i) {
         if (!m_text[i].empty() || m_state[i] != TASK_OPEN || m_mark[i] != 0 || m_showTime[i] != 0 ||
-            m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0 || !m_ledger[i].id.IsNull()) {
+            m_time[i].GetTime() != 0 || m_doneTime[i].GetTime() != 0 || !m_ledger[i].id.IsNull() ||
+            !m_wholeText[i].isEmpty()) {
             return false;
         }
     }
@@ -56,7 +59,10 @@ bool CQuondaDoc::IsBlank() const {
 }
 
 void CQuondaDoc::DeleteContents() {
-    for (int s = 0; s < m_count; ++s) m_ledger[s] = LedgerEntry();
+    for (int s = 0; s < m_count; ++s) {
+        m_ledger[s] = LedgerEntry();
+        m_wholeText[s].clear();
+    }
     m_count = 0;
     m_notedCount = 0;
 }
@@ -95,6 +101,7 @@ void CQuondaDoc::TakeContents(CDocument& loaded) {
         m_showTime[i] = from.m_showTime[i];
         m_time[i] = from.m_time[i];
         m_doneTime[i] = from.m_doneTime[i];
+        m_wholeText[i] = std::move(from.m_wholeText[i]);
     }
     m_count = from.m_count;
 }
@@ -108,6 +115,7 @@ Task CQuondaDoc::GetTask(int slot) const {
     t.state = m_state[slot];
     t.doneTime = m_doneTime[slot];
     t.ledger = m_ledger[slot];
+    t.wholeText = m_wholeText[slot];
     return t;
 }
 
@@ -119,6 +127,20 @@ void CQuondaDoc::SetTask(int slot, const Task& task) {
     m_state[slot] = task.state;
     m_doneTime[slot] = task.doneTime;
     m_ledger[slot] = task.ledger;
+    m_wholeText[slot] = task.wholeText;
+}
+
+QString CQuondaDoc::ShownText(int slot) const {
+    return ::ShownText(m_text[slot], m_wholeText[slot]);
+}
+
+std::map<TaskId, QString> CQuondaDoc::WholeTextsNow() const {
+    std::map<TaskId, QString> texts;
+    for (int s = 0; s < m_count; ++s) {
+        if (m_wholeText[s].isEmpty() || m_ledger[s].id.IsNull()) continue;
+        if (WholeTextHolds(m_text[s], m_wholeText[s])) texts[m_ledger[s].id] = m_wholeText[s];
+    }
+    return texts;
 }
 
 TaskPrint CQuondaDoc::PrintOfSlot(int slot) const {
@@ -208,6 +230,7 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     image.digest = DigestOf(m_ledger, m_count);
     image.entries.assign(m_ledger, m_ledger + m_count);
     image.version = TaskId::Random();
+    image.wholeTexts = WholeTextsNow();
     m_diskKnown = false;
     try {
         WriteLedgerSnapshot(ledgerPath, image);
@@ -218,6 +241,7 @@ void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     }
     m_ledgerPath = ledgerPath;
     m_disk = std::move(image.entries);
+    m_diskTexts = std::move(image.wholeTexts);
     m_diskVersion = image.version;
     m_diskKnown = true;
     m_journalBytes = 0;
@@ -254,8 +278,19 @@ bool CQuondaDoc::MergeWithOwnFile() {
     return true;
 }
 
+void CQuondaDoc::TakeWholeTexts(const std::map<TaskId, QString>& texts) {
+    if (texts.empty()) return;
+    for (int s = 0; s < m_count; ++s) {
+        const auto it = texts.find(m_ledger[s].id);
+        // Another program that rewrote the text wrote the text the task has now.
+        if (it != texts.end() && WholeTextHolds(m_text[s], it->second)) m_wholeText[s] = it->second;
+    }
+}
+
 void CQuondaDoc::OnFileRead(const QString& path) {
     const QString ledgerPath = LedgerPathOf(path);
+    // Whatever the table held whole before belongs to no task of this file until the ledger says.
+    for (QString& whole : m_wholeText) whole.clear();
     std::vector<TaskPrint> prints(static_cast<size_t>(m_count));
     for (int s = 0; s < m_count; ++s) {
         prints[size_t(s)] = PrintOfSlot(s);
@@ -275,6 +310,8 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     if (read && read->matches && read->image.entries.size() == size_t(m_count) &&
         DigestOf(read->image.entries.data(), m_count) == digest) {
         std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger);
+        TakeWholeTexts(read->image.wholeTexts);
+        m_diskTexts = std::move(read->image.wholeTexts);
         m_attach = LedgerAttach::Matched;
         m_ledgerPath = ledgerPath;
         m_disk = std::move(read->image.entries);
@@ -292,6 +329,8 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     Reattachment joined = Reattach(read ? read->image.entries : std::vector<LedgerEntry>(), prints,
                                    itemTimes, writtenAt, Now());
     std::copy(joined.entries.begin(), joined.entries.end(), m_ledger);
+    // A task found again keeps its text whole only where no one changed the text meanwhile.
+    if (read) TakeWholeTexts(read->image.wholeTexts);
     m_attach = joined.how;
     WriteSnapshot(ledgerPath);
 }
@@ -301,6 +340,7 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
     m_saving = true;
     m_savingDigest = DigestOf(m_ledger, m_count);
     m_savingSlots.clear();
+    m_savingTexts = WholeTextsNow();
     const QString ledgerPath = LedgerPathOf(path);
     m_savingWhole = !m_diskKnown || ledgerPath != m_ledgerPath ||
                     m_journalBytes > LedgerSnapshotBytes(m_count) + kJournalRoom;
@@ -324,6 +364,14 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
             m_savingSlots.push_back(s);
         }
     }
+    // The texts kept whole that this save sets or no longer keeps.
+    for (const auto& [id, text] : m_savingTexts) {
+        const auto was = m_diskTexts.find(id);
+        if (was == m_diskTexts.end() || was->second != text)
+            intent.wholeTexts.emplace_back(id, text);
+    }
+    for (const auto& [id, text] : m_diskTexts)
+        if (!m_savingTexts.count(id)) intent.wholeTexts.emplace_back(id, QString());
     m_savingNonce = intent.nonce;
     try {
         m_journalBytes += AppendLedgerIntent(ledgerPath, intent);
@@ -346,5 +394,6 @@ void CQuondaDoc::OnFileReplaced(const QString& path, bool replaced) {
     }
     m_disk.resize(static_cast<size_t>(m_count));
     for (int s : m_savingSlots) m_disk[size_t(s)] = m_ledger[s];
+    m_diskTexts = std::move(m_savingTexts);
     m_diskVersion = m_savingNonce;
 }

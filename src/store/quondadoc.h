@@ -1,11 +1,13 @@
 // CQuondaDoc: the task table, the whole content of a document. 10000 fixed slots in parallel
 // arrays; the board and the dialogs read and write the arrays directly. Beside the arrays, the
-// ledger (m_ledger) gives every task its identity and the times of its changes; it is kept in
-// its own file beside the list, written with every save of the list and read with every read.
+// ledger (m_ledger) gives every task its identity and the times of its changes, and keeps the
+// texts the code page cannot hold whole (m_wholeText); it is kept in its own file beside the
+// list, written with every save of the list and read with every read.
 #pragma once
 
 #include <QString>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     // The same for the slots a command touched, which is all a command need do.
     void NoteChanges(std::initializer_list<int> touched);
     void NoteChanges(const std::vector<int>& touched);
+    // The text of slot as the user sees it: whole while m_wholeText still holds (its code-page
+    // form is the slot's text), else the code-page text.
+    QString ShownText(int slot) const;
     // The slot of the task with this id, or -1.
     int FindTask(const TaskId& id) const;
     // Whether the item time of slot is a due date, a date the user gave (changed in the editor,
@@ -59,6 +64,10 @@ public:
     CTime m_time[MAX_TASKS];
     CTime m_doneTime[MAX_TASKS];
     LedgerEntry m_ledger[MAX_TASKS];
+    // A text as written, where m_text is its code-page form and reads back as another text (an
+    // emoji, "Café"); empty for the rest. Whoever writes m_text keeps it or clears it: one that
+    // no longer holds is passed over when shown and not kept.
+    QString m_wholeText[MAX_TASKS];
     int m_count;
 
 protected:
@@ -83,6 +92,10 @@ private:
     // The ledger file now holds the table as it is: after a read that had to make it anew, and
     // after a save that could not add to the journal.
     void WriteSnapshot(const QString& ledgerPath);
+    // The texts kept whole that still hold, by identity: what the ledger file is to keep.
+    std::map<TaskId, QString> WholeTextsNow() const;
+    // Gives the tasks of the table the texts the ledger kept whole for them, where they hold.
+    void TakeWholeTexts(const std::map<TaskId, QString>& texts);
 
     // The ledger file as this document last read or wrote it: for the list at m_ledgerPath, its
     // version m_diskVersion, with these entries. Unknown: the next save writes it whole.
@@ -90,6 +103,7 @@ private:
     bool m_diskKnown = false;
     TaskId m_diskVersion;
     std::vector<LedgerEntry> m_disk;
+    std::map<TaskId, QString> m_diskTexts;
     qint64 m_journalBytes = 0;
     int m_notedCount = 0;  // m_count when the ledger last caught up with the table
     // The fields of each slot as the ledger last saw them, in memory only: comparing them is
@@ -111,5 +125,6 @@ private:
     TaskId m_savingNonce;
     ImageDigest m_savingDigest;
     std::vector<int> m_savingSlots;
+    std::map<TaskId, QString> m_savingTexts;
     LedgerAttach m_attach = LedgerAttach::NewList;
 };

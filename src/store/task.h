@@ -1,7 +1,9 @@
 // Task: one task as a whole, the six fields the list file holds and what the ledger adds (its
-// identity, creation, change times and due flag). CQuondaDoc's GetTask and SetTask read and
-// write a slot as one.
+// identity, creation, change times and due flag, and its text whole where the code page cannot
+// hold it). CQuondaDoc's GetTask and SetTask read and write a slot as one.
 #pragma once
+
+#include <QString>
 
 #include "framework/cstring.h"
 #include "framework/ctime.h"
@@ -19,10 +21,14 @@ struct Task {
     int state = TASK_OPEN;
     CTime doneTime{};
     LedgerEntry ledger{};
+    // The text as it was written when text, its code-page form, reads back as another text
+    // (store/wholetext.h); empty otherwise.
+    QString wholeText{};
 
-    // The six fields alike; the ledger's part is not compared.
+    // The six fields alike, the text whole; the ledger's part is not compared.
     bool SameFields(const Task& o) const {
-        return text == o.text && time == o.time && showTime == o.showTime && mark == o.mark &&
-               state == o.state && doneTime == o.doneTime;
+        return text == o.text && wholeText == o.wholeText && time == o.time &&
+               showTime == o.showTime && mark == o.mark && state == o.state &&
+               doneTime == o.doneTime;
     }
 };

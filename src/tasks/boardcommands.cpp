@@ -37,6 +37,7 @@ void AddItem(CQuondaDoc& doc, const Task& values) {
     doc.m_showTime[n] = values.showTime;
     doc.m_mark[n] = values.mark;
     doc.m_state[n] = TASK_OPEN;
+    doc.m_wholeText[n] = values.wholeText;
     doc.m_ledger[n] = LedgerEntry();
     doc.m_ledger[n].due = values.ledger.due;
     doc.m_count = n + 1;
@@ -70,6 +71,7 @@ Task BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
 void EndEditItem(CQuondaDoc& doc, int slot, const Task& values) {
     if (values.ledger.due || values.time != doc.m_time[slot]) doc.m_ledger[slot].due = true;
     doc.m_text[slot] = values.text;
+    doc.m_wholeText[slot] = values.wholeText;
     doc.m_time[slot] = values.time;
     doc.m_showTime[slot] = values.showTime;
     doc.m_mark[slot] = values.mark;
@@ -84,6 +86,7 @@ void SwapTasks(CQuondaDoc& doc, int a, int b) {
     std::swap(doc.m_showTime[a], doc.m_showTime[b]);
     // The identity moves with the task, and its change times with it: a move changes no field.
     std::swap(doc.m_ledger[a], doc.m_ledger[b]);
+    std::swap(doc.m_wholeText[a], doc.m_wholeText[b]);
     Changed(doc, {a, b});
 }
 

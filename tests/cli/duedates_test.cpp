@@ -47,7 +47,7 @@ TEST_P(DueDates, OnlyADateTheUserGaveIsDueEverywhere) {
     // Within a day from now every one of these dates is reached.
     const bool listed = !DueSlots(*doc, CTime(kNow), CTime(kNow + 86400)).empty();
     EXPECT_EQ(listed, c.due) << "quonda-cli due";
-    const std::vector<ExportTask> tasks = ExportTasks(*doc);
+    const std::vector<Task> tasks = ExportTasks(*doc);
     const std::string ics = ExportIcs(tasks, CTime(kNow));
     EXPECT_EQ(ics.find("\r\nDUE") != std::string::npos, c.due) << ics;
     EXPECT_EQ(ics.find("\r\nDTSTART") != std::string::npos, !c.due) << ics;

@@ -15,20 +15,19 @@
 
 namespace {
 
-ExportTask Task(const char* utf8, CTime time, int state = TASK_OPEN, bool showTime = false) {
-    ExportTask task;
-    task.ansiText = AnsiFromQString(QString::fromUtf8(utf8));
-    task.text = Utf8FromAnsi(task.ansiText);
+Task Exported(const char* utf8, CTime time, int state = TASK_OPEN, bool showTime = false) {
+    Task task;
+    task.text = AnsiFromQString(QString::fromUtf8(utf8));
     task.time = time;
     task.state = state;
-    task.showTime = showTime;
-    task.due = true;
+    task.showTime = showTime ? 1 : 0;
+    task.ledger.due = true;
     return task;
 }
 
 // The text field of the one record of a CSV export.
 std::string CsvField(const char* text) {
-    const std::string csv = ExportCsv({Task(text, CTime(1704413220))});
+    const std::string csv = ExportCsv({Exported(text, CTime(1704413220))});
     const size_t start = csv.find("\r\nopen,") + 7;
     return csv.substr(start, csv.rfind(",2024-") - start);
 }
@@ -84,7 +83,8 @@ TEST(IcsExport, FoldsALongSummaryAt75OctetsBetweenCharactersWithItsCommasEscaped
         text += "牛乳,";
         escaped += "牛乳\\,";
     }
-    const std::string ics = ExportIcs({Task(text.c_str(), CTime(1704413220))}, CTime(1735606800));
+    const std::string ics =
+        ExportIcs({Exported(text.c_str(), CTime(1704413220))}, CTime(1735606800));
     const std::vector<QByteArray> lines = PhysicalLines(ics);
     for (const QByteArray& line : lines) {
         EXPECT_LE(line.size(), 75) << line.toStdString();
@@ -100,7 +100,7 @@ TEST(IcsExport, EveryLineEndsInCrlfWhateverTheLengthOfTheSummary) {
     for (int length = 60; length <= 240; ++length) {
         const std::string text(static_cast<size_t>(length), 'V');
         const QByteArray ics = QByteArray::fromStdString(
-            ExportIcs({Task(text.c_str(), CTime(1704413220))}, CTime(1735606800)));
+            ExportIcs({Exported(text.c_str(), CTime(1704413220))}, CTime(1735606800)));
         ASSERT_TRUE(ics.endsWith("\r\n"));
         EXPECT_EQ(ics.count('\r'), ics.count("\r\n")) << length;
         EXPECT_EQ(ics.count('\n'), ics.count("\r\n")) << length;
@@ -119,9 +119,9 @@ std::vector<QByteArray> Uids(const std::string& ics) {
 // A task's UID depends on its text and time alone: a calendar program that imports the export
 // again finds the same tasks, and a known task has a known UID.
 TEST(IcsExport, ATasksUidIsTheSameFromOneExportToTheNext) {
-    const std::vector<ExportTask> tasks = {Task("牛乳を買う", CTime(1704413220)),
-                                           Task("牛乳を買う", CTime(1704413220), TASK_DONE),
-                                           Task("パン", CTime(1704413220))};
+    const std::vector<Task> tasks = {Exported("牛乳を買う", CTime(1704413220)),
+                                     Exported("牛乳を買う", CTime(1704413220), TASK_DONE),
+                                     Exported("パン", CTime(1704413220))};
     const std::vector<QByteArray> first = Uids(ExportIcs(tasks, CTime(1735606800)));
     const std::vector<QByteArray> later = Uids(ExportIcs(tasks, CTime(1767142800)));
     EXPECT_EQ(first, later);
@@ -136,7 +136,7 @@ TEST(IcsExport, ATasksUidIsTheSameFromOneExportToTheNext) {
 TEST(Exports, TimesInAZoneOfHalfAnHourCarryTheRightMinutes) {
     ScopedTimeZone zone("Asia/Kolkata");
     const CTime time(1704479467);
-    const std::vector<ExportTask> tasks = {Task("t", time), Task("s", time, TASK_OPEN, true)};
+    const std::vector<Task> tasks = {Exported("t", time), Exported("s", time, TASK_OPEN, true)};
     const struct {
         const char* name;
         std::string out;
@@ -160,10 +160,10 @@ TEST(Exports, TimesInAZoneOfHalfAnHourCarryTheRightMinutes) {
 TEST(Exports, ADateThatIsNoDueDateIsNotExportedAsDue) {
     ScopedTimeZone zone("Asia/Tokyo");
     const CTime time(1704413220);  // 2024-01-05 09:07 in Tokyo
-    ExportTask dated = Task("dated", time, TASK_OPEN, true);
-    dated.due = false;
-    ExportTask dateOnly = Task("day", time);
-    dateOnly.due = false;
+    Task dated = Exported("dated", time, TASK_OPEN, true);
+    dated.ledger.due = false;
+    Task dateOnly = Exported("day", time);
+    dateOnly.ledger.due = false;
     const std::string ics = ExportIcs({dated, dateOnly}, CTime(1735606800));
     EXPECT_EQ(ics.find("DUE"), std::string::npos) << ics;
     EXPECT_NE(ics.find("DTSTART:20240105T000700Z\r\n"), std::string::npos) << ics;

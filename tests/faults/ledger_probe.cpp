@@ -8,9 +8,9 @@
 #include <memory>
 #include <random>
 
-#include "tasks/boardcommands.h"
 #include "framework/hooks.h"
 #include "store/quondadoc.h"
+#include "tasks/boardcommands.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
                 break;
             case 3:
                 d.m_text[s] += "+";
+                // An edit that keeps a text whole keeps it in both forms.
+                if (!d.m_wholeText[s].isEmpty()) d.m_wholeText[s] += QLatin1Char('+');
                 break;
             case 4:
                 SwapTasks(d, s, (s + 1) % std::max(1, d.m_count));

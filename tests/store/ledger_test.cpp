@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -16,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/codepage.h"
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
 #include "support/platform.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
@@ -321,6 +324,12 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
         std::map<std::string, TaskId> idOf;
         {
             auto doc = Open();
+            // Every third task holds a text the code page keeps only with "?".
+            for (int s = 0; s < doc->m_count; s += 3) {
+                doc->m_wholeText[s] = QStringLiteral("\u2615 ") + QString::number(s);
+                doc->m_text[s] = AnsiFromQString(doc->m_wholeText[s]);
+            }
+            ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
             for (int s = 0; s < doc->m_count; ++s) idOf[doc->m_text[s]] = doc->m_ledger[s].id;
         }
         QProcess probe;
@@ -353,10 +362,107 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
             if (it != idOf.end()) {
                 EXPECT_EQ(after->m_ledger[s].id, it->second) << text;
             }
+            // A text kept whole stays whole through the kill, with the edits the file holds.
+            if (text.rfind("? ", 0) == 0) {
+                const QString whole =
+                    QStringFromAnsi(after->m_text[s]).replace(0, 1, QChar(0x2615));
+                EXPECT_EQ(after->ShownText(s), whole);
+            }
         }
     }
     // Four saves pass a few dozen calls: every one of them was a point of death.
     EXPECT_GT(killedAt, 20);
+}
+
+// Texts code page 932 cannot hold, as a server or a paste brings them: the list file holds the
+// code-page form, the ledger the whole text.
+const QString kWholeTexts[] = {
+    QStringLiteral(
+        "\u2615 \u30b3\u30fc\u30d2\u30fc\u8c46\u3092\u8cb7\u3046"),  // ☕ コーヒー豆を買う
+    QStringLiteral("Caf\u00e9 au lait"),
+    QStringLiteral("M\u00fcller anrufen"),
+    QStringLiteral("\u4f1a\u8b70 \U0001F5D3 Zo\u00eb"),  // 会議 🗓 Zoë
+    QStringLiteral("\u6ce2\u301c"),  // 波〜: a wave dash as input methods type it
+};
+
+TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
+    WriteOutside({"a"});
+    auto doc = Open();
+    auto plain = std::make_unique<CQuondaDoc>();
+    AddTask(*plain, TaskAt(*doc, 0));
+    for (const QString& text : kWholeTexts) {
+        ASSERT_EQ(WholeTextToKeep(text), text);
+        const int s = AddTask(*doc, {AnsiFromQString(text), TASK_OPEN, 0, 0, kMade, 0});
+        doc->m_wholeText[s] = text;
+        AddTask(*plain, TaskAt(*doc, s));
+    }
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), TableToBytes(*plain)) << "the list file holds the code page's form";
+
+    // Through the journal, and again through a snapshot of their own.
+    for (bool folded : {false, true}) {
+        SCOPED_TRACE(folded ? "snapshot" : "journal");
+        auto again = Open();
+        EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
+        EXPECT_EQ(again->ShownText(0), QStringLiteral("a"));
+        for (int i = 0; i < int(std::size(kWholeTexts)); ++i)
+            EXPECT_EQ(again->ShownText(i + 1), kWholeTexts[i]);
+        ASSERT_TRUE(QFile::remove(LedgerPathOf(m_path)));
+        auto anew = Open();
+        ASSERT_EQ(anew->LastAttachment(), LedgerAttach::NewList);
+        for (int s = 1; s < anew->m_count; ++s) anew->m_wholeText[s] = kWholeTexts[s - 1];
+        ASSERT_EQ(anew->SaveToOwnFile(), SaveResult::Saved);
+    }
+}
+
+TEST_F(Ledger, AWholeTextChangesAndGoesWithItsSaves) {
+    WriteOutside({"a", "b"});
+    auto doc = Open();
+    const QString cafe = QStringLiteral("Caf\u00e9");
+    for (int s : {0, 1}) {
+        doc->m_wholeText[s] = cafe;
+        doc->m_text[s] = AnsiFromQString(cafe);
+    }
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    // Another accent has the same code-page form: only the ledger changes. The other task's
+    // text is edited into one the code page holds: nothing whole is kept for it.
+    doc->m_wholeText[0] = QStringLiteral("Caf\u00eb");
+    doc->m_text[1] = "Cafe";
+    doc->m_wholeText[1].clear();
+    doc->SetModifiedFlag();
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    auto again = Open();
+    EXPECT_EQ(again->ShownText(0), QStringLiteral("Caf\u00eb"));
+    EXPECT_EQ(again->ShownText(1), QStringLiteral("Cafe"));
+    EXPECT_TRUE(again->m_wholeText[1].isEmpty());
+}
+
+TEST_F(Ledger, ATextAnotherProgramChangedShowsAsThatProgramWroteIt) {
+    WriteOutside({"a", "b", "c"});
+    auto doc = Open();
+    for (int s : {0, 1}) {
+        doc->m_wholeText[s] = kWholeTexts[s];
+        doc->m_text[s] = AnsiFromQString(kWholeTexts[s]);
+    }
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    // Another program rewrote the first text and left the second as it was.
+    auto outside = Open();
+    outside->m_text[0] = "? edited elsewhere";
+    outside->m_mark[2] = 1;
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(TableToBytes(*outside));
+    file.close();
+
+    auto after = Open();
+    EXPECT_EQ(after->LastAttachment(), LedgerAttach::Reattached);
+    EXPECT_EQ(after->ShownText(0), QStringLiteral("? edited elsewhere"));
+    EXPECT_EQ(after->ShownText(1), kWholeTexts[1]);
+    // And kept so from then on.
+    EXPECT_EQ(Open()->ShownText(1), kWholeTexts[1]);
+    EXPECT_TRUE(Open()->m_wholeText[0].isEmpty());
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tasks/boardcommands.h"
-#include "tasks/tablestep.h"
 #include "store/quondadoc.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "tasks/boardcommands.h"
+#include "tasks/tablestep.h"
 
 namespace {
 

@@ -18,15 +18,15 @@ void AppendField(std::string& out, const std::string& field) {
 
 }  // namespace
 
-std::string ExportCsv(const std::vector<ExportTask>& tasks) {
+std::string ExportCsv(const std::vector<Task>& tasks) {
     // The byte order mark makes a spreadsheet program of a Japanese desktop read UTF-8.
     std::string out =
         "\xEF\xBB\xBF"
         "state,text,time,done_time,show_time,mark\r\n";
-    for (const ExportTask& task : tasks) {
+    for (const Task& task : tasks) {
         out += StateName(task.state);
         out += ',';
-        AppendField(out, task.text);
+        AppendField(out, Utf8Text(task));
         out += ',';
         out += IsoLocalDateTime(task.time);
         out += ',';

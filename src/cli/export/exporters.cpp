@@ -1,6 +1,6 @@
 #include "cli/export/exporters.h"
 
-std::string ExportAs(ExportFormat format, const std::vector<ExportTask>& tasks, CTime now) {
+std::string ExportAs(ExportFormat format, const std::vector<Task>& tasks, CTime now) {
     switch (format) {
         case ExportFormat::Csv:
             return ExportCsv(tasks);

@@ -4,22 +4,15 @@
 #include "framework/localzone.h"
 #include "store/quondadoc.h"
 
-std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc) {
-    std::vector<ExportTask> tasks;
+std::vector<Task> ExportTasks(const CQuondaDoc& doc) {
+    std::vector<Task> tasks;
     tasks.reserve(static_cast<size_t>(doc.m_count));
-    for (int s = 0; s < doc.m_count; ++s) {
-        ExportTask task;
-        task.state = doc.m_state[s];
-        task.ansiText = doc.m_text[s];
-        task.text = Utf8FromAnsi(doc.m_text[s]);
-        task.time = doc.m_time[s];
-        task.doneTime = doc.m_doneTime[s];
-        task.showTime = doc.m_showTime[s] != 0;
-        task.mark = doc.m_mark[s] != 0;
-        task.due = doc.IsDueDate(s);
-        tasks.push_back(std::move(task));
-    }
+    for (int s = 0; s < doc.m_count; ++s) tasks.push_back(doc.GetTask(s));
     return tasks;
+}
+
+std::string Utf8Text(const Task& task) {
+    return Utf8FromAnsi(task.text);
 }
 
 std::string StateName(int state) {

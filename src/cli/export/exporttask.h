@@ -1,5 +1,5 @@
-// A task as the exports write it: its text in UTF-8 and its times in forms that other programs
-// read, shared by every export format.
+// What every export format shares: the tasks of the table, their text in UTF-8 and their times
+// in forms that other programs read.
 #pragma once
 
 #include <optional>
@@ -8,22 +8,17 @@
 
 #include "framework/cstring.h"
 #include "framework/ctime.h"
+#include "store/task.h"
 
 class CQuondaDoc;
 
-struct ExportTask {
-    int state = 0;     // as stored; states other than the three known ones are kept as they are
-    CString ansiText;  // the stored bytes, which identify the task together with its time
-    std::string text;  // UTF-8; bytes that are no code page 932 character read U+FFFD
-    CTime time;
-    CTime doneTime;
-    bool showTime = false;
-    bool mark = false;
-    bool due = false;  // the time is a due date, not only the task's date
-};
+// Every task of the table, in table order, ledger part included (its due flag says whether the
+// time is a due date or only the task's date). States other than the three known ones are kept
+// as they are.
+std::vector<Task> ExportTasks(const CQuondaDoc& doc);
 
-// Every task of the table, in table order.
-std::vector<ExportTask> ExportTasks(const CQuondaDoc& doc);
+// The task's text in UTF-8; bytes that are no code page 932 character read U+FFFD.
+std::string Utf8Text(const Task& task);
 
 // "open", "done", "excluded", or the stored number for any other state.
 std::string StateName(int state);

@@ -15,17 +15,17 @@ QJsonValue TimeValue(CTime time) {
 
 }  // namespace
 
-std::string ExportJson(const std::vector<ExportTask>& tasks) {
+std::string ExportJson(const std::vector<Task>& tasks) {
     QJsonArray array;
-    for (const ExportTask& task : tasks) {
+    for (const Task& task : tasks) {
         array.append(QJsonObject{
             {"state", QString::fromStdString(StateName(task.state))},
-            {"text", QString::fromUtf8(task.text.data(), static_cast<qsizetype>(task.text.size()))},
+            {"text", QString::fromStdString(Utf8Text(task))},
             {"time", TimeValue(task.time)},
             {"done_time",
              IsFinished(task.state) ? TimeValue(task.doneTime) : QJsonValue(QJsonValue::Null)},
-            {"show_time", task.showTime},
-            {"mark", task.mark},
+            {"show_time", task.showTime != 0},
+            {"mark", task.mark != 0},
         });
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();

@@ -31,18 +31,18 @@ std::string ShownTime(CTime time, bool withTime) {
 
 }  // namespace
 
-std::string ExportMarkdown(const std::vector<ExportTask>& tasks) {
+std::string ExportMarkdown(const std::vector<Task>& tasks) {
     std::string out;
-    for (const ExportTask& task : tasks) {
+    for (const Task& task : tasks) {
         const bool finished = IsFinished(task.state);
         out += finished ? "- [x] " : "- [ ] ";
         if (task.mark) out += "★ ";
         const bool struck = task.state == TASK_EXCLUDED;
         if (struck) out += "~~";
-        AppendText(out, task.text);
+        AppendText(out, Utf8Text(task));
         if (struck) out += "~~";
         out += " (";
-        out += ShownTime(task.time, task.showTime);
+        out += ShownTime(task.time, task.showTime != 0);
         if (finished) out += ", 完了 " + ShownTime(task.doneTime, true);
         if (struck) out += ", 排除";
         if (!finished && task.state != TASK_OPEN) out += ", 状態 " + StateName(task.state);

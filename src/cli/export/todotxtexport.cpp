@@ -17,7 +17,7 @@ void AppendWord(std::string& out, const std::string& word) {
 
 // The hour and minute of a task that shows its time, as a tag of its own beside due:, whose
 // value every todo.txt tool reads as a plain date; empty for a date-only task.
-std::string TimeTag(const ExportTask& task) {
+std::string TimeTag(const Task& task) {
     if (!task.showTime) return std::string();
     const std::optional<LocalStamp> stamp = LocalStampOf(task.time);
     if (!stamp) return std::string();
@@ -32,9 +32,9 @@ std::string TimeTag(const ExportTask& task) {
 // is the task's due: date too when it is a due date, with time: when the task shows its time. A
 // finished marked task keeps its priority as pri:A, as todo.txt tools do; an excluded one says
 // status:excluded.
-std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
+std::string ExportTodoTxt(const std::vector<Task>& tasks) {
     std::string out;
-    for (const ExportTask& task : tasks) {
+    for (const Task& task : tasks) {
         const bool finished = IsFinished(task.state);
         const std::string date = IsoLocalDate(task.time);
         if (finished) {
@@ -44,8 +44,9 @@ std::string ExportTodoTxt(const std::vector<ExportTask>& tasks) {
             out += "(A) ";
         }
         AppendWord(out, date);
-        AppendText(out, task.text);
-        if (!date.empty()) out += (task.due ? " due:" + date : std::string()) + TimeTag(task);
+        AppendText(out, Utf8Text(task));
+        if (!date.empty())
+            out += (task.ledger.due ? " due:" + date : std::string()) + TimeTag(task);
         if (finished && task.mark) out += " pri:A";
         if (task.state == TASK_EXCLUDED) out += " status:excluded";
         if (!finished && task.state != TASK_OPEN) out += " status:" + StateName(task.state);

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    SyncTask task = read->task;
+    Task task = read->task;
     task.state = (task.state + 1) % 3;
     task.mark = task.mark ? 0 : 1;
     task.showTime = task.showTime ? 0 : 1;

@@ -244,7 +244,7 @@ void ListSync::Run(const QString& password) {
     if (IsClosing()) settings.timeoutMs = m_closeWaitMs;
 
     SyncedList list = SyncedListOf(*doc);
-    list.apply = [this, save = std::move(list.apply)](const std::vector<SyncTask>& table) {
+    list.apply = [this, save = std::move(list.apply)](const std::vector<Task>& table) {
         m_applying = true;
         const bool saved = save(table);
         m_applying = false;

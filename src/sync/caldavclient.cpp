@@ -54,25 +54,6 @@ DavError::Kind KindOfNetworkError(QNetworkReply::NetworkError code) {
     }
 }
 
-DavError::Kind KindOfStatus(int status, const QByteArray& body) {
-    switch (status) {
-        case 401:
-            return DavError::LoginRefused;
-        case 404:
-        case 410:
-            return DavError::NotFound;
-        case 412:
-            return DavError::PreconditionFailed;
-        case 403:
-        case 409:
-            return DavXml::NamesPrecondition(body, QStringLiteral("valid-sync-token"))
-                       ? DavError::SyncTokenInvalid
-                       : DavError::Server;
-        default:
-            return DavError::Server;
-    }
-}
-
 bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -98,9 +79,35 @@ bool LoadCaFile(const QString& path, QList<QSslCertificate>* out, QString* error
     return true;
 }
 
+DavError::Kind CalDavClient::KindOfStatus(int status, const QByteArray& body) {
+    switch (status) {
+        case 401:
+            return DavError::LoginRefused;
+        case 404:
+        case 410:
+            return DavError::NotFound;
+        case 412:
+            return DavError::PreconditionFailed;
+        case 403:
+        case 409:
+            if (DavXml::NamesPrecondition(body, QStringLiteral("valid-sync-token")))
+                return DavError::SyncTokenInvalid;
+            if (DavXml::NamesPrecondition(body, QStringLiteral("no-uid-conflict"), DavXml::kCalDav))
+                return DavError::UidConflict;
+            return DavError::Server;
+        default:
+            return DavError::Server;
+    }
+}
+
+SyncChanges::Fate SyncChanges::FateOf(const Member& member) {
+    if (member.status == 404 || member.status == 410) return Gone;
+    if ((member.status == 0 || member.status / 100 == 2) && !member.etag.isEmpty()) return Present;
+    return Unseen;
+}
+
 struct CalDavClient::SyncProgress {
-    QMap<QString, QByteArray> changed;  // href -> ETag
-    QStringList removed;
+    SyncChanges changes;
     int rounds = 0;
 };
 
@@ -461,23 +468,16 @@ void CalDavClient::SyncFrom(const QUrl& collection, const QByteArray& token,
         [this, collection, token, progress, done](
             const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
             if (!error.ok()) {
-                done(error, {}, {}, {});
+                done(error, {});
                 return;
             }
             const QString self = DavXml::CanonicalHref(answered, answered.path(QUrl::FullyEncoded));
             for (const DavXml::Response& r : status.responses) {
                 if (r.href == self) continue;
-                if (r.status / 100 == 4) {
-                    progress->changed.remove(r.href);
-                    if (!progress->removed.contains(r.href)) progress->removed << r.href;
-                } else if (!r.etag.isEmpty()) {
-                    progress->removed.removeAll(r.href);
-                    progress->changed.insert(r.href, r.etag);
-                }
+                progress->changes.members[r.href] = SyncChanges::Member{r.etag, r.status};
             }
             if (status.syncToken.isEmpty()) {
-                done(Error(DavError::Protocol, QStringLiteral("no sync-token in the answer")), {},
-                     {}, {});
+                done(Error(DavError::Protocol, QStringLiteral("no sync-token in the answer")), {});
                 return;
             }
             if (status.truncated) {
@@ -485,27 +485,24 @@ void CalDavClient::SyncFrom(const QUrl& collection, const QByteArray& token,
                 if (status.syncToken == token || ++progress->rounds > 1000) {
                     done(Error(DavError::Protocol,
                                QStringLiteral("a truncated sync-collection that never ends")),
-                         {}, {}, {});
+                         {});
                     return;
                 }
                 SyncFrom(collection, status.syncToken, progress, done);
                 return;
             }
-            QList<DavItem> changed;
-            for (auto it = progress->changed.cbegin(); it != progress->changed.cend(); ++it) {
-                changed << DavItem{it.key(), it.value(), {}};
-            }
-            done({}, changed, progress->removed, status.syncToken);
+            progress->changes.token = status.syncToken;
+            done({}, progress->changes);
         });
 }
 
 void CalDavClient::CurrentToken(const QUrl& collection, TokenCallback done) {
-    AskMultistatus(Request{"PROPFIND", collection, DavXml::SyncTokenPropfind()}, "0",
-                   [done](const DavError& error, const DavXml::Multistatus& status,
-                          const QUrl& answered) {
-                       const DavXml::Response* own = Own(status, answered);
-                       done(error, error.ok() && own ? own->syncToken : QByteArray());
-                   });
+    AskMultistatus(
+        Request{"PROPFIND", collection, DavXml::SyncTokenPropfind()}, "0",
+        [done](const DavError& error, const DavXml::Multistatus& status, const QUrl& answered) {
+            const DavXml::Response* own = Own(status, answered);
+            done(error, error.ok() && own ? own->syncToken : QByteArray());
+        });
 }
 
 void CalDavClient::ListEtags(const QUrl& collection, ItemsCallback done) {

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "sync/davxml.h"
@@ -28,6 +29,7 @@ struct DavError {
         PlainHttpRefused,    // plain HTTP to another machine, or a password over plain HTTP
         NotFound,
         PreconditionFailed,  // 412: the item changed on the server since its ETag was read
+        UidConflict,         // 403 no-uid-conflict: another item of the user's home has the UID
         SyncTokenInvalid,    // the server forgot the token: list the collection instead
         Server,              // any other answer the server refused with
         Protocol,            // an answer this client cannot read
@@ -44,6 +46,23 @@ struct DavItem {
     QString href;  // absolute path, percent-encoded
     QByteArray etag;
     QByteArray data;  // the iCalendar object; empty unless fetched
+};
+
+// What a sync-collection report says of the members changed since a token.
+struct SyncChanges {
+    struct Member {
+        QByteArray etag;
+        int status = 0;  // the response's own status; 0 when it gave properties instead
+    };
+    enum Fate {
+        Present,  // there, with this ETag
+        Gone,     // 404 or 410: removed
+        Unseen,   // another status, or no ETag: neither gone nor readable now
+    };
+    std::map<QString, Member> members;  // href -> the latest report of it
+    QByteArray token;                   // to ask from next time
+
+    static Fate FateOf(const Member& member);
 };
 
 struct CollectionInfo {
@@ -72,9 +91,7 @@ public:
     using DiscoverCallback =
         std::function<void(const DavError&, const QList<CollectionInfo>&, const QUrl& homeSet)>;
     using UrlCallback = std::function<void(const DavError&, const QUrl&)>;
-    using SyncCallback =
-        std::function<void(const DavError&, const QList<DavItem>& changed,
-                           const QStringList& removed, const QByteArray& newToken)>;
+    using SyncCallback = std::function<void(const DavError&, const SyncChanges&)>;
     using ItemsCallback = std::function<void(const DavError&, const QList<DavItem>&)>;
     using EtagCallback = std::function<void(const DavError&, const QByteArray& newEtag)>;
     using TokenCallback = std::function<void(const DavError&, const QByteArray& token)>;
@@ -87,7 +104,7 @@ public:
     // A new collection for tasks under the home set, named displayName.
     void MakeCalendar(const QUrl& homeSet, const QString& displayName, UrlCallback done);
     // What changed since token (empty: everything), with the token to ask from next time.
-    // Removed hrefs are those the server reports gone. A truncated answer is followed up.
+    // A truncated answer is followed up.
     void SyncCollection(const QUrl& collection, const QByteArray& token, SyncCallback done);
     // The collection's sync token as it is now (DAV:sync-token); empty when it has none.
     void CurrentToken(const QUrl& collection, TokenCallback done);
@@ -104,6 +121,10 @@ public:
     void Put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,
              EtagCallback done);
     void Remove(const QUrl& itemUrl, const QByteArray& etag, DoneCallback done);
+
+    // The kind of error an HTTP status is, given the answer's body (which may name the
+    // precondition that failed).
+    static DavError::Kind KindOfStatus(int status, const QByteArray& body);
 
     // The URL of an item of the collection, from its href.
     static QUrl ItemUrl(const QUrl& collection, const QString& href);

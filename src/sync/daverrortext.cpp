@@ -24,6 +24,7 @@ QString DavErrorText(const DavError& error, const QUrl& url, const DavErrorTexts
         case DavError::PreconditionFailed:
             return texts.stillChanging.arg(server);
         case DavError::SyncTokenInvalid:
+        case DavError::UidConflict:
         case DavError::Server:
         case DavError::Protocol:
             break;

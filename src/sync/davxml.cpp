@@ -6,10 +6,10 @@
 
 namespace DavXml {
 
-namespace {
-
 const QString kDav = QStringLiteral("DAV:");
 const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+
+namespace {
 
 // A body with the usual prefixes declared once on its root element.
 QByteArray Body(const QString& rootNs, const QString& root,
@@ -295,14 +295,14 @@ std::optional<Multistatus> ParseMultistatus(const QByteArray& body, const QUrl& 
     return out;
 }
 
-bool NamesPrecondition(const QByteArray& body, const QString& name) {
+bool NamesPrecondition(const QByteArray& body, const QString& name, const QString& ns) {
     QXmlStreamReader r(body);
     if (!r.readNextStartElement() || r.namespaceUri() != kDav ||
         r.name() != QLatin1String("error")) {
         return false;
     }
     while (r.readNextStartElement()) {
-        if (r.namespaceUri() == kDav && r.name() == name) return true;
+        if (r.namespaceUri() == ns && r.name() == name) return true;
         r.skipCurrentElement();
     }
     return false;

@@ -53,8 +53,11 @@ struct Multistatus {
 std::optional<Multistatus> ParseMultistatus(const QByteArray& body, const QUrl& requestUrl,
                                             QString* error);
 
-// Whether a DAV:error body names the precondition `name` (in the DAV: namespace).
-bool NamesPrecondition(const QByteArray& body, const QString& name);
+extern const QString kDav;
+extern const QString kCalDav;
+
+// Whether a DAV:error body names the precondition `name` in namespace `ns`.
+bool NamesPrecondition(const QByteArray& body, const QString& name, const QString& ns = kDav);
 
 // href as an absolute, percent-encoded path, the same whatever encoding or form the server
 // used for it, so hrefs from different answers compare equal.

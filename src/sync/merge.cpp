@@ -2,38 +2,34 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
-#include "store/quondadoc.h"
+#include "store/ledger.h"
+#include "store/taskcompare.h"
 
 namespace {
 
-bool SameText(const SyncTask& a, const SyncTask& b) {
-    return a.text == b.text;
+bool SameText(const Task& a, const Task& b) {
+    return SameInEffect(TaskField::Text, a, b);
 }
-// The finish time belongs to the state only once a task is finished: an open task's finish time
-// is a leftover of an edit and never travels.
-bool SameState(const SyncTask& a, const SyncTask& b) {
-    return a.state == b.state && (a.state == TASK_OPEN || a.doneTime == b.doneTime);
-}
-bool SameMark(const SyncTask& a, const SyncTask& b) {
-    return (a.mark != 0) == (b.mark != 0);
-}
-bool SameDue(const SyncTask& a, const SyncTask& b) {
-    return a.time == b.time && (a.showTime != 0) == (b.showTime != 0);
+bool SameDue(const Task& a, const Task& b) {
+    return SameInEffect(TaskField::Time, a, b);
 }
 // What a move carries along: a task moved is the same task.
-bool SameContent(const SyncTask& a, const SyncTask& b) {
-    return SameText(a, b) && SameDue(a, b) && SameMark(a, b);
+bool SameContent(const Task& a, const Task& b) {
+    return SameText(a, b) && SameDue(a, b) && SameInEffect(TaskField::Mark, a, b);
 }
-bool SameTask(const SyncTask& a, const SyncTask& b) {
-    return SameContent(a, b) && SameState(a, b);
+bool SameTask(const Task& a, const Task& b) {
+    return SameInEffect(a, b);
 }
-bool Syncable(const SyncTask& task) {
+bool Syncable(const Task& task) {
     return task.state == TASK_OPEN || task.state == TASK_DONE || task.state == TASK_EXCLUDED;
 }
 
 constexpr int kNone = -1;
+// A task here that the ledger knows by its identity: no content makes it another task.
+constexpr int kHeldOut = -3;
 
 // Pairs the unpaired entries of two sequences whose keys are equal, in order: the first unpaired
 // of one side with the first unpaired of the other that shares its key.
@@ -53,21 +49,23 @@ void PairByKey(std::vector<int>& aToB, std::vector<int>& bToA, KeyA keyA, KeyB k
 }
 
 using ContentKey = std::tuple<CString, int64_t, bool, bool>;
-ContentKey KeyOf(const SyncTask& t) {
+ContentKey KeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0, t.mark != 0};
 }
 using TaskKey = std::tuple<CString, int64_t, bool, bool, int>;
-TaskKey FullKeyOf(const SyncTask& t) {
+TaskKey FullKeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0, t.mark != 0, t.state};
 }
 using DueKey = std::tuple<CString, int64_t, bool>;
-DueKey DueKeyOf(const SyncTask& t) {
+DueKey DueKeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0};
 }
 
 class Merger {
 public:
-    explicit Merger(const MergeInput& in) : m_in(in) {}
+    explicit Merger(const MergeInput& in) : m_in(in) {
+        m_newId = m_in.newId ? m_in.newId : [] { return TaskId::Random(); };
+    }
 
     MergeResult Run() {
         m_out.table = m_in.local;
@@ -102,8 +100,10 @@ private:
         }
     }
 
-    // The table has no identifiers: a task is found again where it stood, or, moved, by its
-    // content, or, edited after a move, by what the edit kept.
+    // By the ledger's identity. Only where that says nothing (a state of the previous version,
+    // tasks the ledger met for the first time when the list changed without it) is a task found
+    // again by evidence: where it stood, or, moved, by its content, or, edited after a move, by
+    // what the edit kept.
     void PairBaseWithLocal() {
         const auto& base = m_in.base;
         const auto& local = m_in.local;
@@ -111,6 +111,26 @@ private:
         m_baseOfLocal.assign(local.size(), kNone);
         m_remoteOfLocal.assign(local.size(), kNone);
         m_localOfRemote.assign(m_in.remote.size(), kNone);
+        {
+            std::map<TaskId, int> byId;
+            for (size_t l = 0; l < local.size(); ++l)
+                if (!local[l].ledger.id.IsNull() && Syncable(local[l]))
+                    byId.emplace(local[l].ledger.id, static_cast<int>(l));
+            bool anonymousBase = false;
+            for (size_t b = 0; b < base.size(); ++b) {
+                anonymousBase = anonymousBase || base[b].id.IsNull();
+                auto it = base[b].id.IsNull() ? byId.end() : byId.find(base[b].id);
+                if (it == byId.end() || m_baseOfLocal[it->second] != kNone) continue;
+                m_localOfBase[b] = it->second;
+                m_baseOfLocal[it->second] = static_cast<int>(b);
+            }
+            // A task made here since the last sync is new, whatever it resembles; one the ledger
+            // met without knowing its past may be any of them.
+            if (!anonymousBase)
+                for (size_t l = 0; l < local.size(); ++l)
+                    if (m_baseOfLocal[l] == kNone && !IsUnknownToLedger(local[l]))
+                        m_baseOfLocal[l] = kHeldOut;
+        }
         // A sync cut short after the table was saved left the server's changes here already:
         // the server's present content finds a task as well as the content of the last sync.
         auto there = [&](int b) {
@@ -130,7 +150,7 @@ private:
                 }
             }
         };
-        atSlot([&](int b, const SyncTask& l) {
+        atSlot([&](int b, const Task& l) {
             return SameContent(l, base[b].task) || SameContent(l, there(b));
         });
         // What the server holds now, items new to this side included: a task that a sync cut
@@ -168,8 +188,8 @@ private:
         constexpr int kTakenByNewItem = -2;
         for (size_t l = 0; l < local.size(); ++l)
             if (m_remoteOfLocal[l] != kNone) m_baseOfLocal[l] = kTakenByNewItem;
-        atSlot([&](int b, const SyncTask& l) {
-            const SyncTask now = there(b);
+        atSlot([&](int b, const Task& l) {
+            const Task now = there(b);
             return SameText(l, base[b].task) || SameDue(l, base[b].task) || SameText(l, now) ||
                    SameDue(l, now);
         });
@@ -183,7 +203,7 @@ private:
             m_localOfBase, m_baseOfLocal, [&](int b) { return base[b].task.text; },
             [&](int l) { return local[l].text; });
         // Edited where it stood: everything changed but the place.
-        atSlot([](int, const SyncTask&) { return true; });
+        atSlot([](int, const Task&) { return true; });
         // Moved and edited: what is left of the slots the last sync knew, in order. Slots past
         // those are tasks added since.
         int known = 0;
@@ -199,7 +219,7 @@ private:
             m_baseOfLocal[l] = static_cast<int>(b);
         }
         for (int& b : m_baseOfLocal)
-            if (b == kTakenByNewItem) b = kNone;
+            if (b == kTakenByNewItem || b == kHeldOut) b = kNone;
     }
 
     // Without a state (a new machine, a deleted data folder) or after a sync cut short, a task
@@ -235,77 +255,106 @@ private:
             }
     }
 
-    bool RemoteIsLater(const RemoteItem& r) const {
-        return r.lastModified && r.lastModified->GetTime() > m_in.localWritten.GetTime();
+    // When the server's version of an item changed, as far as this side can tell.
+    int64_t ChangedThere(const RemoteItem& r) const {
+        return (r.lastModified ? *r.lastModified : m_in.now).GetTime();
     }
 
     // The server's item as this side sees it: a made-up item time is no value of the server's.
-    SyncTask RemoteView(const RemoteItem& r, const SyncTask& known) const {
-        SyncTask t = r.task;
+    Task RemoteView(const RemoteItem& r, const Task& known) const {
+        Task t = r.task;
         if (r.timeDerived) {
             t.time = known.time;
             t.showTime = known.showTime;
+            t.ledger.due = known.ledger.due;
         }
         if (t.state == TASK_OPEN) t.doneTime = known.doneTime;
         return t;
     }
 
     struct Outcome {
-        SyncTask task;
+        Task task;
         unsigned toServer = 0;
         bool changedHere = false;
-        std::optional<SyncTask> loser;
+        std::optional<Task> loser;
     };
 
-    // Property by property; base null when the two were paired by content with no state.
-    Outcome MergeTask(const SyncTask* base, const SyncTask& local, const SyncTask& remote,
-                      bool remoteLater) const {
-        Outcome o;
-        o.task = local;
-        bool contentConflict = false;
-        bool anyConflict = false;
-        auto merge = [&](auto same, unsigned bits, auto take, bool content) {
-            const bool here = base ? !same(local, *base) : !same(local, remote);
-            const bool there = base ? !same(remote, *base) : !same(local, remote);
-            if (!here && !there) return;
-            if (here && !there) {
-                o.toServer |= bits;
-                return;
-            }
-            if (!here && there) {
-                take(o.task, remote);
-                o.changedHere = true;
-                return;
-            }
-            if (same(local, remote)) return;
-            anyConflict = true;
-            contentConflict = contentConflict || content;
-            if (remoteLater) {
-                take(o.task, remote);
-                o.changedHere = true;
-            } else {
-                o.toServer |= bits;
-            }
-        };
-        merge(
-            SameText, kSyncText, [](SyncTask& t, const SyncTask& r) { t.text = r.text; }, true);
-        merge(
-            SameDue, kSyncTime,
-            [](SyncTask& t, const SyncTask& r) {
+    // One field of the server's version taken here, with the time it changed there.
+    static void TakeField(Task& t, const Task& r, TaskField field, int64_t when) {
+        switch (field) {
+            case TaskField::Text:
+                t.text = r.text;
+                break;
+            case TaskField::Time:
                 t.time = r.time;
                 t.showTime = r.showTime;
-            },
-            true);
-        merge(
-            SameMark, kSyncMark, [](SyncTask& t, const SyncTask& r) { t.mark = r.mark; }, false);
-        merge(
-            SameState, kSyncState | kSyncDoneTime,
-            [](SyncTask& t, const SyncTask& r) {
+                t.ledger.due = r.ledger.due;
+                break;
+            case TaskField::Mark:
+                t.mark = r.mark;
+                break;
+            case TaskField::State:
                 t.state = r.state;
                 if (r.state != TASK_OPEN) t.doneTime = r.doneTime;
-            },
-            false);
-        if (anyConflict && contentConflict) o.loser = remoteLater ? local : remote;
+                break;
+        }
+        t.ledger.SetChangedAt(field, when);
+    }
+
+    // When this side changed a field: the ledger's time, else (a change the ledger did not see
+    // being made) when the list file was last written.
+    int64_t ChangedHere(const Task& t, TaskField field) const {
+        const int64_t when = t.ledger.ChangedAt(field);
+        return when != kUnknownTime ? when : m_in.localWritten.GetTime();
+    }
+
+    // Property by property; base null when the two were paired by content with no state. A
+    // field changed on both sides to different values goes to the later change, by when each
+    // was made: the ledger's change time here, the server's LAST-MODIFIED there.
+    Outcome MergeTask(const Task* base, const Task& local, const Task& remote,
+                      const RemoteItem& item) const {
+        struct Field {
+            TaskField field;
+            unsigned bits;
+            bool content;  // a version that loses it is kept as a copy
+        };
+        static const Field kFields[] = {{TaskField::Text, kSyncText, true},
+                                        {TaskField::Time, kSyncTime, true},
+                                        {TaskField::Mark, kSyncMark, false},
+                                        {TaskField::State, kSyncState | kSyncDoneTime, false}};
+        Outcome o;
+        o.task = local;
+        std::vector<const Field*> both;
+        int64_t hereLatest = kUnknownTime;
+        const int64_t remoteWhen = ChangedThere(item);
+        for (const Field& f : kFields) {
+            auto same = [&f](const Task& a, const Task& b) { return SameInEffect(f.field, a, b); };
+            const bool here = base ? !same(local, *base) : !same(local, remote);
+            const bool there = base ? !same(remote, *base) : !same(local, remote);
+            if (here && !there) o.toServer |= f.bits;
+            if (!here && there) {
+                TakeField(o.task, remote, f.field, remoteWhen);
+                o.changedHere = true;
+            }
+            if (here && there && !same(local, remote)) {
+                both.push_back(&f);
+                hereLatest = std::max(hereLatest, ChangedHere(local, f.field));
+            }
+        }
+        if (both.empty()) return o;
+        // A server that keeps no LAST-MODIFIED never wins: nothing says its change is later.
+        const bool remoteLater = item.lastModified && item.lastModified->GetTime() > hereLatest;
+        bool content = false;
+        for (const Field* f : both) {
+            content = content || f->content;
+            if (remoteLater) {
+                TakeField(o.task, remote, f->field, remoteWhen);
+                o.changedHere = true;
+            } else {
+                o.toServer |= f->bits;
+            }
+        }
+        if (content) o.loser = remoteLater ? local : remote;
         return o;
     }
 
@@ -313,14 +362,52 @@ private:
         return static_cast<int>(m_out.table.size()) + more <= m_in.capacity;
     }
 
-    int Append(const SyncTask& task) {
-        m_out.table.push_back(task);
+    // The ledger's fingerprints of what the task now holds: its save then takes the change times
+    // the merge gave it instead of the moment of the save.
+    static void Print(Task& t) {
+        t.ledger.print = PrintOf(t.text, t.time, t.showTime, t.mark, t.state, t.doneTime);
+    }
+
+    // A task new to the table: an identity of its own, made and changed at `when`.
+    void NewIdentity(Task& t, int64_t when) {
+        const bool due = t.ledger.due;
+        t.ledger = LedgerEntry();
+        t.ledger.id = m_newId();
+        t.ledger.created = when;
+        for (int64_t& changed : t.ledger.changed) changed = when;
+        t.ledger.due = due;
+    }
+
+    int Append(Task task) {
+        Print(task);
+        m_out.table.push_back(std::move(task));
         m_out.tableChanged = true;
         return static_cast<int>(m_out.table.size()) - 1;
     }
 
     // A version that lost a conflict, kept as an excluded task here and there.
-    void KeepLoser(SyncTask loser) {
+    void KeepLoser(Task loser) {
+        // A sync cut short after its save kept the copy here already, new to both sides: that
+        // copy is the one, sent with the tasks new here.
+        for (size_t l = 0; l < m_in.local.size(); ++l) {
+            const Task& t = m_in.local[l];
+            if (t.state == TASK_EXCLUDED && m_baseOfLocal[l] == kNone &&
+                m_remoteOfLocal[l] == kNone && !m_copyFound.count(l) && SameContent(t, loser)) {
+                m_copyFound.insert(l);
+                ++m_out.keptExcluded;
+                return;
+            }
+        }
+        // Another device kept the same version, from the same conflict: that copy comes here.
+        for (size_t r = 0; r < m_in.remote.size(); ++r) {
+            const Task& t = m_in.remote[r].task;
+            if (t.state == TASK_EXCLUDED && m_baseOfRemote[r] == kNone &&
+                m_localOfRemote[r] == kNone && !m_copyThere.count(r) && SameContent(t, loser)) {
+                m_copyThere.insert(r);
+                return;
+            }
+        }
+        NewIdentity(loser, m_in.now.GetTime());
         loser.state = TASK_EXCLUDED;
         loser.doneTime = m_in.now;
         const int slot = Append(loser);
@@ -343,10 +430,12 @@ private:
         m_out.writes.push_back(std::move(w));
     }
 
-    void SetLocal(int slot, const SyncTask& task) {
-        if (SameTask(m_out.table[slot], task) && m_out.table[slot].doneTime == task.doneTime)
+    void SetLocal(int slot, const Task& task) {
+        if (SameTask(m_out.table[slot], task) && m_out.table[slot].doneTime == task.doneTime &&
+            m_out.table[slot].ledger.due == task.ledger.due)
             return;
         m_out.table[slot] = task;
+        Print(m_out.table[slot]);
         m_out.tableChanged = true;
         ++m_out.received;
     }
@@ -366,6 +455,10 @@ private:
             }
             SyncedItem entry = base;
             entry.task = RemoteView(remote, base.task);
+            NewIdentity(entry.task, ChangedThere(remote));
+            // Back under the identity it had, unless another task holds that now.
+            if (!base.id.IsNull() && !HeldHere(base.id)) entry.task.ledger.id = base.id;
+            entry.id = entry.task.ledger.id;
             entry.etag = remote.etag;
             entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
             entry.timeDerived = remote.timeDerived;
@@ -374,15 +467,17 @@ private:
             m_out.items.push_back(entry);
             return;
         }
-        const SyncTask& local = m_in.local[slot];
+        const Task& local = m_in.local[slot];
         if (r == kNone) {
             if (base.goneThere && SameTask(local, base.task)) {
                 SyncedItem entry = base;
+                entry.id = local.ledger.id;
                 entry.slot = slot;
                 m_out.items.push_back(entry);
             } else if (!SameTask(local, base.task)) {
                 // Deleted there, changed here: made again there, with its old name.
                 SyncedItem entry = base;
+                entry.id = local.ledger.id;
                 entry.task = local;
                 entry.slot = slot;
                 entry.sortOrder = slot;
@@ -393,11 +488,13 @@ private:
             } else {
                 // Deleted there: Quonda deletes nothing, the task leaves the lists, and is
                 // remembered as gone so that it is not sent back.
-                SyncTask excluded = local;
+                Task excluded = local;
                 if (excluded.state == TASK_OPEN) excluded.doneTime = m_in.now;
                 excluded.state = TASK_EXCLUDED;
+                excluded.ledger.SetChangedAt(TaskField::State, m_in.now.GetTime());
                 SetLocal(slot, excluded);
                 SyncedItem entry = base;
+                entry.id = local.ledger.id;
                 entry.task = excluded;
                 entry.slot = slot;
                 entry.goneThere = true;
@@ -406,8 +503,8 @@ private:
             return;
         }
         const RemoteItem& remote = m_in.remote[r];
-        const SyncTask there = RemoteView(remote, base.task);
-        Outcome o = MergeTask(&base.task, local, there, RemoteIsLater(remote));
+        const Task there = RemoteView(remote, base.task);
+        Outcome o = MergeTask(&base.task, local, there, remote);
         if (o.loser && !HasRoom(1)) {
             // No room for the version that would lose: leave both sides as they are for now.
             ++m_out.leftForRoom;
@@ -415,6 +512,7 @@ private:
             return;
         }
         SyncedItem entry = base;
+        entry.id = local.ledger.id;
         entry.task = o.task;
         entry.etag = remote.etag;
         entry.slot = slot;
@@ -432,7 +530,7 @@ private:
 
     // Applies a merged task here, keeps its entry and sends what changed here. When the write
     // fails the entry holds the server's version, so that the next sync sees the change again.
-    void Settle(int slot, const SyncedItem& entry, const Outcome& o, const SyncTask& there,
+    void Settle(int slot, const SyncedItem& entry, const Outcome& o, const Task& there,
                 const RemoteItem& remote, SyncedItem failed) {
         if (o.changedHere) SetLocal(slot, o.task);
         m_out.items.push_back(entry);
@@ -447,11 +545,12 @@ private:
     // A task here and an item there that no state links, found to be the same task.
     void MergeFoundAgain(int slot, int r) {
         const RemoteItem& remote = m_in.remote[r];
-        const SyncTask& local = m_in.local[slot];
-        const SyncTask there = RemoteView(remote, local);
-        Outcome o = MergeTask(nullptr, local, there, RemoteIsLater(remote));
+        const Task& local = m_in.local[slot];
+        const Task there = RemoteView(remote, local);
+        Outcome o = MergeTask(nullptr, local, there, remote);
         if (o.loser && !HasRoom(1)) o.loser.reset();
         SyncedItem entry;
+        entry.id = local.ledger.id;
         entry.uid = remote.uid;
         entry.href = remote.href;
         entry.etag = remote.etag;
@@ -464,6 +563,7 @@ private:
 
     void CreateOnServer(int slot) {
         SyncedItem entry;
+        entry.id = m_out.table[slot].ledger.id;
         entry.uid = m_in.newUid();
         entry.task = m_out.table[slot];
         entry.slot = slot;
@@ -494,10 +594,12 @@ private:
                 ++m_out.leftForRoom;
                 continue;
             }
-            SyncTask task = remote[r].task;
+            Task task = remote[r].task;
             if (task.state == TASK_OPEN) task.doneTime = CTime();
             if (remote[r].timeDerived) task.showTime = 0;
+            NewIdentity(task, ChangedThere(remote[r]));
             SyncedItem entry;
+            entry.id = task.ledger.id;
             entry.uid = remote[r].uid;
             entry.href = remote[r].href;
             entry.etag = remote[r].etag;
@@ -510,7 +612,23 @@ private:
         }
     }
 
+    bool HeldHere(const TaskId& id) {
+        if (m_localIds.empty())
+            for (const Task& t : m_in.local) m_localIds.insert(t.ledger.id);
+        return m_localIds.count(id) > 0;
+    }
+
+    // Never met by the ledger with a past: met first when the list changed without it (or came
+    // without one), so its identity says nothing of which task of the last sync it is.
+    static bool IsUnknownToLedger(const Task& t) {
+        return t.ledger.id.IsNull() || t.ledger.created == kUnknownTime;
+    }
+
     const MergeInput& m_in;
+    std::function<TaskId()> m_newId;
+    std::set<TaskId> m_localIds;
+    std::set<size_t> m_copyFound;  // local tasks found to be a kept copy of a conflict
+    std::set<size_t> m_copyThere;  // the same among the items new on the server
     MergeResult m_out;
     std::vector<int> m_localOfBase, m_baseOfLocal;
     std::vector<int> m_remoteOfBase, m_baseOfRemote;

@@ -9,14 +9,16 @@
 #include <optional>
 #include <vector>
 
-#include "sync/synctask.h"
+#include "store/task.h"
+#include "sync/syncfield.h"
 
 // One task as both sides held it after the last sync.
 struct SyncedItem {
+    TaskId id;  // the task's identity in the ledger; null in a state of the previous version
     QByteArray uid;
     QString href;
     QByteArray etag;
-    SyncTask task;
+    Task task;                 // its fields; of the ledger's part only the due flag
     int slot = 0;              // where it stood in the table
     qint64 sortOrder = 0;      // the server's manual order value
     bool timeDerived = false;  // the server has no DUE: the item time was made up here
@@ -28,7 +30,7 @@ struct RemoteItem {
     QString href;
     QByteArray etag;
     QByteArray uid;
-    SyncTask task;
+    Task task;
     bool timeDerived = false;
     std::optional<qint64> sortOrder;
     std::optional<CTime> lastModified;
@@ -41,7 +43,7 @@ struct ServerWrite {
     QByteArray uid;
     QByteArray etag;      // If-Match for an update; a create sends If-None-Match: *
     unsigned fields = 0;  // what changed here (kSyncAll for a create)
-    SyncTask task;
+    Task task;
     qint64 sortOrder = 0;
     size_t item = 0;  // the entry of MergeResult::items this write concerns
     // What that entry becomes when the write fails, so that the next sync sees the change again;
@@ -53,16 +55,19 @@ struct ServerWrite {
 
 struct MergeInput {
     std::vector<SyncedItem> base;    // the state of the last sync; empty when it was lost
-    std::vector<SyncTask> local;     // slots 0 .. count - 1
+    std::vector<Task> local;         // slots 0 .. count - 1, with their ledger entries
     CTime localWritten;              // when the list file was last written
     std::vector<RemoteItem> remote;  // every task item on the server
     CTime now;
     int capacity = 10000;  // slots the table can hold
     std::function<QByteArray()> newUid;
+    std::function<TaskId()> newId;  // for tasks new here; empty: random ids
 };
 
 struct MergeResult {
-    std::vector<SyncTask> table;  // the new local table
+    // The new local table. What came from the server carries the server's change times in its
+    // ledger entry, and the fingerprints of what it now holds, so that a save keeps those times.
+    std::vector<Task> table;
     bool tableChanged = false;
     std::vector<ServerWrite> writes;
     std::vector<SyncedItem> items;  // the state to keep, once every write is confirmed

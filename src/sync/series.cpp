@@ -306,7 +306,7 @@ QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now) {
 }
 
 QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid,
-                              const SyncTask& done, qint64 sortOrder, CTime now) {
+                              const Task& done, qint64 sortOrder, CTime now) {
     const Component calendar = Parsed(serverCopy);
     if (!calendar) return QByteArray();
     icalcomponent* master = MasterOf(calendar.get());

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "framework/ctime.h"
-#include "sync/synctask.h"
+#include "store/task.h"
+#include "sync/syncfield.h"
 
 // One occurrence of a series: its start as the series' base (DTSTART, else DUE) writes it, in
 // the base's own zone or as a date, and how many of the rule's own instances come before it
@@ -50,4 +51,4 @@ QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now);
 // `done` says (COMPLETED, its finish time): the master's properties without its recurrence, its
 // dates at the occurrence, no alarms. Empty when the copy holds no series.
 QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid,
-                              const SyncTask& done, qint64 sortOrder, CTime now);
+                              const Task& done, qint64 sortOrder, CTime now);

@@ -1,5 +1,6 @@
 #include "sync/seriesfinish.h"
 
+#include "store/ledger.h"
 #include "store/quondadoc.h"
 #include "sync/series.h"
 #include "sync/vtodo.h"
@@ -7,6 +8,11 @@
 namespace {
 
 constexpr unsigned kStateBits = kSyncState | kSyncDoneTime;
+
+// The ledger's fingerprints of what the task now holds, as the merge leaves them.
+void Print(Task& t) {
+    t.ledger.print = PrintOf(t.text, t.time, t.showTime, t.mark, t.state, t.doneTime);
+}
 
 // The series' occurrence still to do is later than the one the last sync agreed on: the one
 // finished here is behind it.
@@ -39,7 +45,7 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         if (dated) {
             // A date moved here onto the series' next occurrence is the series moved on, COUNT
             // and all: what a finish here leaves behind when its own write did not get through.
-            SyncTask open = w.task;
+            Task open = w.task;
             open.time = there->task.time;
             open.showTime = there->task.showTime;
             const unsigned others = w.fields & ~kSyncTime;
@@ -57,10 +63,12 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         if (MovedPastHere(in, w.href, *there)) {
             // Another client finished the occurrence this side showed and moved the series on:
             // it is done already, and the series waits here at the server's date.
-            SyncTask series = w.task;
+            Task series = w.task;
             series.state = TASK_OPEN;
             series.time = there->task.time;
             series.showTime = there->task.showTime;
+            series.ledger.SetChangedAt(TaskField::State, in.now.GetTime());
+            Print(series);
             merge.table[entry.slot] = series;
             merge.tableChanged = true;
             entry.task = series;
@@ -71,7 +79,7 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         }
 
         // What else changed here goes to the series; its date moves on from the server's.
-        SyncTask open = w.task;
+        Task open = w.task;
         open.state = TASK_OPEN;
         open.time = there->task.time;
         open.showTime = there->task.showTime;
@@ -95,18 +103,31 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
             dropped[i] = merge.writes[i].fields == 0;
             continue;
         }
+        // The series keeps its identity, changed now; the occurrence done is a task new here.
         open.time = next->task.time;
         open.showTime = next->task.showTime;
+        open.ledger.SetChangedAt(TaskField::Time, in.now.GetTime());
+        open.ledger.SetChangedAt(TaskField::State, in.now.GetTime());
+        Print(open);
         merge.table[entry.slot] = open;
         entry.task = open;
         merge.writes[i].task = open;
         merge.writes[i].object = moved;
 
-        merge.table.push_back(w.task);
+        Task occurrence = w.task;
+        const bool due = occurrence.ledger.due;
+        occurrence.ledger = LedgerEntry();
+        occurrence.ledger.id = in.newId ? in.newId() : TaskId::Random();
+        occurrence.ledger.created = in.now.GetTime();
+        for (int64_t& changed : occurrence.ledger.changed) changed = in.now.GetTime();
+        occurrence.ledger.due = due;
+        Print(occurrence);
+        merge.table.push_back(occurrence);
         merge.tableChanged = true;
         SyncedItem done;
+        done.id = occurrence.ledger.id;
         done.uid = uid;
-        done.task = w.task;
+        done.task = occurrence;
         done.slot = doneSlot;
         done.sortOrder = doneSlot;
         merge.items.push_back(done);
@@ -114,7 +135,7 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         create.kind = ServerWrite::Create;
         create.uid = uid;
         create.fields = kSyncAll;
-        create.task = w.task;
+        create.task = occurrence;
         create.sortOrder = doneSlot;
         create.item = merge.items.size() - 1;
         create.object = finished;

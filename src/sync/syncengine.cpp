@@ -15,30 +15,28 @@ namespace {
 // a few times at most, never overwrite.
 constexpr int kMaxRounds = 3;
 
-// Below this many a multiget is quick on any server.
-constexpr int kQueryAllFrom = 16;
-
-RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
-    RemoteItem item;
-    item.href = href;
-    item.etag = etag;
-    item.uid = read.uid;
-    item.task = read.task;
-    item.timeDerived = !read.hasDue;
-    item.sortOrder = read.sortOrder;
-    if (read.hasLastModified) item.lastModified = read.lastModified;
-    return item;
+QByteArray RandomUid() {
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
 
 }  // namespace
 
 SyncEngine::SyncEngine(SyncedList list, QString statePath, QUrl collection, DavSettings settings,
                        QObject* parent)
+    : SyncEngine(std::move(list), std::move(statePath),
+                 std::make_unique<CalDavCollection>(std::move(collection), std::move(settings)),
+                 parent) {}
+
+SyncEngine::SyncEngine(SyncedList list, QString statePath,
+                       std::unique_ptr<TaskCollection> collection, QObject* parent)
     : QObject(parent),
       m_list(std::move(list)),
       m_statePath(std::move(statePath)),
-      m_collection(std::move(collection)),
-      m_client(std::move(settings), this) {}
+      m_server(std::move(collection)),
+      m_collection(m_server->Url()),
+      m_newUid(RandomUid) {}
+
+SyncEngine::~SyncEngine() = default;
 
 void SyncEngine::Run(std::function<void(const SyncReport&)> done) {
     m_done = std::move(done);
@@ -55,22 +53,7 @@ void SyncEngine::Start() {
         m_state = std::move(*state);
     else
         m_state = SyncState{m_collection, {}, {}, {}};
-    m_remote.clear();
-    // Until the server says otherwise, its items are what both sides agreed on last time.
-    for (const SyncedItem& base : m_state.items) {
-        if (base.goneThere) continue;
-        Known known;
-        known.etag = base.etag;
-        known.item.href = base.href;
-        known.item.etag = base.etag;
-        known.item.uid = base.uid;
-        known.item.task = base.task;
-        known.item.timeDerived = base.timeDerived;
-        known.item.sortOrder = base.sortOrder;
-        auto object = m_state.objects.find(base.href);
-        if (object != m_state.objects.end()) known.object = object->second;
-        m_remote[base.href] = std::move(known);
-    }
+    m_remote = SnapshotOf(m_state);
     m_fetchedAny = false;
     m_changedMeanwhile = false;
     if (m_state.items.empty() && m_state.syncToken.isEmpty())
@@ -80,14 +63,11 @@ void SyncEngine::Start() {
 }
 
 void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
-    m_client.SyncCollection(
-        m_collection, token,
-        [this, token, tokenRetried](const DavError& error, const QList<DavItem>& changed,
-                                    const QStringList& removed, const QByteArray& newToken) {
+    m_server->Changes(
+        token, [this, token, tokenRetried](const DavError& error, const SyncChanges& changes) {
             // Xandikos answers a token it never issued with a 500, not the precondition.
-            const bool tokenRefused =
-                error.kind == DavError::SyncTokenInvalid ||
-                (error.kind == DavError::Server && !token.isEmpty());
+            const bool tokenRefused = error.kind == DavError::SyncTokenInvalid ||
+                                      (error.kind == DavError::Server && !token.isEmpty());
             if (tokenRefused && !tokenRetried) {
                 FetchChanges(QByteArray(), true);
                 return;
@@ -101,41 +81,19 @@ void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
                 Fail(error);
                 return;
             }
-            QStringList wanted;
-            if (token.isEmpty()) {
-                // A listing from scratch names every item: what it leaves out is gone.
-                QSet<QString> listed;
-                for (const DavItem& item : changed) listed.insert(item.href);
-                for (auto it = m_remote.begin(); it != m_remote.end();)
-                    it = listed.contains(it->first) ? std::next(it) : m_remote.erase(it);
-            }
-            for (const QString& href : removed) m_remote.erase(href);
-            for (const DavItem& item : changed) {
-                auto known = m_remote.find(item.href);
-                if (known == m_remote.end() || known->second.etag != item.etag)
-                    wanted.append(item.href);
-            }
-            m_newToken = newToken;
+            const QStringList wanted = TakeChanges(m_remote, changes, token.isEmpty());
+            m_newToken = changes.token;
             FetchBodies(wanted);
         });
 }
 
 void SyncEngine::ListAll() {
-    m_client.ListEtags(m_collection, [this](const DavError& error, const QList<DavItem>& items) {
+    m_server->ListEtags([this](const DavError& error, const QList<DavItem>& items) {
         if (!error.ok()) {
             Fail(error);
             return;
         }
-        QSet<QString> listed;
-        QStringList wanted;
-        for (const DavItem& item : items) {
-            listed.insert(item.href);
-            auto known = m_remote.find(item.href);
-            if (known == m_remote.end() || known->second.etag != item.etag)
-                wanted.append(item.href);
-        }
-        for (auto it = m_remote.begin(); it != m_remote.end();)
-            it = listed.contains(it->first) ? std::next(it) : m_remote.erase(it);
+        const QStringList wanted = TakeListing(m_remote, items);
         m_newToken.clear();
         FetchBodies(wanted);
     });
@@ -145,41 +103,22 @@ void SyncEngine::FetchEverything() {
     // Nothing known of this collection yet: its token as it stands, then every task with its
     // body in one query, in place of a listing and then a fetch of all it listed. A change
     // between the two is reported again next time.
-    m_client.CurrentToken(m_collection, [this](const DavError& error, const QByteArray& token) {
+    m_server->CurrentToken([this](const DavError& error, const QByteArray& token) {
         if (!error.ok() || token.isEmpty()) {
             FetchChanges(QByteArray(), false);
             return;
         }
-        m_client.FetchAll(m_collection, [this, token](const DavError& e,
-                                                      const QList<DavItem>& items) {
+        m_server->FetchAll([this, token](const DavError& e, const QList<DavItem>& items) {
             if (!e.ok()) {
                 Fail(e);
                 return;
             }
             m_newToken = token;
             m_fetchedAny = true;
-            TakeBodies(items, nullptr);
+            TakeBodies(m_remote, items, {}, Answered::Everything, CTime::GetCurrentTime());
+            MergeWhenFree();
         });
     });
-}
-
-void SyncEngine::TakeBodies(const QList<DavItem>& items, const QSet<QString>* wanted) {
-    // One gone meanwhile is missing from the answer: gone.
-    if (wanted)
-        for (const QString& href : *wanted) m_remote.erase(href);
-    const CTime arrived = CTime::GetCurrentTime();
-    for (const DavItem& item : items) {
-        if (wanted && !wanted->contains(item.href)) continue;
-        QString notATask;
-        const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
-        if (!read) continue;  // an event or a note: not ours to show
-        Known known;
-        known.etag = item.etag;
-        known.item = ItemOf(item.href, item.etag, *read);
-        known.object = item.data;
-        m_remote[item.href] = std::move(known);
-    }
-    MergeWhenFree();
 }
 
 void SyncEngine::FetchBodies(const QStringList& hrefs) {
@@ -188,23 +127,21 @@ void SyncEngine::FetchBodies(const QStringList& hrefs) {
         return;
     }
     m_fetchedAny = true;
-    auto wanted = std::make_shared<QSet<QString>>(hrefs.cbegin(), hrefs.cend());
-    auto take = [this, wanted](const DavError& error, const QList<DavItem>& items) {
+    const Answered answered =
+        FetchEverythingFor(hrefs, m_remote) ? Answered::Everything : Answered::AsAsked;
+    auto take = [this, wanted = QSet<QString>(hrefs.cbegin(), hrefs.cend()), answered](
+                    const DavError& error, const QList<DavItem>& items) {
         if (!error.ok()) {
             Fail(error);
             return;
         }
-        TakeBodies(items, wanted.get());
+        TakeBodies(m_remote, items, wanted, answered, CTime::GetCurrentTime());
+        MergeWhenFree();
     };
-    size_t onServer = m_remote.size();
-    for (const QString& href : *wanted) onServer += m_remote.count(href) ? 0 : 1;
-    // When most items are wanted, one calendar-query of them all costs less than a multiget,
-    // which some servers (Xandikos) answer one item at a time: 44 s for 2,000 items, against
-    // half a second.
-    if (hrefs.size() >= kQueryAllFrom && size_t(hrefs.size()) * 2 > onServer)
-        m_client.FetchAll(m_collection, take);
+    if (answered == Answered::Everything)
+        m_server->FetchAll(take);
     else
-        m_client.Multiget(m_collection, hrefs, take);
+        m_server->Fetch(hrefs, take);
 }
 
 void SyncEngine::MergeWhenFree() {
@@ -223,17 +160,20 @@ void SyncEngine::Merge() {
     in.base = m_state.items;
     in.local = m_list.read();
     in.localWritten = m_list.written();
-    in.remote.reserve(m_remote.size());
-    for (const auto& [href, known] : m_remote) in.remote.push_back(known.item);
+    in.remote.reserve(m_remote.items.size());
+    for (const auto& [href, known] : m_remote.items) in.remote.push_back(known.item);
     in.now = CTime::GetCurrentTime();
-    in.newUid = [] { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); };
+    in.newUid = m_newUid;
     m_merge = MergeSync(in);
     MoveFinishedSeriesOn(in, m_merge, [this](const QString& href) {
-        auto known = m_remote.find(href);
-        if (known != m_remote.end() && !known->second.object.isEmpty()) return known->second.object;
+        auto known = m_remote.items.find(href);
+        if (known != m_remote.items.end() && !known->second.object.isEmpty())
+            return known->second.object;
         auto old = m_state.objects.find(href);
         return old != m_state.objects.end() ? old->second : QByteArray();
     });
+    NameNewItems(m_merge, m_collection);
+    WithholdUnseen(m_merge, m_remote.unseen);
     if (m_merge.tableChanged && !m_list.apply(m_merge.table)) {
         // Nothing is sent and the state stays: the next sync starts from the same place.
         m_report.saveFailed = true;
@@ -248,70 +188,69 @@ void SyncEngine::Merge() {
 
 void SyncEngine::Send() {
     m_writesLeft = m_merge.writes.size();
+    m_madeCopy.assign(m_merge.writes.size(), false);
     m_preconditionFailed = false;
     if (m_writesLeft == 0) {
         Finish();
         return;
     }
     const CTime now = CTime::GetCurrentTime();
-    const QString folder =
-        m_collection.path().endsWith('/') ? m_collection.path() : m_collection.path() + '/';
     for (size_t i = 0; i < m_merge.writes.size(); ++i) {
-        ServerWrite& write = m_merge.writes[i];
-        QByteArray object;
-        if (write.kind == ServerWrite::Create && write.href.isEmpty()) {
-            write.href = folder + QString::fromLatin1(write.uid) + QStringLiteral(".ics");
-            m_merge.items[write.item].href = write.href;
-        }
+        const ServerWrite& write = m_merge.writes[i];
         // Never from scratch when the server's own copy is known: what Quonda does not map
         // stays as the other clients wrote it.
         QByteArray copy;
-        auto known = m_remote.find(write.href);
-        if (known != m_remote.end()) copy = known->second.object;
+        auto known = m_remote.items.find(write.href);
+        if (known != m_remote.items.end()) copy = known->second.object;
         if (copy.isEmpty()) {
             auto old = m_state.objects.find(write.href);
             if (old != m_state.objects.end()) copy = old->second;
         }
-        if (!write.object.isEmpty())
-            object = write.object;
-        else
-            object = copy.isEmpty()
-                         ? NewVTodo(write.uid, write.task, write.sortOrder, now)
-                         : UpdateVTodo(copy, write.task,
-                                       write.kind == ServerWrite::Create ? unsigned(kSyncAll)
-                                                                         : write.fields,
-                                       write.sortOrder, now);
+        const QByteArray object =
+            !write.object.isEmpty() ? write.object
+            : copy.isEmpty()
+                ? NewVTodo(write.uid, write.task, write.sortOrder, now)
+                : UpdateVTodo(copy, write.task,
+                              write.kind == ServerWrite::Create ? unsigned(kSyncAll) : write.fields,
+                              write.sortOrder, now);
         if (object.isEmpty()) {
             // A copy that cannot be changed and still read as written: leave it as it is.
             DavError unchangeable;
             unchangeable.kind = DavError::Protocol;
-            unchangeable.message = QStringLiteral("the server's copy of %1 cannot be changed")
-                                       .arg(write.href);
+            unchangeable.message =
+                QStringLiteral("the server's copy of %1 cannot be changed").arg(write.href);
             QMetaObject::invokeMethod(
                 this, [this, i, unchangeable] { Sent(i, QByteArray(), unchangeable, {}); },
                 Qt::QueuedConnection);
             continue;
         }
-        m_client.Put(CalDavClient::ItemUrl(m_collection, write.href), object, write.etag,
-                     [this, i, object](const DavError& error, const QByteArray& etag) {
-                         Sent(i, object, error, etag);
-                     });
+        SendOne(i, object);
     }
+}
+
+void SyncEngine::SendOne(size_t index, const QByteArray& object) {
+    const ServerWrite& write = m_merge.writes[index];
+    m_server->Put(write.href, object, write.etag,
+                  [this, index, object](const DavError& error, const QByteArray& etag) {
+                      Sent(index, object, error, etag);
+                  });
 }
 
 void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& error,
                       const QByteArray& etag) {
-    const ServerWrite& write = m_merge.writes[index];
     if (error.ok()) {
-        SyncedItem& item = m_merge.items[write.item];
-        item.etag = etag;
-        m_remote[write.href].object = object;
+        TakeWritten(m_merge, m_remote, index, object, etag);
         ++m_report.sent;
+    } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
+               RenameForCopy(m_merge, index, m_newUid(), m_collection)) {
+        m_madeCopy[index] = true;
+        // Another collection of the home holds the UID (the task was moved there, or the list
+        // was copied): this list's task is a copy of its own, with a UID of its own.
+        const ServerWrite& write = m_merge.writes[index];
+        SendOne(index, NewVTodo(write.uid, write.task, write.sortOrder, CTime::GetCurrentTime()));
+        return;
     } else {
-        if (write.onFailure)
-            m_merge.items[write.item] = *write.onFailure;
-        else
-            m_merge.items[write.item].href.clear();
+        TakeRefused(m_merge, index);
         if (error.kind == DavError::PreconditionFailed)
             m_preconditionFailed = true;
         else if (m_report.error.ok())
@@ -321,53 +260,39 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
 }
 
 void SyncEngine::Finish() {
-    if (m_report.sent == 0 || m_newToken.isEmpty()) {
+    if (m_report.sent == 0 || m_newToken.isEmpty() || !m_remote.unseen.isEmpty()) {
         Keep();
         return;
     }
     // The token is from before our writes. A server that reports only what differs since a
     // token (Xandikos) would never report an item made after it and deleted before the next
     // sync: so the token after our writes is taken, when what it moved over is only those.
-    m_client.SyncCollection(m_collection, m_newToken,
-                            [this](const DavError& error, const QList<DavItem>& changed,
-                                   const QStringList& removed, const QByteArray& newToken) {
-                                if (!error.ok()) {
-                                    Keep();
-                                    return;
-                                }
-                                QMap<QString, QByteArray> ours;
-                                for (const SyncedItem& item : m_merge.items)
-                                    if (!item.href.isEmpty()) ours.insert(item.href, item.etag);
-                                bool onlyOurs = removed.isEmpty();
-                                for (const DavItem& item : changed)
-                                    onlyOurs = onlyOurs && ours.value(item.href) == item.etag;
-                                if (onlyOurs)
-                                    m_newToken = newToken;
-                                else
-                                    m_changedMeanwhile = true;
-                                Keep();
-                            });
+    m_server->Changes(m_newToken, [this](const DavError& error, const SyncChanges& changes) {
+        if (!error.ok()) {
+            Keep();
+            return;
+        }
+        QMap<QString, QByteArray> ours;
+        for (const SyncedItem& item : m_merge.items)
+            if (!item.href.isEmpty()) ours.insert(item.href, item.etag);
+        bool onlyOurs = true;
+        for (const auto& [href, member] : changes.members)
+            onlyOurs = onlyOurs && SyncChanges::FateOf(member) == SyncChanges::Present &&
+                       ours.value(href) == member.etag;
+        if (onlyOurs)
+            m_newToken = changes.token;
+        else
+            m_changedMeanwhile = true;
+        Keep();
+    });
 }
 
 void SyncEngine::Keep() {
     const bool changedAnything = m_fetchedAny || !m_merge.writes.empty() || m_merge.tableChanged ||
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
-        SyncState next;
-        next.collection = m_collection;
-        // The tasks left for want of room must come again next time, not be passed by.
-        next.syncToken = m_merge.leftForRoom > 0 ? m_state.syncToken : m_newToken;
-        for (const SyncedItem& item : m_merge.items) {
-            if (item.href.isEmpty()) continue;
-            next.items.push_back(item);
-            auto known = m_remote.find(item.href);
-            if (known != m_remote.end() && !known->second.object.isEmpty())
-                next.objects[item.href] = known->second.object;
-            else if (auto old = m_state.objects.find(item.href); old != m_state.objects.end())
-                next.objects[item.href] = old->second;
-        }
         try {
-            SaveSyncState(m_statePath, next);
+            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken));
         } catch (const CFileException& e) {
             m_report.stateError = FileErrorMessage(e.m_cause, m_statePath);
             m_done(m_report);

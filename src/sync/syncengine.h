@@ -1,11 +1,11 @@
 // SyncEngine: one sync of a list with its task collection, on the event loop. It fetches what
 // changed on the server, merges it with the table and the state of the last sync, hands the new
 // table to its owner to save, sends what changed here, and keeps the new state only for what the
-// server confirmed, so that a sync cut anywhere is finished by the next one.
+// server confirmed, so that a sync cut anywhere is finished by the next one. What it decides is
+// the plan's (syncplan.h); the engine asks, waits and hands on.
 #pragma once
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "sync/caldavclient.h"
+#include "sync/syncplan.h"
 #include "sync/syncstate.h"
+#include "sync/taskcollection.h"
 
 // How a sync ended, for the one line the companion prints and the caption of the window.
 struct SyncReport {
@@ -31,10 +33,10 @@ struct SyncReport {
 // What the engine needs of the list: its table now, when its file was last written, and a way
 // to take a new table through the document's own save.
 struct SyncedList {
-    std::function<std::vector<SyncTask>()> read;
+    std::function<std::vector<Task>()> read;
     std::function<CTime()> written;
     // Saves the new table; false when the save failed or was refused (reported by the save).
-    std::function<bool(const std::vector<SyncTask>&)> apply;
+    std::function<bool(const std::vector<Task>&)> apply;
     // Called before the table is read; the sync goes on once go is called. A window holds it
     // while a dialog works on the tasks. Empty: at once.
     std::function<void(std::function<void()> go)> whenFree;
@@ -44,26 +46,25 @@ class SyncEngine : public QObject {
 public:
     SyncEngine(SyncedList list, QString statePath, QUrl collection, DavSettings settings,
                QObject* parent = nullptr);
+    SyncEngine(SyncedList list, QString statePath, std::unique_ptr<TaskCollection> collection,
+               QObject* parent = nullptr);
+    ~SyncEngine() override;
 
     void Run(std::function<void(const SyncReport&)> done);
 
-private:
-    struct Known {
-        QByteArray etag;
-        RemoteItem item;
-        QByteArray object;
-    };
+    // A task's new UID; random unless a test says otherwise.
+    void SetUidMaker(std::function<QByteArray()> newUid) { m_newUid = std::move(newUid); }
 
+private:
     void Start();
     void FetchChanges(const QByteArray& token, bool tokenRetried);
     void ListAll();
     void FetchEverything();
     void FetchBodies(const QStringList& hrefs);
-    // Takes the tasks among items (those in wanted alone, when given) as the server's now.
-    void TakeBodies(const QList<DavItem>& items, const QSet<QString>* wanted);
     void MergeWhenFree();
     void Merge();
     void Send();
+    void SendOne(size_t index, const QByteArray& object);
     void Sent(size_t index, const QByteArray& object, const DavError& error,
               const QByteArray& etag);
     void Finish();
@@ -72,16 +73,18 @@ private:
 
     SyncedList m_list;
     QString m_statePath;
+    std::unique_ptr<TaskCollection> m_server;
     QUrl m_collection;
-    CalDavClient m_client;
     std::function<void(const SyncReport&)> m_done;
+    std::function<QByteArray()> m_newUid;
 
     SyncState m_state;
-    std::map<QString, Known> m_remote;  // href -> the server's item as it is now
+    ServerSnapshot m_remote;
     QByteArray m_newToken;
     bool m_fetchedAny = false;
     MergeResult m_merge;
     size_t m_writesLeft = 0;
+    std::vector<bool> m_madeCopy;  // per write: sent again already under a UID of its own
     bool m_preconditionFailed = false;
     bool m_changedMeanwhile = false;  // another client wrote while this sync sent
     int m_round = 0;

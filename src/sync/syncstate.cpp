@@ -14,20 +14,23 @@
 namespace {
 
 constexpr quint32 kMagic = 0x51534e43;  // "QSNC"
-constexpr quint32 kVersion = 1;
+// 2: each task's identity in the ledger and its due flag. A state of version 1 still reads, its
+// tasks without identities, which the next sync finds again by their content once.
+constexpr quint32 kVersion = 2;
+constexpr quint32 kFirstVersion = 1;
 
-void WriteTask(QDataStream& out, const SyncTask& t) {
+void WriteTask(QDataStream& out, const Task& t) {
     out << QByteArray(t.text.data(), static_cast<qsizetype>(t.text.size())) << qint32(t.state)
         << qint32(t.mark) << qint32(t.showTime) << qint64(t.time.GetTime())
         << qint64(t.doneTime.GetTime());
 }
 
-SyncTask ReadTask(QDataStream& in) {
+Task ReadTask(QDataStream& in) {
     QByteArray text;
     qint32 state = 0, mark = 0, showTime = 0;
     qint64 time = 0, doneTime = 0;
     in >> text >> state >> mark >> showTime >> time >> doneTime;
-    SyncTask t;
+    Task t;
     t.text = text.toStdString();
     t.state = state;
     t.mark = mark;
@@ -54,7 +57,7 @@ std::optional<SyncState> LoadSyncState(const QString& path, QString* error) {
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0, version = 0;
     in >> magic >> version;
-    if (magic != kMagic || version != kVersion) {
+    if (magic != kMagic || version < kFirstVersion || version > kVersion) {
         if (error) *error = QStringLiteral("not a sync state of this version");
         return std::nullopt;
     }
@@ -79,6 +82,14 @@ std::optional<SyncState> LoadSyncState(const QString& path, QString* error) {
         in >> item.uid >> item.href >> item.etag;
         item.task = ReadTask(in);
         in >> slot >> sortOrder >> timeDerived >> goneThere >> object;
+        if (version >= 2) {
+            quint64 high = 0, low = 0;
+            bool due = false;
+            in >> high >> low >> due;
+            item.id = TaskId{high, low};
+            item.task.ledger.id = item.id;
+            item.task.ledger.due = due;
+        }
         item.slot = slot;
         item.sortOrder = sortOrder;
         item.timeDerived = timeDerived;
@@ -105,7 +116,8 @@ void SaveSyncState(const QString& path, const SyncState& state) {
             WriteTask(out, item.task);
             auto object = state.objects.find(item.href);
             out << qint32(item.slot) << qint64(item.sortOrder) << item.timeDerived << item.goneThere
-                << (object == state.objects.end() ? QByteArray() : object->second);
+                << (object == state.objects.end() ? QByteArray() : object->second)
+                << quint64(item.id.high) << quint64(item.id.low) << item.task.ledger.due;
         }
     }
     SaveWholeFile(path, bytes);

@@ -210,7 +210,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
 
     Reading reading;
     RemoteTask& remote = reading.remote;
-    SyncTask& task = remote.task;
+    Task& task = remote.task;
     if (const char* uid = icalcomponent_get_uid(todo)) remote.uid = uid;
 
     if (icalproperty* summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
@@ -288,6 +288,8 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
             WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
         task.time = start ? CTime(start->seconds) : created ? CTime(created->seconds) : arrived;
     }
+    // A date the server calls due is one the user gave, on whichever device.
+    task.ledger.due = remote.hasDue;
 
     if (icalproperty* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY)) {
         const int value = icalproperty_get_priority(priority);
@@ -346,7 +348,7 @@ bool IsKnownState(int state) {
 
 // DUE, or DTSTART for a task whose date is no due date: the moment when the task shows its time,
 // else its local day; nothing for a time with no calendar form.
-icalproperty* DateOf(const SyncTask& task, bool due) {
+icalproperty* DateOf(const Task& task, bool due) {
     if (!HasCalendarForm(task.time)) return nullptr;
     icaltimetype when = UtcTime(task.time);
     if (!task.showTime) {
@@ -359,11 +361,11 @@ icalproperty* DateOf(const SyncTask& task, bool due) {
     return due ? icalproperty_new_due(when) : icalproperty_new_dtstart(when);
 }
 
-icalproperty* DueOf(const SyncTask& task) {
+icalproperty* DueOf(const Task& task) {
     return DateOf(task, true);
 }
 
-icalproperty* ExactTimeOf(const SyncTask& task) {
+icalproperty* ExactTimeOf(const Task& task) {
     icalproperty* p = XProp(kExactTime, QByteArray::number(task.time.GetTime()));
     if (!HasCalendarForm(task.time) && task.showTime) {
         icalparameter* show = icalparameter_new_x("TRUE");
@@ -374,7 +376,7 @@ icalproperty* ExactTimeOf(const SyncTask& task) {
 }
 
 // COMPLETED, or our own property for a finish time with no calendar form.
-icalproperty* CompletionOf(const SyncTask& task) {
+icalproperty* CompletionOf(const Task& task) {
     if (HasCalendarForm(task.doneTime)) return icalproperty_new_completed(UtcTime(task.doneTime));
     return XProp(kExactCompleted, QByteArray::number(task.doneTime.GetTime()));
 }
@@ -418,7 +420,7 @@ QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
 }
 
 icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
-    const SyncTask& task = item.task;
+    const Task& task = item.task;
     icalcomponent* todo = icalcomponent_new_vtodo();
     icalcomponent_add_property(todo, icalproperty_new_uid(item.uid.constData()));
     if (HasCalendarForm(now)) {
@@ -493,13 +495,13 @@ std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QSt
     return std::move(reading->remote);
 }
 
-QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsigned fields,
+QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned fields,
                        qint64 sortOrder, CTime now) {
     const std::optional<Reading> reading = Read(serverCopy, now, nullptr);
     ContentLines lines(serverCopy);
     if (!reading || !lines.SelectMaster()) return serverCopy;
     const RemoteTask& remote = reading->remote;
-    const SyncTask& old = remote.task;
+    const Task& old = remote.task;
     const QByteArray end = lines.LineEnd();
 
     if ((fields & kSyncText) && !(remote.textHeld && old.text == task.text))
@@ -570,7 +572,7 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsig
     const QByteArray updated = lines.ToBytes();
     const std::optional<Reading> back = Read(updated, now, nullptr);
     if (!back || back->remote.uid != remote.uid) return QByteArray();
-    const SyncTask& got = back->remote.task;
+    const Task& got = back->remote.task;
     const bool same =
         (!(fields & kSyncText) || got.text == WrittenText(task.text)) &&
         (!(fields & kSyncState) || got.state == task.state || !IsKnownState(task.state)) &&
@@ -582,7 +584,7 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsig
     return same ? updated : QByteArray();
 }
 
-QByteArray NewVTodo(const QByteArray& uid, const SyncTask& task, qint64 sortOrder, CTime now) {
+QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now) {
     return CalendarOf({NewTask{uid, task, sortOrder}}, now, true);
 }
 

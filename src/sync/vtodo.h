@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "framework/ctime.h"
-#include "sync/synctask.h"
+#include "store/task.h"
+#include "sync/syncfield.h"
 
 // What the sync reads out of one calendar object resource.
 struct RemoteTask {
     QByteArray uid;
-    SyncTask task;        // the mapped fields
+    Task task;            // the mapped fields; the ledger part only says whether it is due
     bool hasDue = false;  // false: task.time was derived (DTSTART, else CREATED, else arrived)
     bool textHeld =
         true;  // false: SUMMARY holds characters code page 932 cannot; task.text is lossy
@@ -37,16 +38,16 @@ std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QSt
 // the order of the lines kept byte for byte. A field whose properties already read as `task`
 // has is left as it is. A copy that ReadVTodo refuses comes back unchanged; an empty result
 // means the copy is too damaged to change so that it reads as `task`, and nothing is to be sent.
-QByteArray UpdateVTodo(const QByteArray& serverCopy, const SyncTask& task, unsigned fields,
+QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned fields,
                        qint64 sortOrder, CTime now);
 
 // A new object for a task made here.
-QByteArray NewVTodo(const QByteArray& uid, const SyncTask& task, qint64 sortOrder, CTime now);
+QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now);
 
 // One calendar of many new VTODOs, in the order given (the iCalendar export).
 struct NewTask {
     QByteArray uid;
-    SyncTask task;
+    Task task;
     qint64 sortOrder = 0;
     bool due = true;  // false: the task's date is no due date and goes as DTSTART
 };

@@ -57,11 +57,18 @@ public:
     }
     Synced syncCollection(const QUrl& collection, const QByteArray& token) {
         return Await<Synced>([&](auto answer) {
-            m_client.SyncCollection(collection, token,
-                                    [answer](const DavError& e, const QList<DavItem>& c,
-                                             const QStringList& r, const QByteArray& t) {
-                                        *answer = Synced{e, c, r, t};
-                                    });
+            m_client.SyncCollection(
+                collection, token, [answer](const DavError& e, const SyncChanges& changes) {
+                    Synced synced{e, {}, {}, changes.token};
+                    for (const auto& [href, member] : changes.members) {
+                        const SyncChanges::Fate fate = SyncChanges::FateOf(member);
+                        if (fate == SyncChanges::Present)
+                            synced.changed << DavItem{href, member.etag, {}};
+                        else if (fate == SyncChanges::Gone)
+                            synced.removed << href;
+                    }
+                    *answer = synced;
+                });
         });
     }
     Items listEtags(const QUrl& collection) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "store/ledger.h"
 #include "store/quondadoc.h"
 
 namespace {
@@ -15,9 +16,9 @@ namespace {
 constexpr int64_t kDay = 86400;
 constexpr int64_t kT0 = 1735603200;  // 2024-12-31 09:00 JST
 
-SyncTask Task(const char* text, int state = TASK_OPEN, int64_t time = kT0, int mark = 0,
-              int showTime = 0, int64_t doneTime = 0) {
-    SyncTask t;
+Task Tk(const char* text, int state = TASK_OPEN, int64_t time = kT0, int mark = 0, int showTime = 0,
+        int64_t doneTime = 0) {
+    Task t;
     t.text = text;
     t.state = state;
     t.time = CTime(time);
@@ -27,29 +28,38 @@ SyncTask Task(const char* text, int state = TASK_OPEN, int64_t time = kT0, int m
     return t;
 }
 
-std::string Show(const SyncTask& t) {
+std::string Show(const Task& t) {
     return t.text + "|s" + std::to_string(t.state) + "|m" + std::to_string(t.mark != 0) + "|t" +
            std::to_string(t.time.GetTime()) + (t.showTime ? "h" : "") +
            (t.state != TASK_OPEN ? "|d" + std::to_string(t.doneTime.GetTime()) : "");
 }
 
-std::vector<std::string> Show(const std::vector<SyncTask>& table) {
+std::vector<std::string> Show(const std::vector<Task>& table) {
     std::vector<std::string> out;
-    for (const SyncTask& t : table) out.push_back(Show(t));
+    for (const Task& t : table) out.push_back(Show(t));
     return out;
 }
 
-// A synced world of the given tasks: the state, the table and the server agree.
+TaskId IdOf(size_t i) {
+    return TaskId{1, static_cast<uint64_t>(i) + 1};
+}
+
+// A synced world of the given tasks: the state, the table and the server agree, and the ledger
+// knows every task here since before the last sync.
 struct World {
     std::vector<SyncedItem> base;
-    std::vector<SyncTask> local;
+    std::vector<Task> local;
     std::vector<RemoteItem> remote;
 };
 
-World Synced(std::vector<SyncTask> tasks) {
+World Synced(std::vector<Task> tasks) {
     World w;
     for (size_t i = 0; i < tasks.size(); ++i) {
         SyncedItem item;
+        tasks[i].ledger.id = IdOf(i);
+        tasks[i].ledger.created = kT0 - kDay;
+        for (int64_t& t : tasks[i].ledger.changed) t = kT0 - kDay;
+        item.id = IdOf(i);
         item.uid = "u" + QByteArray::number(static_cast<int>(i));
         item.href = "/c/" + QString::fromLatin1(item.uid) + ".ics";
         item.etag = "\"e0\"";
@@ -72,7 +82,7 @@ World Synced(std::vector<SyncTask> tasks) {
 }
 
 // The server's copy changed by another client at `when`.
-void ChangeThere(World& w, size_t i, const SyncTask& task, int64_t when) {
+void ChangeThere(World& w, size_t i, const Task& task, int64_t when) {
     w.remote[i].task = task;
     w.remote[i].etag = "\"e1\"";
     w.remote[i].lastModified = CTime(when);
@@ -91,8 +101,8 @@ MergeResult Merge(const World& w, int64_t localWritten = kT0 + kDay, int64_t now
 }
 
 TEST(Merge, NothingChangedWritesNothingHereOrThere) {
-    World w = Synced({Task("a"), Task("b", TASK_DONE, kT0, 1, 1, kT0 + 60),
-                      Task("c", TASK_EXCLUDED, kT0, 0, 0, kT0 + 90)});
+    World w = Synced({Tk("a"), Tk("b", TASK_DONE, kT0, 1, 1, kT0 + 60),
+                      Tk("c", TASK_EXCLUDED, kT0, 0, 0, kT0 + 90)});
     // An open task's finish time is a leftover of an edit and no difference.
     w.local[0].doneTime = CTime(kT0 + 5);
     const MergeResult m = Merge(w);
@@ -108,14 +118,14 @@ TEST(Merge, NothingChangedWritesNothingHereOrThere) {
 
 struct OneSidedCase {
     const char* name;
-    SyncTask changed;
+    Task changed;
     unsigned fields;
 };
 
 class OneSidedChange : public ::testing::TestWithParam<OneSidedCase> {};
 
 TEST_P(OneSidedChange, HereIsSentWithOnlyThatField) {
-    World w = Synced({Task("a"), Task("b")});
+    World w = Synced({Tk("a"), Tk("b")});
     w.local[1] = GetParam().changed;
     const MergeResult m = Merge(w);
     EXPECT_FALSE(m.tableChanged);
@@ -130,36 +140,36 @@ TEST_P(OneSidedChange, HereIsSentWithOnlyThatField) {
 }
 
 TEST_P(OneSidedChange, ThereIsTakenHereWithoutAWrite) {
-    World w = Synced({Task("a"), Task("b")});
+    World w = Synced({Tk("a"), Tk("b")});
     ChangeThere(w, 1, GetParam().changed, kT0 + 3 * kDay);
     const MergeResult m = Merge(w);
     EXPECT_TRUE(m.writes.empty());
     EXPECT_TRUE(m.tableChanged);
     EXPECT_EQ(m.received, 1);
-    EXPECT_EQ(Show(m.table), (std::vector<std::string>{Show(Task("a")), Show(GetParam().changed)}));
+    EXPECT_EQ(Show(m.table), (std::vector<std::string>{Show(Tk("a")), Show(GetParam().changed)}));
     EXPECT_EQ(m.items[1].etag, "\"e1\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, OneSidedChange,
-    ::testing::Values(OneSidedCase{"Text", Task("b2"), kSyncText},
-                      OneSidedCase{"Finished", Task("b", TASK_DONE, kT0, 0, 0, kT0 + 7),
+    ::testing::Values(OneSidedCase{"Text", Tk("b2"), kSyncText},
+                      OneSidedCase{"Finished", Tk("b", TASK_DONE, kT0, 0, 0, kT0 + 7),
                                    kSyncState | kSyncDoneTime},
-                      OneSidedCase{"Excluded", Task("b", TASK_EXCLUDED, kT0, 0, 0, kT0 + 7),
+                      OneSidedCase{"Excluded", Tk("b", TASK_EXCLUDED, kT0, 0, 0, kT0 + 7),
                                    kSyncState | kSyncDoneTime},
-                      OneSidedCase{"Marked", Task("b", TASK_OPEN, kT0, 1), kSyncMark},
-                      OneSidedCase{"ItemTime", Task("b", TASK_OPEN, kT0 + 61), kSyncTime},
-                      OneSidedCase{"ShowTime", Task("b", TASK_OPEN, kT0, 0, 1), kSyncTime},
-                      OneSidedCase{"Edited", Task("b3", TASK_OPEN, kT0 - kDay, 1, 1),
+                      OneSidedCase{"Marked", Tk("b", TASK_OPEN, kT0, 1), kSyncMark},
+                      OneSidedCase{"ItemTime", Tk("b", TASK_OPEN, kT0 + 61), kSyncTime},
+                      OneSidedCase{"ShowTime", Tk("b", TASK_OPEN, kT0, 0, 1), kSyncTime},
+                      OneSidedCase{"Edited", Tk("b3", TASK_OPEN, kT0 - kDay, 1, 1),
                                    kSyncText | kSyncMark | kSyncTime}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Merge, ChangesToDifferentFieldsOnBothSidesAreBothKept) {
-    World w = Synced({Task("a"), Task("b")});
-    w.local[1] = Task("b edited here");
-    ChangeThere(w, 1, Task("b", TASK_DONE, kT0, 0, 0, kT0 + 50), kT0 + 3 * kDay);
+    World w = Synced({Tk("a"), Tk("b")});
+    w.local[1] = Tk("b edited here");
+    ChangeThere(w, 1, Tk("b", TASK_DONE, kT0, 0, 0, kT0 + 50), kT0 + 3 * kDay);
     const MergeResult m = Merge(w);
-    const SyncTask both = Task("b edited here", TASK_DONE, kT0, 0, 0, kT0 + 50);
+    const Task both = Tk("b edited here", TASK_DONE, kT0, 0, 0, kT0 + 50);
     EXPECT_EQ(Show(m.table[1]), Show(both));
     ASSERT_EQ(m.writes.size(), 1u);
     EXPECT_EQ(m.writes[0].fields, unsigned(kSyncText));
@@ -168,8 +178,8 @@ TEST(Merge, ChangesToDifferentFieldsOnBothSidesAreBothKept) {
 }
 
 TEST(Merge, TheSameChangeOnBothSidesIsNoConflict) {
-    World w = Synced({Task("a")});
-    w.local[0] = Task("a", TASK_DONE, kT0, 0, 0, kT0 + 9);
+    World w = Synced({Tk("a")});
+    w.local[0] = Tk("a", TASK_DONE, kT0, 0, 0, kT0 + 9);
     ChangeThere(w, 0, w.local[0], kT0 + 3 * kDay);
     const MergeResult m = Merge(w);
     EXPECT_TRUE(m.writes.empty());
@@ -180,6 +190,7 @@ TEST(Merge, TheSameChangeOnBothSidesIsNoConflict) {
 struct ConflictCase {
     const char* name;
     int64_t serverModified;
+    int64_t changedHere;  // the ledger's time of the text's change; kUnknownTime: not known
     int64_t fileWritten;
     const char* winner;
     const char* loser;
@@ -189,14 +200,16 @@ class BothChangedTheText : public ::testing::TestWithParam<ConflictCase> {};
 
 TEST_P(BothChangedTheText, TheLaterWinsAndTheOtherIsKeptExcluded) {
     const ConflictCase& c = GetParam();
-    World w = Synced({Task("a"), Task("b")});
-    w.local[1] = Task("here");
-    ChangeThere(w, 1, Task("there"), c.serverModified);
+    World w = Synced({Tk("a"), Tk("b")});
+    w.local[1].text = "here";
+    w.local[1].ledger.SetChangedAt(TaskField::Text, c.changedHere);
+    ChangeThere(w, 1, Tk("there"), c.serverModified);
     const int64_t now = kT0 + 10 * kDay;
     const MergeResult m = Merge(w, c.fileWritten, now);
     ASSERT_EQ(m.table.size(), 3u);
+    EXPECT_EQ(m.table[1].ledger.id, IdOf(1));
     EXPECT_EQ(m.table[1].text, c.winner);
-    EXPECT_EQ(Show(m.table[2]), Show(Task(c.loser, TASK_EXCLUDED, kT0, 0, 0, now)));
+    EXPECT_EQ(Show(m.table[2]), Show(Tk(c.loser, TASK_EXCLUDED, kT0, 0, 0, now)));
     EXPECT_EQ(m.keptExcluded, 1);
     // The kept version travels as well, so that every device can find it.
     std::set<CString> created;
@@ -209,18 +222,25 @@ TEST_P(BothChangedTheText, TheLaterWinsAndTheOtherIsKeptExcluded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conflicts, BothChangedTheText,
-    ::testing::Values(ConflictCase{"ServerLater", kT0 + 3 * kDay, kT0 + 2 * kDay, "there", "here"},
-                      ConflictCase{"FileLater", kT0 + 2 * kDay, kT0 + 3 * kDay, "here", "there"}),
+    ::testing::Values(ConflictCase{"ServerLater", kT0 + 3 * kDay, kT0 + 2 * kDay, kT0 + 2 * kDay,
+                                   "there", "here"},
+                      ConflictCase{"HereLater", kT0 + 2 * kDay, kT0 + 3 * kDay, kT0 + 3 * kDay,
+                                   "here", "there"},
+                      // When the change was made counts, not when the file was last written.
+                      ConflictCase{"FileWrittenSinceButChangedBefore", kT0 + 3 * kDay,
+                                   kT0 + 2 * kDay, kT0 + 4 * kDay, "there", "here"},
+                      ConflictCase{"ChangedHereUnknownTakesTheFilesTime", kT0 + 3 * kDay,
+                                   kUnknownTime, kT0 + 4 * kDay, "here", "there"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Merge, DeletedThereUnchangedHereLeavesTheListsAsExcluded) {
-    World w = Synced({Task("open"), Task("done", TASK_DONE, kT0, 0, 0, kT0 + 5)});
+    World w = Synced({Tk("open"), Tk("done", TASK_DONE, kT0, 0, 0, kT0 + 5)});
     w.remote.clear();
     const int64_t now = kT0 + 4 * kDay;
     const MergeResult m = Merge(w, kT0 + kDay, now);
     EXPECT_EQ(Show(m.table),
-              (std::vector<std::string>{Show(Task("open", TASK_EXCLUDED, kT0, 0, 0, now)),
-                                        Show(Task("done", TASK_EXCLUDED, kT0, 0, 0, kT0 + 5))}));
+              (std::vector<std::string>{Show(Tk("open", TASK_EXCLUDED, kT0, 0, 0, now)),
+                                        Show(Tk("done", TASK_EXCLUDED, kT0, 0, 0, kT0 + 5))}));
     EXPECT_TRUE(m.writes.empty());
     // Remembered as gone: the next sync neither sends them back nor changes them again.
     World next;
@@ -232,9 +252,9 @@ TEST(Merge, DeletedThereUnchangedHereLeavesTheListsAsExcluded) {
 }
 
 TEST(Merge, DeletedThereChangedHereIsMadeAgainUnderItsName) {
-    World w = Synced({Task("a")});
+    World w = Synced({Tk("a")});
     w.remote.clear();
-    w.local[0] = Task("a, changed");
+    w.local[0] = Tk("a, changed");
     const MergeResult m = Merge(w);
     ASSERT_EQ(m.writes.size(), 1u);
     EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
@@ -245,22 +265,22 @@ TEST(Merge, DeletedThereChangedHereIsMadeAgainUnderItsName) {
 }
 
 TEST(Merge, NewHereIsCreatedAndNewThereJoinsTheEndInTheServersOrder) {
-    World w = Synced({Task("a")});
-    w.local.push_back(Task("added here", TASK_OPEN, kT0 + 100));
+    World w = Synced({Tk("a")});
+    w.local.push_back(Tk("added here", TASK_OPEN, kT0 + 100));
     for (auto [name, order] : {std::pair{"second", 20}, std::pair{"first", 10}}) {
         RemoteItem r;
         r.href = QString("/c/") + name + ".ics";
         r.uid = name;
         r.etag = "\"x\"";
-        r.task = Task(name, TASK_OPEN, kT0 + 200);
+        r.task = Tk(name, TASK_OPEN, kT0 + 200);
         r.sortOrder = order;
         w.remote.push_back(r);
     }
     const MergeResult m = Merge(w);
-    EXPECT_EQ(Show(m.table), (std::vector<std::string>{
-                                 Show(Task("a")), Show(Task("added here", TASK_OPEN, kT0 + 100)),
-                                 Show(Task("first", TASK_OPEN, kT0 + 200)),
-                                 Show(Task("second", TASK_OPEN, kT0 + 200))}));
+    EXPECT_EQ(Show(m.table),
+              (std::vector<std::string>{Show(Tk("a")), Show(Tk("added here", TASK_OPEN, kT0 + 100)),
+                                        Show(Tk("first", TASK_OPEN, kT0 + 200)),
+                                        Show(Tk("second", TASK_OPEN, kT0 + 200))}));
     EXPECT_EQ(m.received, 2);
     ASSERT_EQ(m.writes.size(), 1u);
     EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
@@ -269,7 +289,7 @@ TEST(Merge, NewHereIsCreatedAndNewThereJoinsTheEndInTheServersOrder) {
 }
 
 TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
-    World w = Synced({Task("a"), Task("b"), Task("c")});
+    World w = Synced({Tk("a"), Tk("b"), Tk("c")});
     std::swap(w.local[0], w.local[1]);
     w.local[0].text = "b, edited after the move";
     const MergeResult m = Merge(w);
@@ -284,9 +304,9 @@ TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
 }
 
 TEST(Merge, ALostStatePairsTasksByContent) {
-    World w = Synced({Task("a"), Task("b"), Task("a")});
+    World w = Synced({Tk("a"), Tk("b"), Tk("a")});
     w.base.clear();
-    w.remote[1].task = Task("b", TASK_DONE, kT0, 0, 0, kT0 + 5);  // finished on another device
+    w.remote[1].task = Tk("b", TASK_DONE, kT0, 0, 0, kT0 + 5);  // finished on another device
     w.remote[1].lastModified = CTime(kT0 + 3 * kDay);
     const MergeResult m = Merge(w);
     EXPECT_EQ(m.table.size(), 3u);
@@ -298,8 +318,117 @@ TEST(Merge, ALostStatePairsTasksByContent) {
     EXPECT_EQ(hrefs.size(), 3u);
 }
 
+std::map<QString, CString> TextsSent(const MergeResult& m) {
+    std::map<QString, CString> sent;
+    for (const ServerWrite& write : m.writes)
+        if (write.fields & kSyncText) sent[write.href] = write.task.text;
+    return sent;
+}
+
+TEST(Merge, TasksMovedAndEditedAreToldApartByTheirIdentity) {
+    // Alike in all but their texts, both moved and both edited: what they held says nothing of
+    // which is which, their identities do.
+    World w = Synced({Tk("a"), Tk("b"), Tk("c")});
+    std::swap(w.local[0], w.local[1]);
+    w.local[0].text = "b, edited";
+    w.local[1].text = "a, edited";
+    const MergeResult m = Merge(w);
+    EXPECT_EQ(TextsSent(m),
+              (std::map<QString, CString>{{"/c/u0.ics", "a, edited"}, {"/c/u1.ics", "b, edited"}}));
+    for (const ServerWrite& write : m.writes) EXPECT_EQ(write.kind, ServerWrite::Update);
+    EXPECT_FALSE(m.tableChanged);
+    for (const SyncedItem& item : m.items) EXPECT_EQ(item.id, m.table[size_t(item.slot)].ledger.id);
+}
+
+TEST(Merge, ATaskMadeHereSinceIsNewHoweverLikeAKnownOne) {
+    World w = Synced({Tk("a")});
+    // The known one went from the file (another program wrote it) and one like it was added.
+    Task added = Tk("a");
+    added.ledger.id = TaskId{9, 9};
+    added.ledger.created = kT0 + kDay;
+    w.local = {added};
+    const MergeResult m = Merge(w);
+    // The known one comes back from the server, the new one goes there.
+    ASSERT_EQ(m.table.size(), 2u);
+    EXPECT_EQ(m.table[1].ledger.id, IdOf(0));
+    ASSERT_EQ(m.writes.size(), 1u);
+    EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
+}
+
+TEST(Merge, WithoutIdentitiesToGoByTasksArePairedByContentOnce) {
+    struct Case {
+        const char* name;
+        bool stateOfPreviousVersion;  // else: the ledger was made anew for the file
+    };
+    for (const Case c : {Case{"StateOfThePreviousVersion", true}, Case{"LedgerMadeAnew", false}}) {
+        SCOPED_TRACE(c.name);
+        World w = Synced({Tk("a"), Tk("b", TASK_OPEN, kT0 + 60), Tk("c", TASK_OPEN, kT0 + 120)});
+        std::swap(w.local[0], w.local[2]);
+        for (size_t i = 0; i < w.local.size(); ++i) {
+            if (c.stateOfPreviousVersion) {
+                w.base[i].id = TaskId();
+            } else {
+                w.local[i].ledger = LedgerEntry();
+                w.local[i].ledger.id = TaskId{7, i + 1};
+            }
+        }
+        const MergeResult m = Merge(w);
+        EXPECT_FALSE(m.tableChanged);
+        for (const ServerWrite& write : m.writes) {
+            EXPECT_EQ(write.kind, ServerWrite::Update);
+            EXPECT_EQ(write.fields, unsigned(kSyncSortOrder));
+        }
+        // From now on by identity.
+        ASSERT_EQ(m.items.size(), 3u);
+        for (const SyncedItem& item : m.items) {
+            EXPECT_EQ(item.id, m.table[size_t(item.slot)].ledger.id);
+            const std::map<QByteArray, CString> textOf{{"u0", "a"}, {"u1", "b"}, {"u2", "c"}};
+            EXPECT_EQ(m.table[size_t(item.slot)].text, textOf.at(item.uid));
+        }
+    }
+}
+
+TEST(Merge, WhatComesFromTheServerCarriesTheServersChangeTimes) {
+    World w = Synced({Tk("a"), Tk("b")});
+    const int64_t there = kT0 + 3 * kDay;
+    ChangeThere(w, 1, Tk("b, edited there", TASK_DONE, kT0, 0, 0, there - 5), there);
+    RemoteItem fresh;
+    fresh.href = "/c/fresh.ics";
+    fresh.uid = "fresh";
+    fresh.etag = "\"f\"";
+    fresh.task = Tk("made there", TASK_OPEN, kT0 + 7);
+    fresh.task.ledger.due = true;
+    fresh.lastModified = CTime(there + 60);
+    w.remote.push_back(fresh);
+    MergeInput in;
+    in.base = w.base;
+    in.local = w.local;
+    in.remote = w.remote;
+    in.localWritten = CTime(kT0 + kDay);
+    in.now = CTime(kT0 + 4 * kDay);
+    in.newUid = [] { return QByteArray("n"); };
+    in.newId = [] { return TaskId{5, 5}; };
+    const MergeResult m = MergeSync(in);
+    ASSERT_EQ(m.table.size(), 3u);
+    const LedgerEntry& changed = m.table[1].ledger;
+    EXPECT_EQ(changed.id, IdOf(1));
+    EXPECT_EQ(changed.ChangedAt(TaskField::Text), there);
+    EXPECT_EQ(changed.ChangedAt(TaskField::State), there);
+    EXPECT_EQ(changed.ChangedAt(TaskField::Mark), kT0 - kDay);
+    EXPECT_EQ(changed.ChangedAt(TaskField::Time), kT0 - kDay);
+    const LedgerEntry& made = m.table[2].ledger;
+    EXPECT_EQ(made.id, (TaskId{5, 5}));
+    EXPECT_EQ(made.created, there + 60);
+    EXPECT_EQ(made.ChangedAt(TaskField::Text), there + 60);
+    EXPECT_TRUE(made.due);
+    // The prints say what the tasks now hold, so that the save takes these times as they are.
+    for (const Task& t : {m.table[1], m.table[2]})
+        EXPECT_EQ(t.ledger.print, PrintOf(t.text, t.time, t.showTime, t.mark, t.state, t.doneTime));
+    EXPECT_EQ(m.items.back().id, (TaskId{5, 5}));
+}
+
 TEST(Merge, AMadeUpItemTimeIsNoChangeOfTheServers) {
-    World w = Synced({Task("no due")});
+    World w = Synced({Tk("no due")});
     w.base[0].timeDerived = true;
     w.remote[0].timeDerived = true;
     w.remote[0].task.time = CTime(kT0 + 999);  // arrived at another moment this time
@@ -316,20 +445,20 @@ TEST(Merge, AMadeUpItemTimeIsNoChangeOfTheServers) {
 }
 
 TEST(Merge, ATaskOfAnUnknownStateStaysHere) {
-    World w = Synced({Task("a")});
-    w.local.push_back(Task("from an odd file", 3));
+    World w = Synced({Tk("a")});
+    w.local.push_back(Tk("from an odd file", 3));
     const MergeResult m = Merge(w);
     EXPECT_TRUE(m.writes.empty());
     EXPECT_EQ(m.items.size(), 1u);
 }
 
 TEST(Merge, AFullTableTakesWhatFitsAndCountsTheRest) {
-    World w = Synced({Task("a")});
+    World w = Synced({Tk("a")});
     for (const char* name : {"x", "y"}) {
         RemoteItem r;
         r.href = QString("/c/") + name;
         r.uid = name;
-        r.task = Task(name);
+        r.task = Tk(name);
         w.remote.push_back(r);
     }
     MergeInput in;
@@ -349,7 +478,7 @@ TEST(Merge, AFullTableTakesWhatFitsAndCountsTheRest) {
 // same tasks, the server one item a task, and no text ever written is lost anywhere.
 class Device {
 public:
-    std::vector<SyncTask> table;
+    std::vector<Task> table;
     std::vector<SyncedItem> state;
     int64_t written = 0;
 };
@@ -425,6 +554,7 @@ TEST(MergeProperty, TwoDevicesAndAServerConverge) {
         Server server;
         std::set<CString> written;
         int uidCounter = 0;
+        uint64_t idCounter = 0;
         int64_t now = kT0;
         int textCounter = 0;
         // Every text written lives on, but one its own writer edited away.
@@ -445,23 +575,33 @@ TEST(MergeProperty, TwoDevicesAndAServerConverge) {
                 const int n = static_cast<int>(d.table.size());
                 // The board's commands, as the board runs them.
                 const int op = pick(6);
+                // As the document's ledger keeps them: an id for a task added, a time for each
+                // field changed.
+                auto changed = [&](Task& t, TaskField f) { t.ledger.SetChangedAt(f, now); };
                 if (op == 0 || n == 0) {
-                    d.table.push_back(Task("", TASK_OPEN, now));
+                    d.table.push_back(Tk("", TASK_OPEN, now));
                     d.table.back().text = newText();
+                    LedgerEntry& e = d.table.back().ledger;
+                    e.id = TaskId{seed, static_cast<uint64_t>(++idCounter)};
+                    e.created = now;
+                    for (int64_t& c : e.changed) c = now;
                 } else if (op == 1) {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) {
                         editText(t.text);
-                        if (pick(2)) t.mark ^= 1;
-                        if (pick(2)) t.time = CTime(now);
+                        changed(t, TaskField::Text);
+                        if (pick(2)) t.mark ^= 1, changed(t, TaskField::Mark);
+                        if (pick(2)) t.time = CTime(now), changed(t, TaskField::Time);
                         t.doneTime = CTime(now);
                     }
                 } else if (op == 2) {
-                    SyncTask& t = d.table[pick(n)];
-                    if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(now);
+                    Task& t = d.table[pick(n)];
+                    if (t.state == TASK_OPEN)
+                        t.state = TASK_DONE, t.doneTime = CTime(now), changed(t, TaskField::State);
                 } else if (op == 3) {
-                    SyncTask& t = d.table[pick(n)];
-                    if (t.state == TASK_DONE) t.state = pick(2) ? TASK_EXCLUDED : TASK_OPEN;
+                    Task& t = d.table[pick(n)];
+                    if (t.state == TASK_DONE)
+                        t.state = pick(2) ? TASK_EXCLUDED : TASK_OPEN, changed(t, TaskField::State);
                 } else {
                     // Up or down: a to-do row changes places with the next to-do row.
                     std::vector<int> open;
@@ -469,12 +609,8 @@ TEST(MergeProperty, TwoDevicesAndAServerConverge) {
                         if (d.table[i].state == TASK_OPEN) open.push_back(i);
                     if (open.size() > 1) {
                         const int k = pick(static_cast<int>(open.size()) - 1);
-                        SyncTask& a = d.table[open[k]];
-                        SyncTask& b = d.table[open[k + 1]];
-                        std::swap(a.text, b.text);
-                        std::swap(a.time, b.time);
-                        std::swap(a.mark, b.mark);
-                        std::swap(a.showTime, b.showTime);
+                        // The identity moves with the task.
+                        std::swap(d.table[open[k]], d.table[open[k + 1]]);
                     }
                 }
                 d.written = now;
@@ -500,30 +636,30 @@ TEST(MergeProperty, TwoDevicesAndAServerConverge) {
         for (int round = 0; round < 3; ++round)
             for (Device& d : devices) SyncDevice(d, server, now += 10, uidCounter, -1);
 
-        auto contents = [](const std::vector<SyncTask>& table) {
+        auto contents = [](const std::vector<Task>& table) {
             std::multiset<std::string> out;
-            for (const SyncTask& t : table) out.insert(Show(t));
+            for (const Task& t : table) out.insert(Show(t));
             return out;
         };
-        std::vector<SyncTask> onServer;
+        std::vector<Task> onServer;
         for (const auto& [href, item] : server.items) {
-            SyncTask t = item.task;
+            Task t = item.task;
             onServer.push_back(t);
         }
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
-        auto withoutDoneTimeOfOpen = [](std::vector<SyncTask> table) {
-            for (SyncTask& t : table)
+        auto withoutDoneTimeOfOpen = [](std::vector<Task> table) {
+            for (Task& t : table)
                 if (t.state == TASK_OPEN) t.doneTime = CTime();
             return table;
         };
         EXPECT_EQ(contents(withoutDoneTimeOfOpen(devices[0].table)), contents(onServer));
         for (const Device& d : devices) {
             std::set<CString> texts;
-            for (const SyncTask& t : d.table) texts.insert(t.text);
+            for (const Task& t : d.table) texts.insert(t.text);
             for (const CString& t : written) EXPECT_TRUE(texts.count(t)) << t << " lost";
             // Texts are unique when written; a second task in the lists with one is a duplicate.
             std::multiset<CString> listed;
-            for (const SyncTask& t : d.table)
+            for (const Task& t : d.table)
                 if (t.state != TASK_EXCLUDED) listed.insert(t.text);
             for (const CString& t : listed) EXPECT_EQ(listed.count(t), 1u) << t << " doubled";
             EXPECT_EQ(d.state.size(), server.items.size());

@@ -215,7 +215,7 @@ TEST(SeriesFinished, TheOccurrenceDoneIsATaskOfItsOwnWithoutTheRecurrence) {
     object.replace("BEGIN:VTODO", zone + "BEGIN:VTODO");
     const std::optional<RemoteTask> read = ReadVTodo(object, kNow, nullptr);
     ASSERT_TRUE(read);
-    SyncTask done = read->task;
+    Task done = read->task;
     done.state = TASK_DONE;
     done.doneTime = Utc(2027, 1, 11, 10);
 

@@ -24,7 +24,7 @@ constexpr int64_t kSeriesStart = 1798794000;  // 2027-01-01 09:00 UTC
 constexpr int kSeriesCount = 3;
 
 struct Device {
-    std::vector<SyncTask> table;
+    std::vector<Task> table;
     int64_t written = kT0;
     QTemporaryDir folder;
 };
@@ -39,7 +39,7 @@ SyncReport SyncOnce(Device& device, const QUrl& collection, const DavSettings& s
     SyncedList list;
     list.read = [&] { return device.table; };
     list.written = [&] { return CTime(device.written); };
-    list.apply = [&](const std::vector<SyncTask>& next) {
+    list.apply = [&](const std::vector<Task>& next) {
         device.table = next;
         device.written = CTime::GetCurrentTime().GetTime();
         return true;
@@ -94,26 +94,26 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const int n = static_cast<int>(d.table.size());
                 const int op = n == 0 ? 0 : pick(6);
                 if (op == 0) {
-                    SyncTask t;
+                    Task t;
                     t.text = newText();
                     t.time = CTime(kT0 + step);
                     d.table.push_back(t);
                 } else if (op == 1) {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) {
                         written.erase(t.text);
                         t.text = newText();
                     }
                 } else if (op == 2) {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime(kT0 + step);
                 } else if (op == 3) {
-                    SyncTask& t = d.table[pick(n)];
+                    Task& t = d.table[pick(n)];
                     if (t.state == TASK_DONE) t.state = TASK_OPEN;
                 } else {
                     // The occurrence of a series still to do (its dates are the only ones so
                     // late) is finished.
-                    for (SyncTask& t : d.table)
+                    for (Task& t : d.table)
                         if (t.state == TASK_OPEN && t.time.GetTime() >= kSeriesStart) {
                             t.state = TASK_DONE;
                             t.doneTime = CTime(kT0 + step);
@@ -166,9 +166,9 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
-        auto contents = [](const std::vector<SyncTask>& table) {
+        auto contents = [](const std::vector<Task>& table) {
             std::multiset<std::pair<CString, int>> out;
-            for (const SyncTask& t : table) out.insert({t.text, t.state});
+            for (const Task& t : table) out.insert({t.text, t.state});
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
@@ -186,7 +186,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             reads.push_back(*read);
             ++sameText[read->task.text];
         }
-        std::vector<SyncTask> onServer;
+        std::vector<Task> onServer;
         for (int i = 0; i < items.size(); ++i) {
             const DavItem& item = items[i];
             const std::optional<RemoteTask> read = reads[i];
@@ -194,13 +194,13 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             if (read->hasDue && sameText[read->task.text] > 1) {
                 // A series and the occurrences done of it share a text: each is on each device.
                 for (const Device& d : devices)
-                    EXPECT_TRUE(std::any_of(d.table.begin(), d.table.end(), [&](const SyncTask& t) {
+                    EXPECT_TRUE(std::any_of(d.table.begin(), d.table.end(), [&](const Task& t) {
                         return t.text == read->task.text && t.time == read->task.time &&
                                t.state == read->task.state;
                     })) << read->task.text;
             } else if (read->hasDue) {
                 for (const Device& d : devices)
-                    for (const SyncTask& t : d.table) {
+                    for (const Task& t : d.table) {
                         if (t.text == read->task.text) {
                             EXPECT_EQ(t.time, read->task.time) << t.text;
                         }
@@ -243,10 +243,10 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
         }
         std::set<CString> onServerTexts;
-        for (const SyncTask& t : onServer) onServerTexts.insert(t.text);
+        for (const Task& t : onServer) onServerTexts.insert(t.text);
         for (const Device& d : devices) {
             std::set<CString> texts;
-            for (const SyncTask& t : d.table) texts.insert(t.text);
+            for (const Task& t : d.table) texts.insert(t.text);
             EXPECT_EQ(texts, onServerTexts);
             for (const CString& t : written) EXPECT_TRUE(texts.count(t)) << t << " lost";
         }

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int64_t kT0 = 1735603200;  // 2024-12-31 09:00 JST
 
-SyncTask Open(const char* text, int64_t time = kT0) {
-    SyncTask t;
+Task Open(const char* text, int64_t time = kT0) {
+    Task t;
     t.text = text;
     t.time = CTime(time);
     return t;
@@ -28,7 +28,7 @@ SyncTask Open(const char* text, int64_t time = kT0) {
 
 // One device: a table, when it was last saved, and its sync state in a folder of its own.
 struct Device {
-    std::vector<SyncTask> table;
+    std::vector<Task> table;
     int64_t written = kT0;
     int saves = 0;
     QTemporaryDir folder;
@@ -41,7 +41,7 @@ struct Device {
         SyncedList list;
         list.read = [this] { return table; };
         list.written = [this] { return CTime(written); };
-        list.apply = [this](const std::vector<SyncTask>& next) {
+        list.apply = [this](const std::vector<Task>& next) {
             // Once: taken out first, so that it may run to its end.
             if (auto hook = std::exchange(beforeSave, nullptr)) hook();
             if (saveFails) return false;
@@ -61,9 +61,9 @@ struct Device {
     }
 };
 
-std::vector<std::string> Texts(const std::vector<SyncTask>& table) {
+std::vector<std::string> Texts(const std::vector<Task>& table) {
     std::vector<std::string> out;
-    for (const SyncTask& t : table) out.push_back(t.text);
+    for (const Task& t : table) out.push_back(t.text);
     return out;
 }
 
@@ -320,7 +320,7 @@ TEST_P(SyncEngineTest, ALinkToAnotherCollectionStartsAfreshThere) {
     const SyncReport report = device.Sync(other, settings);
     ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(report.sent, 2);
-    for (const SyncTask& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
+    for (const Task& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
     const DavTestClient::Items there = dav.fetchAll(other);
     EXPECT_EQ(there.items.size(), 2);
 }
@@ -402,6 +402,8 @@ TEST_P(SyncEngineTest, AFinishHereMovesTheSeriesOnAndKeepsTheOccurrenceDoneThere
     ASSERT_EQ(device.table.size(), 1u);
     EXPECT_EQ(device.table[0].time, CTime(kJan4));
     EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    const TaskId seriesId = device.table[0].ledger.id;
+    ASSERT_FALSE(seriesId.IsNull());
 
     device.table[0].state = TASK_DONE;
     device.table[0].doneTime = CTime::GetCurrentTime();
@@ -416,6 +418,10 @@ TEST_P(SyncEngineTest, AFinishHereMovesTheSeriesOnAndKeepsTheOccurrenceDoneThere
     EXPECT_EQ(device.table[0].text, "water");
     EXPECT_EQ(device.table[1].state, TASK_DONE);
     EXPECT_EQ(device.table[1].time, CTime(kJan4));
+    // Two tasks to the ledger: the series keeps who it was, the occurrence done is new.
+    EXPECT_EQ(device.table[0].ledger.id, seriesId);
+    EXPECT_FALSE(device.table[1].ledger.id.IsNull());
+    EXPECT_NE(device.table[1].ledger.id, seriesId);
 
     const QList<DavItem> items = ServerItems();
     ASSERT_EQ(items.size(), 2);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "store/taskcompare.h"
 #include "support/platform.h"
 
 namespace {
@@ -17,6 +19,8 @@ SyncState SampleState() {
     state.syncToken = "http://radicale.org/ns/sync/abc";
     for (int i = 0; i < 3; ++i) {
         SyncedItem item;
+        item.id = TaskId{uint64_t(i) + 1, 0x5eed};
+        item.task.ledger.due = i == 0;
         item.uid = "uid-" + QByteArray::number(i);
         item.href = "/user/tasks/" + QString::fromLatin1(item.uid) + ".ics";
         item.etag = "\"e" + QByteArray::number(i) + "\"";
@@ -51,16 +55,47 @@ TEST(SyncState, WhatIsSavedIsReadBackWhole) {
     for (size_t i = 0; i < saved.items.size(); ++i) {
         const SyncedItem& a = read->items[i];
         const SyncedItem& b = saved.items[i];
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.task.ledger.due, b.task.ledger.due);
         EXPECT_EQ(a.uid, b.uid);
         EXPECT_EQ(a.href, b.href);
         EXPECT_EQ(a.etag, b.etag);
-        EXPECT_EQ(a.task, b.task);
+        EXPECT_TRUE(SameInEffect(a.task, b.task));
+        EXPECT_EQ(a.task.text, b.task.text);
         EXPECT_EQ(a.task.doneTime, b.task.doneTime);
         EXPECT_EQ(a.slot, b.slot);
         EXPECT_EQ(a.sortOrder, b.sortOrder);
         EXPECT_EQ(a.timeDerived, b.timeDerived);
         EXPECT_EQ(a.goneThere, b.goneThere);
     }
+}
+
+TEST(SyncState, AStateOfThePreviousVersionReadsWithoutIdentities) {
+    // Version 1: no identity and no due flag after each task.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x51534e43) << quint32(1) << QString("http://h/c/") << QByteArray("tok")
+            << quint32(1) << QByteArray("u") << QString("/c/u.ics") << QByteArray("\"e\"")
+            << QByteArray("text") << qint32(1) << qint32(1) << qint32(0) << qint64(1735603200)
+            << qint64(1735603300) << qint32(4) << qint64(9) << false << false
+            << QByteArray("BEGIN:VCALENDAR\r\n");
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.state");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QString error;
+    const std::optional<SyncState> read = LoadSyncState(path, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_EQ(read->items.size(), 1u);
+    EXPECT_TRUE(read->items[0].id.IsNull());
+    EXPECT_EQ(read->items[0].task.text, "text");
+    EXPECT_EQ(read->items[0].slot, 4);
+    EXPECT_EQ(read->objects.at("/c/u.ics"), "BEGIN:VCALENDAR\r\n");
 }
 
 TEST(SyncState, NoneOrDamagedReadsAsNoState) {

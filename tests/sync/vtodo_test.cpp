@@ -14,6 +14,7 @@
 
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
+#include "store/taskcompare.h"
 #include "support/scoped_timezone.h"
 
 namespace {
@@ -43,7 +44,7 @@ QByteArray Calendar(std::initializer_list<const char*> todoLines) {
 
 // A remote task in one line, so that a failing case shows every field at once.
 std::string Show(const RemoteTask& r) {
-    const SyncTask& t = r.task;
+    const Task& t = r.task;
     return "text=" + QStringFromAnsi(t.text).toStdString() + (r.textHeld ? "" : " (lossy)") +
            " state=" + std::to_string(t.state) + " done=" + std::to_string(t.doneTime.GetTime()) +
            " mark=" + std::to_string(t.mark != 0) + " show=" + std::to_string(t.showTime != 0) +
@@ -370,7 +371,7 @@ constexpr CTime kNow(1735700000);  // 2025-01-01 02:53:20 UTC
 struct UpdateCase {
     const char* name;
     QByteArray serverCopy;
-    std::function<void(SyncTask&)> change;  // from the task the copy reads as
+    std::function<void(Task&)> change;  // from the task the copy reads as
     unsigned fields;
     std::vector<const char*> removed;  // beside LAST-MODIFIED and DTSTAMP
     std::vector<const char*> added;
@@ -389,7 +390,7 @@ TEST_P(VtodoUpdate, ChangesOnlyTheLinesOfTheNamedFields) {
     const UpdateCase& c = GetParam();
     const std::optional<RemoteTask> read = ReadVTodo(c.serverCopy, kArrived, nullptr);
     ASSERT_TRUE(read);
-    SyncTask task = read->task;
+    Task task = read->task;
     c.change(task);
     const qint64 order = (c.fields & kSyncSortOrder) ? 7 : read->sortOrder;
     const QByteArray updated = UpdateVTodo(c.serverCopy, task, c.fields, order, kNow);
@@ -425,7 +426,7 @@ TEST_P(VtodoUpdate, ChangesOnlyTheLinesOfTheNamedFields) {
     // What was written reads back as the task, in the fields that were written.
     const std::optional<RemoteTask> back = ReadVTodo(updated, kArrived, nullptr);
     ASSERT_TRUE(back);
-    SyncTask expected = read->task;
+    Task expected = read->task;
     if (c.fields & kSyncText) expected.text = task.text;
     if (c.fields & kSyncState) expected.state = task.state;
     if (c.fields & kSyncMark) expected.mark = task.mark;
@@ -435,7 +436,7 @@ TEST_P(VtodoUpdate, ChangesOnlyTheLinesOfTheNamedFields) {
     }
     if (c.fields & (kSyncState | kSyncDoneTime)) expected.doneTime = task.doneTime;
     if (expected.state == TASK_OPEN) expected.doneTime = CTime();
-    EXPECT_EQ(back->task, expected);
+    EXPECT_TRUE(SameInEffect(back->task, expected));
 }
 
 QByteArray WithLines(const char* from, const char* to) {
@@ -446,7 +447,7 @@ const QByteArray kExcludedCopy =
               "STATUS:COMPLETED\r\nCOMPLETED:20240107T000000Z\r\nPERCENT-COMPLETE:100\r\n"
               "X-QUONDA-EXCLUDED:TRUE\r\n");
 const CTime kDone = Utc(2024, 1, 9, 12, 30, 5);
-void Finish(SyncTask& t) {
+void Finish(Task& t) {
     t.state = TASK_DONE;
     t.doneTime = kDone;
 }
@@ -456,16 +457,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UpdateCase{"TextEscaped",
                    kServerCopy,
-                   [](SyncTask& t) { t.text = Sjis("パン, 卵; 牛乳\\"); },
+                   [](Task& t) { t.text = Sjis("パン, 卵; 牛乳\\"); },
                    kSyncText,
                    {"SUMMARY:牛乳を買う"},
                    {"SUMMARY:パン\\, 卵\\; 牛乳\\\\"}},
-        UpdateCase{"NothingChangedStays",
-                   kServerCopy,
-                   [](SyncTask&) {},
-                   kSyncAll & ~kSyncSortOrder,
-                   {},
-                   {}},
+        UpdateCase{
+            "NothingChangedStays", kServerCopy, [](Task&) {}, kSyncAll & ~kSyncSortOrder, {}, {}},
         UpdateCase{"FinishedHere",
                    kServerCopy,
                    Finish,
@@ -480,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"STATUS:COMPLETED", "PERCENT-COMPLETE:100", "COMPLETED:20240109T123005Z"}},
         UpdateCase{"Excluded",
                    kServerCopy,
-                   [](SyncTask& t) {
+                   [](Task& t) {
                        t.state = TASK_EXCLUDED;
                        t.doneTime = kDone;
                    },
@@ -490,57 +487,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "X-QUONDA-EXCLUDED:TRUE"}},
         UpdateCase{"RestoredToDoneDropsOurMark",
                    kExcludedCopy,
-                   [](SyncTask& t) { t.state = TASK_DONE; },
+                   [](Task& t) { t.state = TASK_DONE; },
                    kSyncState,
                    {"X-QUONDA-EXCLUDED:TRUE"},
                    {}},
         UpdateCase{"ReopenedDropsEveryFinishedLine",
                    kExcludedCopy,
-                   [](SyncTask& t) { t.state = TASK_OPEN; },
+                   [](Task& t) { t.state = TASK_OPEN; },
                    kSyncState | kSyncDoneTime,
                    {"STATUS:COMPLETED", "COMPLETED:20240107T000000Z", "PERCENT-COMPLETE:100",
                     "X-QUONDA-EXCLUDED:TRUE"},
                    {"STATUS:NEEDS-ACTION"}},
         UpdateCase{"FinishTimeChanged",
                    kExcludedCopy,
-                   [](SyncTask& t) { t.doneTime = kDone; },
+                   [](Task& t) { t.doneTime = kDone; },
                    kSyncDoneTime,
                    {"COMPLETED:20240107T000000Z"},
                    {"COMPLETED:20240109T123005Z"}},
         UpdateCase{"CancelledStaysCancelledWhenExcluded",
                    WithLines("STATUS:IN-PROCESS", "STATUS:CANCELLED"),
-                   [](SyncTask& t) { t.state = TASK_EXCLUDED; },
+                   [](Task& t) { t.state = TASK_EXCLUDED; },
                    kSyncState | kSyncDoneTime,
                    {},
                    {"COMPLETED:20240102T000000Z"}},
         UpdateCase{"Marked",
                    kServerCopy,
-                   [](SyncTask& t) { t.mark = 1; },
+                   [](Task& t) { t.mark = 1; },
                    kSyncMark,
                    {"PRIORITY:7"},
                    {"PRIORITY:1"}},
         // A fold may fall anywhere, inside a name or a value, and be a tab as well as a space.
         UpdateCase{"UnmarkedDropsAPriorityFoldedInsideItsNameWithATab",
                    WithLines("PRIORITY:7", "PRIO\r\n\tRITY:3"),
-                   [](SyncTask& t) { t.mark = 0; },
+                   [](Task& t) { t.mark = 0; },
                    kSyncMark,
                    {"PRIO\r\n\tRITY:3"},
                    {}},
         UpdateCase{"UnmarkedDropsAPriorityFoldedInsideItsValue",
                    WithLines("PRIORITY:7", "PRIORITY:\r\n 3"),
-                   [](SyncTask& t) { t.mark = 0; },
+                   [](Task& t) { t.mark = 0; },
                    kSyncMark,
                    {"PRIORITY:\r\n 3"},
                    {}},
         UpdateCase{"TextReplacesASummaryFoldedInsideItsNameWithATab",
                    WithLines("SUMMARY:牛乳を買う", "SUM\r\n\tMARY:牛乳を\r\n\t買う"),
-                   [](SyncTask& t) { t.text = "bread"; },
+                   [](Task& t) { t.text = "bread"; },
                    kSyncText,
                    {"SUM\r\n\tMARY:牛乳を\r\n\t買う"},
                    {"SUMMARY:bread"}},
         UpdateCase{"UnmarkedDropsAMarkingPriority",
                    WithLines("PRIORITY:7", "PRIORITY:3"),
-                   [](SyncTask& t) { t.mark = 0; },
+                   [](Task& t) { t.mark = 0; },
                    kSyncMark,
                    {"PRIORITY:3"},
                    {}},
@@ -548,13 +545,13 @@ INSTANTIATE_TEST_SUITE_P(
         // white space after it, a line without a colon as no line at all.
         UpdateCase{"UnmarkedDropsAPriorityReadByItsLeadingDigits",
                    WithLines("PRIORITY:7", "PRIORITY:3\rjunk"),
-                   [](SyncTask& t) { t.mark = 0; },
+                   [](Task& t) { t.mark = 0; },
                    kSyncMark,
                    {"PRIORITY:3\rjunk"},
                    {}},
         UpdateCase{"UnmarkedDropsAPriorityWithSpaceAfterItsName",
                    WithLines("PRIORITY:7", "PRIORITY \r:2"),
-                   [](SyncTask& t) { t.mark = 0; },
+                   [](Task& t) { t.mark = 0; },
                    kSyncMark,
                    {"PRIORITY \r:2"},
                    {}},
@@ -566,13 +563,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"STATUS:COMPLETED", "PERCENT-COMPLETE:100", "COMPLETED:20240109T123005Z"}},
         UpdateCase{"TimeShownIsAUtcDueWithOurSeconds",
                    kServerCopy,
-                   [](SyncTask& t) { t.time = Utc(2024, 2, 1, 3, 4, 5); },
+                   [](Task& t) { t.time = Utc(2024, 2, 1, 3, 4, 5); },
                    kSyncTime,
                    {"DUE;TZID=Europe/Berlin:20240106T180000"},
                    {"DUE:20240201T030405Z", "X-QUONDA-TIME:1706756645"}},
         UpdateCase{"TimeNotShownIsTheLocalDay",
                    kServerCopy,
-                   [](SyncTask& t) {
+                   [](Task& t) {
                        t.time = Utc(2024, 2, 1, 20, 4, 5);  // 2 February in Tokyo
                        t.showTime = 0;
                    },
@@ -580,22 +577,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"DUE;TZID=Europe/Berlin:20240106T180000"},
                    {"DUE;VALUE=DATE:20240202", "X-QUONDA-TIME:1706817845"}},
         UpdateCase{
-            "SameMomentKeepsTheOtherClientsZone", kServerCopy, [](SyncTask&) {}, kSyncTime, {}, {}},
+            "SameMomentKeepsTheOtherClientsZone", kServerCopy, [](Task&) {}, kSyncTime, {}, {}},
         UpdateCase{"TimeWithoutCalendarFormDropsDue",
                    kServerCopy,
-                   [](SyncTask& t) { t.time = CTime(-1); },
+                   [](Task& t) { t.time = CTime(-1); },
                    kSyncTime,
                    {"DUE;TZID=Europe/Berlin:20240106T180000"},
                    {"X-QUONDA-TIME;X-QUONDA-SHOW-TIME=TRUE:-1"}},
-        UpdateCase{"ManualOrder",
-                   kServerCopy,
-                   [](SyncTask&) {},
-                   kSyncSortOrder,
-                   {},
-                   {"X-APPLE-SORT-ORDER:7"}},
+        UpdateCase{
+            "ManualOrder", kServerCopy, [](Task&) {}, kSyncSortOrder, {}, {"X-APPLE-SORT-ORDER:7"}},
         UpdateCase{"FieldsNotNamedStay",
                    kServerCopy,
-                   [](SyncTask& t) {
+                   [](Task& t) {
                        t.text = "new";
                        t.state = TASK_DONE;
                        t.mark = 1;
@@ -609,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VtodoUpdate, LinesOfTheirOwnEndAsTheObjectsDo) {
     ScopedTimeZone tz("Asia/Tokyo");
     const QByteArray copy = QByteArray(kServerCopy).replace("\r\n", "\n");
-    SyncTask task = ReadVTodo(copy, kArrived, nullptr)->task;
+    Task task = ReadVTodo(copy, kArrived, nullptr)->task;
     task.text = "x";
     const QByteArray updated = UpdateVTodo(copy, task, kSyncText, 0, kNow);
     EXPECT_FALSE(updated.contains('\r'));
@@ -618,7 +611,7 @@ TEST(VtodoUpdate, LinesOfTheirOwnEndAsTheObjectsDo) {
 
 TEST(VtodoUpdate, LongSummaryFoldsAt75OctetsBetweenCharacters) {
     ScopedTimeZone tz("Asia/Tokyo");
-    SyncTask task = ReadVTodo(kServerCopy, kArrived, nullptr)->task;
+    Task task = ReadVTodo(kServerCopy, kArrived, nullptr)->task;
     // Three-octet characters after one ASCII letter, so that no fold can fall on a boundary
     // by luck.
     QString text = "a";
@@ -642,7 +635,7 @@ TEST(VtodoUpdate, LongSummaryFoldsAt75OctetsBetweenCharacters) {
 struct RoundTripCase {
     const char* name;
     const char* zone;
-    SyncTask task;
+    Task task;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -657,7 +650,7 @@ TEST_P(VtodoRoundTrip, ReadsBackWhatWasWritten) {
     const QByteArray made = NewVTodo("new-1", c.task, -3, kNow);
     const std::optional<RemoteTask> fresh = ReadVTodo(made, kArrived, nullptr);
     ASSERT_TRUE(fresh) << made.toStdString();
-    EXPECT_EQ(fresh->task, c.task) << Show(*fresh) << "\n" << made.toStdString();
+    EXPECT_TRUE(SameInEffect(fresh->task, c.task)) << Show(*fresh) << "\n" << made.toStdString();
     EXPECT_EQ(fresh->uid, "new-1");
     EXPECT_TRUE(fresh->hasDue && fresh->textHeld && fresh->hasSortOrder);
     EXPECT_EQ(fresh->sortOrder, -3);
@@ -665,12 +658,12 @@ TEST_P(VtodoRoundTrip, ReadsBackWhatWasWritten) {
     const QByteArray updated = UpdateVTodo(kServerCopy, c.task, kSyncAll, -3, kNow);
     const std::optional<RemoteTask> back = ReadVTodo(updated, kArrived, nullptr);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->task, c.task) << Show(*back) << "\n" << updated.toStdString();
+    EXPECT_TRUE(SameInEffect(back->task, c.task)) << Show(*back) << "\n" << updated.toStdString();
     EXPECT_EQ(back->uid, "abc-123@other");
 }
 
-SyncTask Task(const char* utf8, int state, int mark, int showTime, CTime time, CTime done) {
-    SyncTask t;
+Task Tk(const char* utf8, int state, int mark, int showTime, CTime time, CTime done) {
+    Task t;
     t.text = Sjis(utf8);
     t.state = state;
     t.mark = mark;
@@ -684,33 +677,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VtodoRoundTrip,
     ::testing::Values(
         RoundTripCase{"OpenDateOnly", "Asia/Tokyo",
-                      Task("買い物, 卵", TASK_OPEN, 0, 0, CTime(1704465727), CTime())},
+                      Tk("買い物, 卵", TASK_OPEN, 0, 0, CTime(1704465727), CTime())},
         RoundTripCase{"DoneMarkedWithTime", "Asia/Tokyo",
-                      Task("①㈱ ﾊﾝｶｸ", TASK_DONE, 1, 1, CTime(1704465727), CTime(1704500000))},
+                      Tk("①㈱ ﾊﾝｶｸ", TASK_DONE, 1, 1, CTime(1704465727), CTime(1704500000))},
         RoundTripCase{"ExcludedDateOnly", "Asia/Tokyo",
-                      Task("x", TASK_EXCLUDED, 0, 0, CTime(1704465727), CTime(1704500000))},
+                      Tk("x", TASK_EXCLUDED, 0, 0, CTime(1704465727), CTime(1704500000))},
         // In New York 2024-03-10 02:00 does not exist and 2024-11-03 01:00 comes twice; the day
         // and the seconds still come back.
         RoundTripCase{"DateOnlyBeforeTheSpringGap", "America/New_York",
-                      Task("spring", TASK_OPEN, 0, 0, CTime(1710052200), CTime())},
+                      Tk("spring", TASK_OPEN, 0, 0, CTime(1710052200), CTime())},
         RoundTripCase{"DateOnlyLateOnTheDayBeforeTheAutumnChange", "America/New_York",
-                      Task("autumn", TASK_OPEN, 0, 0, CTime(1730604600), CTime())},
+                      Tk("autumn", TASK_OPEN, 0, 0, CTime(1730604600), CTime())},
         RoundTripCase{"DateOnlyInTheRepeatedHour", "America/New_York",
-                      Task("twice", TASK_OPEN, 0, 0, CTime(1730615400), CTime())},
+                      Tk("twice", TASK_OPEN, 0, 0, CTime(1730615400), CTime())},
         RoundTripCase{"HalfHourZone", "Asia/Kolkata",
-                      Task("kolkata", TASK_OPEN, 0, 0, CTime(1704465727), CTime())},
+                      Tk("kolkata", TASK_OPEN, 0, 0, CTime(1704465727), CTime())},
         RoundTripCase{"TimesWithoutCalendarForm", "Asia/Tokyo",
-                      Task("odd", TASK_DONE, 0, 1, CTime(-7), CTime(CTime::kLastShownTime + 1))},
-        RoundTripCase{"LastShownTime", "Asia/Tokyo",
-                      Task("end", TASK_DONE, 0, 0, CTime(CTime::kLastShownTime),
-                           CTime(CTime::kLastShownTime))},
-        RoundTripCase{"Epoch", "Asia/Tokyo", Task("", TASK_DONE, 1, 1, CTime(0), CTime(0))}),
+                      Tk("odd", TASK_DONE, 0, 1, CTime(-7), CTime(CTime::kLastShownTime + 1))},
+        RoundTripCase{
+            "LastShownTime", "Asia/Tokyo",
+            Tk("end", TASK_DONE, 0, 0, CTime(CTime::kLastShownTime), CTime(CTime::kLastShownTime))},
+        RoundTripCase{"Epoch", "Asia/Tokyo", Tk("", TASK_DONE, 1, 1, CTime(0), CTime(0))}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST(VtodoNew, WritesTheMappingAndStampsCreation) {
     ScopedTimeZone tz("Asia/Tokyo");
     const QByteArray made = NewVTodo(
-        "id-9", Task("牛乳", TASK_EXCLUDED, 1, 0, CTime(1704465727), CTime(1704500000)), 12, kNow);
+        "id-9", Tk("牛乳", TASK_EXCLUDED, 1, 0, CTime(1704465727), CTime(1704500000)), 12, kNow);
     for (const char* line :
          {"UID:id-9\r\n", "SUMMARY:牛乳\r\n", "DUE;VALUE=DATE:20240105\r\n",
           "X-QUONDA-TIME:1704465727\r\n", "STATUS:COMPLETED\r\n", "COMPLETED:20240106T001320Z\r\n",

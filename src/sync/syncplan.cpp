@@ -1,0 +1,197 @@
+#include "sync/syncplan.h"
+
+#include <algorithm>
+
+#include "sync/vtodo.h"
+
+namespace {
+
+// Below this many a multiget is quick on any server.
+constexpr int kQueryAllFrom = 16;
+
+RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
+    RemoteItem item;
+    item.href = href;
+    item.etag = etag;
+    item.uid = read.uid;
+    item.task = read.task;
+    item.timeDerived = !read.hasDue;
+    item.sortOrder = read.sortOrder;
+    if (read.hasLastModified) item.lastModified = read.lastModified;
+    return item;
+}
+
+QString HrefFor(const QUrl& collection, const QByteArray& uid) {
+    const QString folder =
+        collection.path().endsWith('/') ? collection.path() : collection.path() + '/';
+    return folder + QString::fromLatin1(uid) + QStringLiteral(".ics");
+}
+
+void WantIfChanged(const ServerSnapshot& snapshot, const QString& href, const QByteArray& etag,
+                   QStringList& wanted) {
+    auto known = snapshot.items.find(href);
+    if (known == snapshot.items.end() || known->second.etag != etag) wanted.append(href);
+}
+
+}  // namespace
+
+ServerSnapshot SnapshotOf(const SyncState& state) {
+    ServerSnapshot snapshot;
+    for (const SyncedItem& base : state.items) {
+        if (base.goneThere) continue;
+        KnownItem known;
+        known.etag = base.etag;
+        known.item.href = base.href;
+        known.item.etag = base.etag;
+        known.item.uid = base.uid;
+        known.item.task = base.task;
+        known.item.timeDerived = base.timeDerived;
+        known.item.sortOrder = base.sortOrder;
+        auto object = state.objects.find(base.href);
+        if (object != state.objects.end()) known.object = object->second;
+        snapshot.items[base.href] = std::move(known);
+    }
+    return snapshot;
+}
+
+QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bool fromScratch) {
+    if (fromScratch) {
+        // A listing from scratch names every member: what it leaves out is gone.
+        for (auto it = snapshot.items.begin(); it != snapshot.items.end();)
+            it = changes.members.count(it->first) ? std::next(it) : snapshot.items.erase(it);
+    }
+    QStringList wanted;
+    for (const auto& [href, member] : changes.members) {
+        switch (SyncChanges::FateOf(member)) {
+            case SyncChanges::Gone:
+                snapshot.items.erase(href);
+                break;
+            case SyncChanges::Unseen:
+                snapshot.unseen.insert(href);
+                break;
+            case SyncChanges::Present:
+                WantIfChanged(snapshot, href, member.etag, wanted);
+                break;
+        }
+    }
+    return wanted;
+}
+
+QStringList TakeListing(ServerSnapshot& snapshot, const QList<DavItem>& listed) {
+    QSet<QString> named;
+    QStringList wanted;
+    for (const DavItem& item : listed) {
+        named.insert(item.href);
+        WantIfChanged(snapshot, item.href, item.etag, wanted);
+    }
+    for (auto it = snapshot.items.begin(); it != snapshot.items.end();)
+        it = named.contains(it->first) ? std::next(it) : snapshot.items.erase(it);
+    return wanted;
+}
+
+void TakeBodies(ServerSnapshot& snapshot, const QList<DavItem>& bodies, const QSet<QString>& wanted,
+                Answered answered, CTime arrived) {
+    QSet<QString> missing = wanted;
+    for (const DavItem& item : bodies) {
+        if (!wanted.isEmpty() && !wanted.contains(item.href)) continue;
+        missing.remove(item.href);
+        QString notATask;
+        const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+        if (!read) {
+            // An event or a note: not ours to show.
+            snapshot.items.erase(item.href);
+            continue;
+        }
+        KnownItem known;
+        known.etag = item.etag;
+        known.item = ItemOf(item.href, item.etag, *read);
+        known.object = item.data;
+        snapshot.items[item.href] = std::move(known);
+    }
+    for (const QString& href : missing) {
+        if (answered == Answered::Everything)
+            snapshot.items.erase(href);
+        else
+            snapshot.unseen.insert(href);  // neither gone nor as it was: asked about next time
+    }
+}
+
+bool FetchEverythingFor(const QStringList& wanted, const ServerSnapshot& snapshot) {
+    size_t onServer = snapshot.items.size();
+    for (const QString& href : wanted) onServer += snapshot.items.count(href) ? 0 : 1;
+    return wanted.size() >= kQueryAllFrom && size_t(wanted.size()) * 2 > onServer;
+}
+
+void NameNewItems(MergeResult& plan, const QUrl& collection) {
+    for (ServerWrite& write : plan.writes) {
+        if (write.kind != ServerWrite::Create || !write.href.isEmpty()) continue;
+        write.href = HrefFor(collection, write.uid);
+        plan.items[write.item].href = write.href;
+    }
+}
+
+void TakeRefused(MergeResult& plan, size_t write) {
+    const ServerWrite& w = plan.writes[write];
+    if (w.onFailure)
+        plan.items[w.item] = *w.onFailure;
+    else
+        plan.items[w.item].href.clear();
+}
+
+void WithholdUnseen(MergeResult& plan, const QSet<QString>& unseen) {
+    if (unseen.isEmpty()) return;
+    std::vector<ServerWrite> kept;
+    for (size_t i = 0; i < plan.writes.size(); ++i) {
+        if (unseen.contains(plan.writes[i].href))
+            TakeRefused(plan, i);
+        else
+            kept.push_back(std::move(plan.writes[i]));
+    }
+    plan.writes = std::move(kept);
+}
+
+void TakeWritten(MergeResult& plan, ServerSnapshot& snapshot, size_t write,
+                 const QByteArray& object, const QByteArray& etag) {
+    const ServerWrite& w = plan.writes[write];
+    plan.items[w.item].etag = etag;
+    KnownItem& known = snapshot.items[w.href];
+    known.etag = etag;
+    known.object = object;
+}
+
+bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
+                   const QUrl& collection) {
+    ServerWrite& w = plan.writes[write];
+    // A write sent as it stands (a repeating task's occurrence) is no copy to make anew.
+    if (w.kind != ServerWrite::Create || !w.object.isEmpty()) return false;
+    w.uid = newUid;
+    w.href = HrefFor(collection, newUid);
+    w.etag.clear();
+    // Made anew, the old item's name and copy are no longer this task's.
+    w.onFailure.reset();
+    SyncedItem& entry = plan.items[w.item];
+    entry.uid = newUid;
+    entry.href = w.href;
+    entry.etag.clear();
+    entry.goneThere = false;
+    return true;
+}
+
+SyncState NextState(const SyncState& last, const MergeResult& plan, const ServerSnapshot& snapshot,
+                    const QByteArray& newToken) {
+    SyncState next;
+    next.collection = last.collection;
+    // What must come again next time must not be passed by.
+    const bool comeAgain = plan.leftForRoom > 0 || !snapshot.unseen.isEmpty();
+    next.syncToken = comeAgain ? last.syncToken : newToken;
+    for (const SyncedItem& item : plan.items) {
+        if (item.href.isEmpty()) continue;
+        next.items.push_back(item);
+        auto known = snapshot.items.find(item.href);
+        if (known != snapshot.items.end() && !known->second.object.isEmpty())
+            next.objects[item.href] = known->second.object;
+        else if (auto old = last.objects.find(item.href); old != last.objects.end())
+            next.objects[item.href] = old->second;
+    }
+    return next;
+}

@@ -1,0 +1,270 @@
+// The sync engine's own paths on a collection held in memory: refusals, failures, forgotten
+// tokens, answers that leave items out and servers that differ, each caused on purpose.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/quondadoc.h"
+#include "sync/caldavclient_fixture.h"
+#include "sync/memory_collection.h"
+#include "sync/syncengine.h"
+#include "sync/syncstate.h"
+#include "sync/vtodo.h"
+
+namespace {
+
+constexpr int64_t kT0 = 1735603200;  // 2024-12-31 09:00 JST
+
+Task Open(const char* text) {
+    Task t;
+    t.text = text;
+    t.time = CTime(kT0);
+    return t;
+}
+
+struct Device {
+    std::vector<Task> table;
+    int64_t written = kT0;
+    bool saveFails = false;
+    std::function<QByteArray()> newUid;  // random when empty
+    QTemporaryDir folder;
+
+    QString statePath() const { return folder.filePath("list.state"); }
+    QByteArray stateBytes() const {
+        QFile file(statePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void Edit(size_t slot, const char* text) {
+        table[slot].text = text;
+        written = CTime::GetCurrentTime().GetTime();
+    }
+
+    SyncReport Sync(MemoryHome& home, const QUrl& collection) {
+        SyncedList list;
+        list.read = [this] { return table; };
+        list.written = [this] { return CTime(written); };
+        list.apply = [this](const std::vector<Task>& next) {
+            if (saveFails) return false;
+            table = next;
+            written = CTime::GetCurrentTime().GetTime();
+            return true;
+        };
+        SyncEngine engine(list, statePath(), home.Open(collection));
+        if (newUid) engine.SetUidMaker(newUid);
+        std::optional<SyncReport> report;
+        engine.Run([&](const SyncReport& r) { report = r; });
+        if (!QTest::qWaitFor([&] { return report.has_value(); }, 30000)) {
+            ADD_FAILURE() << "the sync never ended";
+            return SyncReport();
+        }
+        return *report;
+    }
+};
+
+// href -> SUMMARY of every task the collection holds.
+std::map<QString, std::string> Summaries(MemoryHome& home, const QUrl& collection) {
+    std::map<QString, std::string> out;
+    QString error;
+    for (const auto& [href, item] : home.At(collection).items) {
+        const std::optional<RemoteTask> read = ReadVTodo(item.object, CTime(kT0), &error);
+        out[href] = read ? std::string(read->task.text) : "(unreadable)";
+    }
+    return out;
+}
+
+QString HrefOf(MemoryHome& home, const QUrl& collection, const std::string& summary) {
+    for (const auto& [href, text] : Summaries(home, collection))
+        if (text == summary) return href;
+    ADD_FAILURE() << "no task " << summary << " there";
+    return QString();
+}
+
+class SyncEngineOnMemory : public ::testing::Test {
+protected:
+    MemoryHome home;
+    QUrl list = home.Make(QStringLiteral("list"));
+    Device device;
+
+    // Both tasks made there and the state kept.
+    void SyncTwoTasks() {
+        device.table = {Open("a"), Open("b")};
+        const SyncReport first = device.Sync(home, list);
+        ASSERT_TRUE(first.ok()) << first.error;
+        ASSERT_EQ(home.At(list).items.size(), 2u);
+    }
+};
+
+TEST_F(SyncEngineOnMemory, ARefusedCreateIsSentAgainNotTakenAsDeletedThere) {
+    int uids = 0;
+    device.newUid = [&] { return "task-" + QByteArray::number(++uids); };
+    device.table = {Open("a"), Open("b")};
+    home.At(list).refuse = [](const MemoryHome::Request& r) -> std::optional<DavError> {
+        if (r.call == MemoryHome::Call::Put && r.href.endsWith("task-2.ics"))
+            return HttpError(413, DavError::Server);
+        return std::nullopt;
+    };
+    SyncReport report = device.Sync(home, list);
+    EXPECT_EQ(report.error.httpStatus, 413) << report.error;
+    EXPECT_EQ(home.At(list).items.size(), 1u);
+
+    home.At(list).refuse = nullptr;
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 1);
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[1].state, TASK_OPEN);
+    EXPECT_EQ(Summaries(home, list).size(), 2u);
+}
+
+TEST_F(SyncEngineOnMemory, AListLinkedToAnotherCollectionStartsAfreshThere) {
+    SyncTwoTasks();
+    const QUrl other = home.Make(QStringLiteral("other"));
+    const SyncReport report = device.Sync(home, other);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 2);
+    for (const Task& t : device.table) EXPECT_EQ(t.state, TASK_OPEN) << t.text;
+    EXPECT_EQ(home.At(other).items.size(), 2u);
+}
+
+TEST_F(SyncEngineOnMemory, AFailedSaveSendsNothingAndKeepsTheState) {
+    SyncTwoTasks();
+    const QByteArray state = device.stateBytes();
+    // A change here to send, and one there that makes the table change, which cannot be saved.
+    device.Edit(0, "a2");
+    home.PutRaw(list, "phone.ics", Vtodo("phone", "from the phone"));
+    device.saveFails = true;
+    const int writes = home.Writes();
+    SyncReport report = device.Sync(home, list);
+    EXPECT_TRUE(report.saveFailed);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(home.Writes(), writes);
+    EXPECT_EQ(device.stateBytes(), state);
+
+    device.saveFails = false;
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 1);
+    EXPECT_EQ(device.table.size(), 3u);
+    EXPECT_EQ(Summaries(home, list)[HrefOf(home, list, "a2")], "a2");
+}
+
+TEST_F(SyncEngineOnMemory, ATaskDeletedThereAndEditedHereIsMadeAgainThere) {
+    SyncTwoTasks();
+    const QString b = HrefOf(home, list, "b");
+    home.RemoveRaw(list, b);
+    device.Edit(1, "b edited");
+    home.log.clear();
+    SyncReport report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(Summaries(home, list)[b], "b edited");
+    for (const MemoryHome::Request& r : home.log) {
+        if (r.call == MemoryHome::Call::Put) {
+            EXPECT_TRUE(r.etag.isEmpty()) << "If-Match on a gone item";
+        }
+    }
+    EXPECT_EQ(device.table[1].state, TASK_OPEN);
+
+    home.log.clear();
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(home.Writes(), 0);
+}
+
+TEST_F(SyncEngineOnMemory, AListingAfterAForgottenTokenDropsWhatItNoLongerLists) {
+    SyncTwoTasks();
+    home.RemoveRaw(list, HrefOf(home, list, "b"));
+    home.ForgetTokens(list);
+    const SyncReport report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+}
+
+// Some servers leave an item out of a multiget's answer (it changed or went meanwhile): this
+// sync has not seen it, so it is neither gone nor as it was, and the next sync asks again.
+TEST_F(SyncEngineOnMemory, AnItemLeftOutOfAFetchIsNeitherGoneNorTakenAsItWas) {
+    SyncTwoTasks();
+    const QString b = HrefOf(home, list, "b");
+    home.ReplaceRaw(list, b, Vtodo("phone-b", "b from the phone"));
+    home.At(list).leftOutOfFetch.insert(b);
+    device.table[1].mark = 1;  // a change here, withheld until the item is seen
+    device.written = CTime::GetCurrentTime().GetTime();
+    SyncReport report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[1].text, CString("b"));
+    EXPECT_EQ(device.table[1].state, TASK_OPEN);
+    EXPECT_EQ(home.Writes(), 2) << "only the first sync's creates";
+
+    home.At(list).leftOutOfFetch.clear();
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(device.table[1].text, CString("b from the phone"));
+    EXPECT_NE(device.table[1].mark, 0);
+    EXPECT_TRUE(home.At(list).items[b].object.contains("PRIORITY:")) << "the mark went there";
+}
+
+// A member reported gone is gone whatever the status a server uses for it; another status says
+// nothing of the task, which stays, and is asked about again.
+TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
+    struct Case {
+        int status;
+        int stateAfter;
+    };
+    for (const Case c :
+         {Case{404, TASK_EXCLUDED}, Case{410, TASK_EXCLUDED}, Case{403, TASK_OPEN}}) {
+        SCOPED_TRACE(c.status);
+        MemoryHome home;
+        const QUrl list = home.Make(QStringLiteral("list"));
+        Device device;
+        device.table = {Open("a"), Open("b")};
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        home.At(list).goneStatus = c.status;
+        home.RemoveRaw(list, HrefOf(home, list, "b"));
+        SyncReport report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        ASSERT_EQ(device.table.size(), 2u);
+        EXPECT_EQ(device.table[1].state, c.stateAfter);
+        EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        home.At(list).goneStatus = 404;
+        report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_EQ(device.table[1].state, TASK_EXCLUDED) << "asked about again";
+    }
+}
+
+// Some servers keep a UID unique across the user's whole home. A task moved to another list by
+// another client, and edited here meanwhile, comes back here as a copy with a UID of its own.
+TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsACopy) {
+    home.uidUniqueAcrossHome = true;
+    SyncTwoTasks();
+    const QUrl other = home.Make(QStringLiteral("other"));
+    const QString b = HrefOf(home, list, "b");
+    const QByteArray moved = home.At(list).items[b].object;
+    home.RemoveRaw(list, b);
+    home.PutRaw(other, "moved.ics", moved);
+    device.Edit(1, "b edited");
+
+    SyncReport report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    const QString copy = HrefOf(home, list, "b edited");
+    QString error;
+    const auto uidAt = [&](const QUrl& c, const QString& href) {
+        return ReadVTodo(home.At(c).items[href].object, CTime(kT0), &error).value().uid;
+    };
+    EXPECT_NE(uidAt(list, copy), uidAt(other, other.path() + "moved.ics"));
+    EXPECT_EQ(home.At(other).items[other.path() + "moved.ics"].object, moved);
+    EXPECT_EQ(device.table[1].state, TASK_OPEN);
+
+    home.log.clear();
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(home.Writes(), 0);
+    EXPECT_EQ(home.At(list).items.size(), 2u);
+}
+
+}  // namespace

@@ -5,11 +5,12 @@
 #include <QMimeData>
 
 #include "framework/codepage.h"
+#include "store/wholetext.h"
 #include "tasks/taskclipboard.h"
 
 void PutTaskOnClipboard(const Task& task) {
     auto* mime = new QMimeData;
-    mime->setText(QStringFromAnsi(task.text));
+    mime->setText(ShownText(task.text, task.wholeText));
     mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
     QApplication::clipboard()->setMimeData(mime);
 }

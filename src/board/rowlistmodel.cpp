@@ -17,5 +17,5 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
         static_cast<size_t>(index.row()) >= m_rows.Size()) {
         return QVariant();
     }
-    return QStringFromAnsi(m_rows.Text(static_cast<size_t>(index.row())));
+    return m_rows.Shown(static_cast<size_t>(index.row()));
 }

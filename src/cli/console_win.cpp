@@ -1,12 +1,12 @@
-#include "cli/console.h"
-
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "cli/console.h"
 
 namespace {
 

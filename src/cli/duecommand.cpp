@@ -27,10 +27,10 @@ int RunDue(const CliRequest& request) {
     for (size_t r = 0; r < rows.open.Size(); ++r) {
         rowOfSlot[static_cast<size_t>(rows.open.Slot(r))] = static_cast<int>(r);
     }
-    CString ansi;
+    RowLines lines;
     for (const int slot : dueSlots) {
         const int row = rowOfSlot[static_cast<size_t>(slot)];
-        AppendRowLine(ansi, row + 1, rows.open.Text(static_cast<size_t>(row)));
+        lines.Add(rows.open, static_cast<size_t>(row), row + 1);
     }
-    return WriteOutput(Utf8FromAnsi(ansi)) ? kExitDone : kExitDueTrouble;
+    return WriteOutput(lines.Utf8()) ? kExitDone : kExitDueTrouble;
 }

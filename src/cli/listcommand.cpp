@@ -10,6 +10,7 @@
 #include "cli/textcheck.h"
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
 
 namespace {
 
@@ -33,14 +34,33 @@ std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSetting
             numberOfSlot[static_cast<size_t>(whole.Slot(r))] = static_cast<int>(r + 1);
         }
     }
-    CString ansi;
-    ansi.reserve(list.Size() * 48);
+    RowLines lines;
     for (size_t r = 0; r < list.Size(); ++r) {
-        const int number =
-            numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[list.Slot(r)];
-        AppendRowLine(ansi, number, list.Text(r));
+        const int slot = list.Slot(r);
+        lines.Add(list, r, numberOfSlot.empty() ? static_cast<int>(r + 1) : numberOfSlot[slot]);
     }
-    return Utf8FromAnsi(ansi);
+    return lines.Utf8();
+}
+
+void RowLines::Add(const RowList& list, size_t row, int number) {
+    const CQuondaDoc& doc = list.Doc();
+    const int slot = list.Slot(row);
+    if (!WholeTextHolds(doc.m_text[slot], doc.m_wholeText[slot])) {
+        AppendRowLine(m_ansi, number, list.Text(row));
+        return;
+    }
+    m_out += Utf8FromAnsi(m_ansi);
+    m_ansi.clear();
+    QString line = list.Shown(row);
+    for (QChar& c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    m_out += std::to_string(number) + '\t' + line.toUtf8().toStdString() + '\n';
+}
+
+std::string RowLines::Utf8() {
+    m_out += Utf8FromAnsi(m_ansi);
+    m_ansi.clear();
+    return std::move(m_out);
 }
 
 void AppendRowLine(CString& ansi, int number, const CString& rowText) {

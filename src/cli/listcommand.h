@@ -17,4 +17,16 @@ std::string ListOutput(const CQuondaDoc& doc, bool doneList, const FilterSetting
 // One such line, still in code page 932, added to ansi.
 void AppendRowLine(CString& ansi, int number, const CString& rowText);
 
+// The lines of rows, gathered in code page 932 and turned into UTF-8 in long pieces; a row whose
+// text the ledger keeps whole joins as UTF-8 of its own.
+class RowLines {
+public:
+    void Add(const RowList& list, size_t row, int number);
+    std::string Utf8();
+
+private:
+    std::string m_out;
+    CString m_ansi;
+};
+
 int RunList(const CliRequest& request);

@@ -6,6 +6,7 @@
 #include "programtext.h"
 #include "resource.h"
 #include "tasks/excludedrows.h"
+#include "tasks/rowprefix.h"
 
 CDispHistoryDlg::CDispHistoryDlg(QWidget* pView, const CQuondaDoc& document)
     : CDialog(IDD_EXCLUDED_ITEMS, pView), m_pView(pView), m_document(document) {
@@ -32,7 +33,9 @@ bool CDispHistoryDlg::OnInitDialog() {
     const std::vector<CString> rows = BuildExcludedRows(m_document);
     const std::vector<int> rowSlots = ExcludedRowSlots(m_document);
     for (size_t i = 0; i < rows.size(); ++i) {
-        m_excludedList->SetItemData(m_excludedList->AddString(rows[i]), rowSlots[i]);
+        const int row =
+            m_excludedList->AddString(rows[i], ShownRow(m_document, rowSlots[i], rows[i]));
+        m_excludedList->SetItemData(row, rowSlots[i]);
     }
     return true;
 }

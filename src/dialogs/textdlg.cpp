@@ -7,6 +7,7 @@
 #include "framework/messagebox.h"
 #include "programtext.h"
 #include "resource.h"
+#include "store/wholetext.h"
 #include "tasks/datetimetext.h"
 #include "tasks/itemtext.h"
 
@@ -24,7 +25,7 @@ bool CTextDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_showTimeCheck->setChecked(m_showTime != 0);
     m_timeEdit->setText(QStringFromAnsi(FormatDateTimeText(m_time)));
-    m_textEdit->setText(QStringFromAnsi(m_text));
+    m_textEdit->setText(ShownText(m_text, m_wholeText));
     m_markCheck->setChecked(m_mark != 0);
     m_textEdit->setFocus();
     return false;
@@ -36,7 +37,8 @@ void CTextDlg::OnOK() {
         AfxMessageBox(ProgramText::Tr(ProgramText::kDateTimeRefused), MessageIcon::Stop);
         return;
     }
-    const ItemTextReading text = ReadItemText(m_textEdit->text());
+    const ItemTextReading text = ReadItemText(
+        m_textEdit->text(), WholeTextHolds(m_text, m_wholeText) ? m_wholeText : QString());
     if (!text.text) {
         AfxMessageBox(text.refusal, MessageIcon::Stop);
         m_textEdit->setFocus();
@@ -45,6 +47,7 @@ void CTextDlg::OnOK() {
     m_time = *time;
     m_showTime = m_showTimeCheck->isChecked() ? 1 : 0;
     m_text = *text.text;
+    m_wholeText = text.wholeText;
     m_mark = m_markCheck->isChecked() ? 1 : 0;
     CDialog::OnOK();
 }
@@ -52,12 +55,14 @@ void CTextDlg::OnOK() {
 std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial) {
     CTextDlg dlg(parent);
     dlg.m_text = initial.text;
+    dlg.m_wholeText = initial.wholeText;
     dlg.m_time = initial.time;
     dlg.m_showTime = initial.showTime;
     dlg.m_mark = initial.mark;
     if (dlg.DoModal() != IDOK) return std::nullopt;
     Task confirmed = initial;
     confirmed.text = dlg.m_text;
+    confirmed.wholeText = dlg.m_wholeText;
     confirmed.time = dlg.m_time;
     confirmed.showTime = dlg.m_showTime;
     confirmed.mark = dlg.m_mark;

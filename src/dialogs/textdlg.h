@@ -20,6 +20,8 @@ public:
     int m_showTime = 0;
     CTime m_time;
     CString m_text;
+    // m_text whole where the ledger keeps it so; the editor shows it and accepts its characters.
+    QString m_wholeText;
     int m_mark = 0;
 
 protected:

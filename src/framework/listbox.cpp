@@ -19,6 +19,10 @@ constexpr int kDataRole = Qt::UserRole + 1;
 CListBox::CListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(sorted) {}
 
 int CListBox::AddString(const CString& text) {
+    return AddString(text, QStringFromAnsi(text));
+}
+
+int CListBox::AddString(const CString& text, const QString& shown) {
     int index = count();
     if (m_sorted) {
         // After any equal rows. std::string compares its bytes as unsigned char.
@@ -34,7 +38,7 @@ int CListBox::AddString(const CString& text) {
         }
         index = low;
     }
-    auto* item = new QListWidgetItem(QStringFromAnsi(text));
+    auto* item = new QListWidgetItem(shown);
     item->setData(kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     insertItem(index, item);
     return index;

@@ -15,6 +15,9 @@ public:
 
     // Adds a row (in its sorted place, or at the end) and returns its index.
     int AddString(const CString& text);
+    // The same row, shown as shown rather than as its bytes read: in the sorted list it stands
+    // where its bytes put it.
+    int AddString(const CString& text, const QString& shown);
     void ResetContent();
     int GetCount() const;
     // The row's bytes as they were added.

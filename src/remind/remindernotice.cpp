@@ -7,8 +7,7 @@
 namespace {
 
 // A text that spans lines would break the notification's layout; it is one task.
-QString OneLine(const CString& text) {
-    QString line = QStringFromAnsi(text);
+QString OneLine(QString line) {
     for (QChar& c : line) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator) {
@@ -40,7 +39,7 @@ std::vector<ReminderNotice> NoticesFor(const CQuondaDoc& doc, const std::vector<
     const bool oneForAll = catchingUp ? due.size() > 1 : due.size() > kMostSeparateNotices;
     if (!oneForAll) {
         for (const DueReminder& reminder : due) {
-            notices.push_back({OneLine(doc.m_text[reminder.slot]),
+            notices.push_back({OneLine(doc.ShownText(reminder.slot)),
                                ReminderWhenText(doc, reminder.slot),
                                {ReminderKeyOf(doc, reminder.slot)}});
         }
@@ -52,7 +51,7 @@ std::vector<ReminderNotice> NoticesFor(const CQuondaDoc& doc, const std::vector<
     for (const DueReminder& reminder : due) {
         all.tasks.push_back(ReminderKeyOf(doc, reminder.slot));
         if (lines.size() < static_cast<int>(kTextsInGroupNotice)) {
-            lines << OneLine(doc.m_text[reminder.slot]);
+            lines << OneLine(doc.ShownText(reminder.slot));
         }
     }
     if (due.size() > kTextsInGroupNotice) {

@@ -1,19 +1,28 @@
 #include "tasks/itemtext.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "framework/codepage.h"
 #include "programtext.h"
+#include "store/wholetext.h"
 
-ItemTextReading ReadItemText(const QString& typed) {
+ItemTextReading ReadItemText(const QString& typed, const QString& held) {
     ItemTextReading reading;
     if (typed.isEmpty()) {
         reading.refusal = ProgramText::Tr(ProgramText::kItemTextEmpty);
         return reading;
     }
-    const QStringList outside = CharactersOutsideCodePage(typed);
+    QStringList outside = CharactersOutsideCodePage(typed);
+    if (!held.isEmpty()) {
+        const QStringList kept = CharactersOutsideCodePage(held);
+        outside.erase(std::remove_if(outside.begin(), outside.end(),
+                                     [&](const QString& c) { return kept.contains(c); }),
+                      outside.end());
+    }
     if (outside.isEmpty()) {
         reading.text = AnsiFromQString(typed);
+        reading.wholeText = WholeTextToKeep(typed);
         return reading;
     }
     // With its code point: a variation selector or a joiner shows as nothing.

@@ -55,6 +55,10 @@ CString RowList::Text(size_t row) const {
     return out;
 }
 
+QString RowList::Shown(size_t row) const {
+    return ShownRow(*m_doc, m_slots[row], Text(row));
+}
+
 bool AnyFilterTicked(const FilterSettings& filters) {
     for (const FilterSetting& f : filters) {
         if (f.ticked) return true;

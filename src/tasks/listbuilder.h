@@ -3,6 +3,7 @@
 // list boxes and row maps.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <memory>
 #include <vector>
@@ -37,7 +38,10 @@ public:
     bool Empty() const { return m_slots.empty(); }
     // The row's text in code page 932: its date prefix (or separator prefix), then the item text.
     CString Text(size_t row) const;
+    // The row as the list shows it: its text whole where the ledger keeps it so.
+    QString Shown(size_t row) const;
     int Slot(size_t row) const { return m_slots[row]; }
+    const CQuondaDoc& Doc() const { return *m_doc; }
     const std::vector<int>& RowSlots() const { return m_slots; }
 
     void Reserve(size_t rows) { m_slots.reserve(rows); }

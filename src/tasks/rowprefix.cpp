@@ -1,5 +1,8 @@
 #include "tasks/rowprefix.h"
 
+#include "framework/codepage.h"
+#include "store/quondadoc.h"
+
 void AppendRowDate(CString& row, const LocalTimeFields& t) {
     AppendTwoDigits(row, t.year % 100);
     row += '/';
@@ -13,4 +16,10 @@ void AppendRowHourMinute(CString& row, const LocalTimeFields& t) {
     AppendTwoDigits(row, t.hour);
     row += ':';
     AppendTwoDigits(row, t.minute);
+}
+
+QString ShownRow(const CQuondaDoc& doc, int slot, const CString& row) {
+    const CString& text = doc.m_text[slot];
+    if (doc.m_wholeText[slot].isEmpty() || row.size() < text.size()) return QStringFromAnsi(row);
+    return QStringFromAnsi(row.substr(0, row.size() - text.size())) + doc.ShownText(slot);
 }

@@ -1,6 +1,7 @@
 #include "tasks/taskclipboard.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "framework/archive.h"
 #include "store/quondadoc.h"
@@ -14,6 +15,12 @@ QByteArray TasksToClipboard(const std::vector<Task>& tasks) {
         ar << t.text << t.time << static_cast<int32_t>(t.showTime) << static_cast<int32_t>(t.mark)
            << static_cast<int32_t>(t.state) << t.doneTime;
     }
+    // The texts kept whole follow, one for each task, only when there is one: a copy of tasks
+    // the code page holds stays what an earlier version reads.
+    const bool anyWhole = std::any_of(tasks.begin(), tasks.end(),
+                                      [](const Task& t) { return !t.wholeText.isEmpty(); });
+    if (anyWhole)
+        for (const Task& t : tasks) ar << t.wholeText.toUtf8().toStdString();
     ar.Flush();
     return bytes;
 }
@@ -34,6 +41,13 @@ std::optional<std::vector<Task>> TasksFromClipboard(const QByteArray& bytes) {
             t.showTime = showTime;
             t.mark = mark;
             t.state = state;
+        }
+        if (!ar.IsAtEnd()) {
+            for (Task& t : tasks) {
+                CString whole;
+                ar >> whole;
+                t.wholeText = QString::fromStdString(whole);
+            }
         }
     } catch (const CArchiveException&) {
         return std::nullopt;

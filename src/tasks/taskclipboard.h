@@ -13,7 +13,7 @@
 // The program's own clipboard type.
 inline constexpr char kTasksMimeType[] = "application/x-quonda-tasks";
 
-// The tasks as the count and the records of a task file.
+// The tasks as the count and the records of a task file, then their texts kept whole if any.
 QByteArray TasksToClipboard(const std::vector<Task>& tasks);
 // The tasks back; nothing when the bytes are not whole records of the type (another program
 // may have put anything under its name).

@@ -20,6 +20,7 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/taskfile_fixtures.h"
+#include "support/whole_texts.h"
 #include "tasks/boardcommands.h"
 #include "tasks/datetimetext.h"
 #include "tasks/listbuilder.h"
@@ -385,6 +386,27 @@ TEST_F(CliCommands, ListPrintsControlCharactersOfATextAsSpaces) {
     AddTask(doc, {"a\nb\x1b[31mc\td", TASK_OPEN, 0, 0, 1704413220, 0});
     WriteFileBytes(path, TableToBytes(doc));
     EXPECT_EQ(RunCliProcess({"list", path}).out, QByteArray("1\t  24/ 1/ 5      a b [31mc d\n"));
+}
+
+// Texts the ledger keeps whole (a server brought them) leave in UTF-8 whole, by list and by
+// every export; the list file holds their code page's form.
+TEST_F(CliCommands, ListAndExportsWriteTheTextsTheLedgerKeepsWhole) {
+    const QString path = PathOf("list.qndlst");
+    CQuondaDoc doc;
+    for (const QString& text : WholeTexts())
+        SetWholeText(doc, AddTask(doc, {"", TASK_OPEN, 0, 0, 1704413220, 0}), text);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray list = RunCliProcess({"list", path}).out;
+    for (size_t i = 0; i < WholeTexts().size(); ++i) {
+        EXPECT_TRUE(list.contains(QByteArray::number(int(i + 1)) + "\t  24/ 1/ 5      " +
+                                  WholeTexts()[i].toUtf8() + "\n"))
+            << list.constData();
+    }
+    for (const char* format : {"csv", "json", "markdown", "todotxt"}) {
+        const QByteArray out = RunCliProcess({"export", path, "--format", format}).out;
+        for (const QString& text : WholeTexts())
+            EXPECT_TRUE(out.contains(text.toUtf8())) << format << "\n" << out.constData();
+    }
 }
 
 // A file-size limit fails the save like a full disk, and does not end the program midway.

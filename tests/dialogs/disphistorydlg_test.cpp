@@ -19,6 +19,7 @@
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
 #include "support/ui_helpers.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -78,6 +79,22 @@ TEST_F(ExcludedItemsDialog, OpensEmptyWithoutExcludedText) {
     AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000});
     AddTask(*doc, {"done", TASK_DONE, 0, 0, k20240105_0000});
     EXPECT_TRUE(ShownRows().empty());
+}
+
+TEST_F(ExcludedItemsDialog, ShowsATextKeptWholeWhole) {
+    for (const QString& text : WholeTexts())
+        SetWholeText(*doc, AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000}), text);
+    CDispHistoryDlg dlg(&view, *doc);
+    AnswerNextModal([](QWidget* w) {
+        auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+        for (const QString& text : WholeTexts())
+            EXPECT_TRUE(shown.contains(QStringLiteral("24/ 1/ 5       ") + text))
+                << text.toStdString();
+        w->close();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(ExcludedItemsDialog, ShowsItsRowsAsTextUnderItsCaption) {

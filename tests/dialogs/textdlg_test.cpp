@@ -10,6 +10,7 @@
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
 #include "support/ui_helpers.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -119,6 +120,32 @@ TEST_F(ItemEditor, RefusedTextKeepsItOpenAsTypedAndChangesNothing) {
         EXPECT_EQ(hooks.messageBoxes()[i].text, cases[i].message) << cases[i].name;
         EXPECT_EQ(hooks.messageBoxes()[i].icon, MessageIcon::Stop);
     }
+}
+
+// A task that came whole from elsewhere (a server, another device): the editor shows it whole,
+// and takes it back edited with its own characters, though not with a new one.
+TEST_F(ItemEditor, ATextKeptWholeIsEditedWholeWithoutNewCharactersOutsideTheCodePage) {
+    for (const QString& whole : WholeTexts()) {
+        SCOPED_TRACE(whole.toStdString());
+        CTextDlg editor;
+        editor.m_time = CTime(k20240105_090307);
+        editor.m_text = AnsiFromQString(whole);
+        editor.m_wholeText = whole;
+        AnswerNextModal([&](QWidget* w) {
+            auto* text = FindControl<QLineEdit>(w, IDC_ITEM_TEXT);
+            EXPECT_EQ(text->text(), whole);
+            text->setText(whole + QStringLiteral("😀"));
+            FindControl<QPushButton>(w, IDOK)->click();
+            EXPECT_TRUE(w->isVisible());
+            text->setText(QStringLiteral("訂正 ") + whole);
+            FindControl<QPushButton>(w, IDOK)->click();
+        });
+        EXPECT_EQ(editor.DoModal(), IDOK);
+        EXPECT_EQ(editor.m_text, AnsiFromQString(QStringLiteral("訂正 ") + whole));
+        EXPECT_EQ(editor.m_wholeText, QStringLiteral("訂正 ") + whole);
+    }
+    ASSERT_EQ(hooks.messageBoxes().size(), WholeTexts().size());
+    EXPECT_TRUE(hooks.messageBoxes()[0].text.endsWith(QStringLiteral("(U+1F600)")));
 }
 
 TEST_F(ItemEditor, WaveDashAndOtherTypedVariantsAreStoredAsTheirCodePageBytes) {

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -24,6 +23,7 @@
 #include "support/platform.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -374,16 +374,7 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
     EXPECT_GT(killedAt, 20);
 }
 
-// Texts code page 932 cannot hold, as a server or a paste brings them: the list file holds the
-// code-page form, the ledger the whole text.
-const QString kWholeTexts[] = {
-    QStringLiteral(
-        "\u2615 \u30b3\u30fc\u30d2\u30fc\u8c46\u3092\u8cb7\u3046"),  // ☕ コーヒー豆を買う
-    QStringLiteral("Caf\u00e9 au lait"),
-    QStringLiteral("M\u00fcller anrufen"),
-    QStringLiteral("\u4f1a\u8b70 \U0001F5D3 Zo\u00eb"),  // 会議 🗓 Zoë
-    QStringLiteral("\u6ce2\u301c"),  // 波〜: a wave dash as input methods type it
-};
+const std::vector<QString>& kWholeTexts = WholeTexts();
 
 TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
     WriteOutside({"a"});
@@ -407,7 +398,7 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
         auto again = Open();
         EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
         EXPECT_EQ(again->ShownText(0), QStringLiteral("a"));
-        for (int i = 0; i < int(std::size(kWholeTexts)); ++i)
+        for (int i = 0; i < int(kWholeTexts.size()); ++i)
             EXPECT_EQ(again->ShownText(i + 1), kWholeTexts[i]);
         ASSERT_TRUE(QFile::remove(LedgerPathOf(m_path)));
         auto anew = Open();

@@ -3,6 +3,7 @@
 #include "framework/codepage.h"
 #include "framework/localzone.h"
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
 
 std::vector<Task> ExportTasks(const CQuondaDoc& doc) {
     std::vector<Task> tasks;
@@ -12,7 +13,7 @@ std::vector<Task> ExportTasks(const CQuondaDoc& doc) {
 }
 
 std::string Utf8Text(const Task& task) {
-    return Utf8FromAnsi(task.text);
+    return ShownTextUtf8(task.text, task.wholeText);
 }
 
 std::string StateName(int state) {

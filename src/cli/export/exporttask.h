@@ -17,7 +17,8 @@ class CQuondaDoc;
 // as they are.
 std::vector<Task> ExportTasks(const CQuondaDoc& doc);
 
-// The task's text in UTF-8; bytes that are no code page 932 character read U+FFFD.
+// The task's text in UTF-8, whole where the ledger keeps it so; bytes that are no code page 932
+// character read U+FFFD.
 std::string Utf8Text(const Task& task);
 
 // "open", "done", "excluded", or the stored number for any other state.

@@ -14,16 +14,10 @@ void Print(Task& t) {
     t.ledger.print = PrintOf(t.text, t.time, t.showTime, t.mark, t.state, t.doneTime);
 }
 
-// The series' occurrence still to do is later than the one the last sync agreed on: the one
-// finished here is behind it.
-bool MovedPastHere(const MergeInput& in, const QString& href, const RemoteTask& there) {
-    if (!there.hasDue) return false;
-    for (const SyncedItem& base : in.base) {
-        if (base.href == href)
-            return !base.timeDerived && base.task.state == TASK_OPEN &&
-                   base.task.time.GetTime() < there.task.time.GetTime();
-    }
-    return false;
+// The series' occurrence still to do is later than the one this side showed when it was
+// finished here: that one is behind it.
+bool MovedPastHere(const Task& shownHere, const RemoteTask& there) {
+    return there.hasDue && shownHere.time.GetTime() < there.task.time.GetTime();
 }
 
 }  // namespace
@@ -60,7 +54,8 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
             continue;
         }
         SyncedItem& entry = merge.items[w.item];
-        if (MovedPastHere(in, w.href, *there)) {
+        if (entry.slot >= 0 && entry.slot < static_cast<int>(in.local.size()) &&
+            MovedPastHere(in.local[entry.slot], *there)) {
             // Another client finished the occurrence this side showed and moved the series on:
             // it is done already, and the series waits here at the server's date.
             Task series = w.task;
@@ -139,6 +134,9 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         create.sortOrder = doneSlot;
         create.item = merge.items.size() - 1;
         create.object = finished;
+        // Once the series has moved on: a series that did not is still the occurrence to do,
+        // and the finish here goes again next time (or meets another device's).
+        create.after = w.item;
         merge.writes.push_back(create);
     }
     std::vector<ServerWrite> kept;

@@ -225,7 +225,8 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const int64_t day = r.task.time.GetTime() - start;
                 if (r.uid == uid) {
                     master = r;
-                } else if (day >= 0 && day % 86400 == 0) {
+                } else if (day >= 0 && day % 86400 == 0 && r.task.state != TASK_EXCLUDED) {
+                    // (An excluded one is the version of the series that lost a conflict.)
                     EXPECT_LT(day / 86400, kSeriesCount) << "an occurrence past its COUNT";
                     EXPECT_TRUE(done.insert(day / 86400).second) << "occurrence done twice";
                 }

@@ -50,6 +50,10 @@ const std::vector<DialogTemplate>& ProgramDialogs() {
               QT_TRANSLATE_NOOP("Dialog", "時刻を表示する"), 125, 8, 72, 10, TabStop},
              {IDC_MARK, ControlKind::AutoCheckBox, QT_TRANSLATE_NOOP("Dialog", "マーク"), 203, 8,
               40, 10, TabStop},
+             // Whether the date is a due date: ticked by itself when the date is changed, and
+             // the one way to make a due date a mere date again.
+             {IDC_DUE, ControlKind::AutoCheckBox, QT_TRANSLATE_NOOP("Dialog", "期限"), 7, 37, 44,
+              10, TabStop},
          }},
         {IDD_EXCLUDED_ITEMS,
          QT_TRANSLATE_NOOP("Dialog", "Dialog"),

@@ -52,6 +52,7 @@ constexpr int IDC_ITEM_TEXT = 1003;
 constexpr int IDC_ITEM_TIME = 1006;
 constexpr int IDC_SHOW_TIME = 1007;
 constexpr int IDC_MARK = 1009;
+constexpr int IDC_DUE = 1010;
 
 // Excluded-items dialog, template 131.
 constexpr int IDC_EXCLUDED_LIST = 1008;

@@ -17,7 +17,7 @@ packages=(
   tzdata locales
   man-db groff-base
   debhelper dpkg-dev fakeroot lintian
-  libxcb1-dev libxcb-damage0-dev
+  libxcb1-dev libxcb-damage0-dev libfontconfig-dev
   libical-dev qtkeychain-qt6-dev libsecret-1-0 radicale xandikos git apache2-utils openssl curl
   dunst
 )

@@ -4,6 +4,7 @@
 #include "app/quonda.h"
 #include "desktop/desktopintegration.h"
 #include "framework/diskfile.h"
+#include "framework/fonts.h"
 #include "programresources.h"
 
 // The one application object, there before start-up.
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     // Before anything writes a file: past a file-size limit a write must fail, not end the
     // program with the user's work in it.
     IgnoreFileSizeSignal();
+    const FontConfigWarmUp fonts;
     QApplication qtApp(argc, argv);
     RegisterProgramResources();
     return AfxWinMain(theApp);

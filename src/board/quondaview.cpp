@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QKeySequence>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 
@@ -148,6 +150,12 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     // tooltip says.
     connect(openList, &CModelListBox::DblClk, this, &CQuondaView::OnEditItem);
     connect(doneList, &CModelListBox::DblClk, this, &CQuondaView::OnRestore);
+    // A task becomes overdue with the clock, not with a command: the rows drawn ask again each
+    // minute, which repaints only the rows in sight.
+    auto* overdueRepaint = new QTimer(this);
+    overdueRepaint->setInterval(60 * 1000);
+    connect(overdueRepaint, &QTimer::timeout, openList->viewport(), qOverload<>(&QWidget::update));
+    overdueRepaint->start();
     openList->setToolTip(ProgramText::Tr(ProgramText::kOpenListTip));
     doneList->setToolTip(ProgramText::Tr(ProgramText::kDoneListTip));
     for (const BoardKey& key : kBoardKeys) {
@@ -166,6 +174,8 @@ CQuondaView::CQuondaView(CQuondaDoc* document, CSettingsStore& settings, QWidget
     // scrolls the board rather than piling its controls up.
     SetMinimumFormSize(kLayoutMinimum);
     setMinimumSize(MinimumClientSize());
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { m_clipboardOffers.reset(); });
     openList->SetRowBackground(QColorFromColorRef(m_openColor));
     doneList->SetRowBackground(QColorFromColorRef(m_doneColor));
 }
@@ -215,9 +225,11 @@ void CQuondaView::OnInitialUpdate() {
     if (m_initialized) m_startLastFile.clear();
     m_initialized = true;
     LayoutForClient(GetClientSize());
-    RefreshLists();
+    // Before the rows come: measuring the rows again is then nothing, where after the first
+    // rebuild it would lay out every row of both lists once more, before the first paint.
     m_openList->SetItemHeight(kRowHeight);
     m_doneList->SetItemHeight(kRowHeight);
+    RefreshLists();
     for (int k = 0; k < FILTER_COUNT; ++k) {
         m_filters[k].edit->setText(QStringFromAnsi(m_filterText[k]));
     }
@@ -324,7 +336,8 @@ bool CQuondaView::CanCopy() const {
 }
 
 bool CQuondaView::CanPaste() const {
-    return ClipboardOffersTasks();
+    if (!m_clipboardOffers) m_clipboardOffers = ClipboardOffersTasks();
+    return *m_clipboardOffers;
 }
 
 void CQuondaView::OnEditCopy() {
@@ -432,9 +445,8 @@ void CQuondaView::OnAdd() {
     const std::optional<Task> values = m_editItem(window(), proposal);
     if (values) {
         const int slot = doc->m_count;
-        Task confirmed = *values;
-        confirmed.ledger.due = GivesDueDate(proposal, confirmed);
-        RecordStep(AddItemStep(*doc, confirmed), m_addButton->text());
+        // The editor said whether the date is due (its 期限 box).
+        RecordStep(AddItemStep(*doc, *values), m_addButton->text());
         AutoSave();
         RefreshLists();
         KeepKeyboardPlace(m_openList, slot);

@@ -167,6 +167,10 @@ private:
     RowListModel* m_openModel;
     RowListModel* m_doneModel;
     bool m_initialized = false;
+    // Whether the clipboard holds something to paste, until it changes: every menu update asks,
+    // and on X11 each question is a round trip to the server, or a transfer of the whole text
+    // from the program that holds it.
+    mutable std::optional<bool> m_clipboardOffers;
     QString m_startLastFile;
     bool m_doneSelectedLast = false;
     COLORREF m_openColor;

@@ -1,6 +1,8 @@
 #include "board/rowlistmodel.h"
 
-#include "framework/codepage.h"
+#include <QFont>
+
+#include "framework/ctime.h"
 
 void RowListModel::SetRows(RowList rows) {
     beginResetModel();
@@ -12,10 +14,31 @@ int RowListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.Size());
 }
 
+QColor RowListModel::OverdueColour() {
+    return QColor(0xB0, 0x00, 0x00);
+}
+
 QVariant RowListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() ||
-        static_cast<size_t>(index.row()) >= m_rows.Size()) {
-        return QVariant();
+    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows.Size()) return QVariant();
+    const auto row = static_cast<size_t>(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return m_rows.Shown(row);
+        case OverdueRole:
+        case Qt::FontRole:
+        case Qt::ForegroundRole: {
+            // Asked when the row is drawn, so a row that became overdue since the last rebuild
+            // shows it at its next repaint.
+            const bool overdue = m_rows.Overdue(row, CTime::GetCurrentTime().GetTime());
+            if (role == OverdueRole) return overdue;
+            if (!overdue) return QVariant();
+            if (role == Qt::ForegroundRole) return OverdueColour();
+            // Only the weight: the list's own face and size stay.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        default:
+            return QVariant();
     }
-    return m_rows.Shown(static_cast<size_t>(index.row()));
 }

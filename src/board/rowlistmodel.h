@@ -1,8 +1,10 @@
 // RowListModel: the rows of one board list for a list view. A rebuild hands over all rows at
-// once; texts are made and decoded only for the rows that are drawn.
+// once; texts are made and decoded only for the rows that are drawn. An overdue task's row is
+// drawn bold and in a colour of its own, its text unchanged.
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 
 #include "tasks/listbuilder.h"
 
@@ -10,6 +12,11 @@ class RowListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
+
+    // Whether the row's task is overdue now (a bool).
+    static constexpr int OverdueRole = Qt::UserRole + 1;
+    // The text colour of an overdue row, where it stays readable on the list's background.
+    static QColor OverdueColour();
 
     // Replaces every row in one step.
     void SetRows(RowList rows);

@@ -19,6 +19,7 @@ void CTextDlg::DoDataExchange() {
     BindControl(IDC_ITEM_TIME, m_timeEdit);
     BindControl(IDC_SHOW_TIME, m_showTimeCheck);
     BindControl(IDC_MARK, m_markCheck);
+    BindControl(IDC_DUE, m_dueCheck);
 }
 
 bool CTextDlg::OnInitDialog() {
@@ -27,6 +28,20 @@ bool CTextDlg::OnInitDialog() {
     m_timeEdit->setText(QStringFromAnsi(FormatDateTimeText(m_time)));
     m_textEdit->setText(ShownText(m_text, m_wholeText));
     m_markCheck->setChecked(m_mark != 0);
+    m_dueCheck->setChecked(m_due != 0);
+    m_dueChosen = false;
+    connect(m_dueCheck, &QCheckBox::clicked, this, [this] { m_dueChosen = true; });
+    connect(m_timeEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (m_dueChosen) return;
+        // A date the user gives is a due date; typed back to what it was, it is what it was.
+        Task shown;
+        shown.time = m_time;
+        Task given = shown;
+        given.ledger.due = m_due != 0;
+        const std::optional<CTime> time = ReadDateTimeText(AnsiFromQString(typed));
+        if (time) given.time = *time;
+        m_dueCheck->setChecked(GivesDueDate(shown, given));
+    });
     m_textEdit->setFocus();
     return false;
 }
@@ -49,6 +64,7 @@ void CTextDlg::OnOK() {
     m_text = *text.text;
     m_wholeText = text.wholeText;
     m_mark = m_markCheck->isChecked() ? 1 : 0;
+    m_due = m_dueCheck->isChecked() ? 1 : 0;
     CDialog::OnOK();
 }
 
@@ -59,6 +75,7 @@ std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial) {
     dlg.m_time = initial.time;
     dlg.m_showTime = initial.showTime;
     dlg.m_mark = initial.mark;
+    dlg.m_due = initial.ledger.due ? 1 : 0;
     if (dlg.DoModal() != IDOK) return std::nullopt;
     Task confirmed = initial;
     confirmed.text = dlg.m_text;
@@ -66,5 +83,6 @@ std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial) {
     confirmed.time = dlg.m_time;
     confirmed.showTime = dlg.m_showTime;
     confirmed.mark = dlg.m_mark;
+    confirmed.ledger.due = dlg.m_due != 0;
     return confirmed;
 }

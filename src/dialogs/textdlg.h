@@ -1,5 +1,7 @@
-// CTextDlg: the item editor. The caller fills the four value members and shows the dialog;
-// after IDOK they hold what the user confirmed, after IDCANCEL what the caller put in.
+// CTextDlg: the item editor. The caller fills the value members and shows the dialog; after
+// IDOK they hold what the user confirmed, after IDCANCEL what the caller put in. The 期限 box
+// says whether the date is a due date; it follows the date (a changed date is due) until the
+// user ticks or unticks it.
 #pragma once
 
 #include <optional>
@@ -23,6 +25,7 @@ public:
     // m_text whole where the ledger keeps it so; the editor shows it and accepts its characters.
     QString m_wholeText;
     int m_mark = 0;
+    int m_due = 0;
 
 protected:
     void DoDataExchange() override;
@@ -36,8 +39,10 @@ private:
     QLineEdit* m_timeEdit = nullptr;
     QCheckBox* m_showTimeCheck = nullptr;
     QCheckBox* m_markCheck = nullptr;
+    QCheckBox* m_dueCheck = nullptr;
+    bool m_dueChosen = false;  // the user ticked or unticked 期限: the date no longer decides
 };
 
-// The item editor shown once over parent, filled from initial: the values the user confirmed,
-// or nothing when the user cancelled.
+// The item editor shown once over parent, filled from initial: the values the user confirmed
+// (the due flag in ledger.due, the rest of initial kept), or nothing when the user cancelled.
 std::optional<Task> EditInTextDlg(QWidget* parent, const Task& initial);

@@ -7,6 +7,10 @@ QFont TemplateFont(const char* face, int pointSize) {
     return QFont(QString::fromUtf8(face), pointSize);
 }
 
+FontConfigWarmUp::FontConfigWarmUp() = default;
+
+FontConfigWarmUp::~FontConfigWarmUp() = default;
+
 void InstallProgramFont() {
     // The one the system gives every program's menus and buttons.
 }

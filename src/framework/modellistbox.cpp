@@ -111,8 +111,25 @@ private:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A row's own text colour (the model's) is kept only where it stays readable on the row;
+        // elsewhere the row reads as any other.
+        const QVariant own = index.data(Qt::ForegroundRole);
+        const QColor ownColour = own.canConvert<QColor>() ? own.value<QColor>() : QColor();
+        const QColor under =
+            background.isValid() ? background : option->palette.color(QPalette::Base);
+        const bool ownReadable =
+            ownColour.isValid() && ContrastRatio(ownColour, under) >= kReadableContrast;
+        if (ownColour.isValid() && !ownReadable) {
+            const QPalette& plain =
+                option->widget != nullptr ? option->widget->palette() : QApplication::palette();
+            for (const QPalette::ColorGroup group :
+                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                option->palette.setColor(group, QPalette::Text, plain.color(group, QPalette::Text));
+            }
+        }
         if (!background.isValid()) return;
         option->backgroundBrush = background;
+        if (ownReadable) return;
         // The selected row is drawn in the highlight colours and keeps them.
         for (const QPalette::ColorGroup group :
              {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

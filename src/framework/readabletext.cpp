@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double kReadable = 4.5;  // WCAG AA for text of ordinary size
-
 double Linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
@@ -34,6 +32,6 @@ QColor ReadableTextColour(const QColor& background, const QColor& paletteText) {
     // Black and white meet at a luminance of about 0.18, which is where "opposite" turns.
     const QColor& opposite = Luminance(paletteText) > 0.18 ? black : white;
     const QColor& chosen = MoreContrasting(background, paletteText, opposite);
-    if (ContrastRatio(background, chosen) >= kReadable) return chosen;
+    if (ContrastRatio(background, chosen) >= kReadableContrast) return chosen;
     return MoreContrasting(background, black, white);
 }

@@ -4,6 +4,9 @@
 
 #include <QColor>
 
+// WCAG AA for text of ordinary size.
+constexpr double kReadableContrast = 4.5;
+
 // The contrast ratio of two colours after WCAG 2 (relative luminance of sRGB), from 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
 

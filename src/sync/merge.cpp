@@ -7,6 +7,8 @@
 
 #include "store/ledger.h"
 #include "store/taskcompare.h"
+#include "store/wholetext.h"
+#include "sync/mergeorder.h"
 
 namespace {
 
@@ -81,6 +83,7 @@ public:
             if (m_baseOfLocal[l] == kNone && m_remoteOfLocal[l] == kNone && Syncable(m_in.local[l]))
                 CreateOnServer(static_cast<int>(l));
         TakeNewFromServer();
+        PutInOrder(m_in, m_out);
         return std::move(m_out);
     }
 
@@ -284,6 +287,7 @@ private:
         switch (field) {
             case TaskField::Text:
                 t.text = r.text;
+                t.wholeText = r.wholeText;
                 break;
             case TaskField::Time:
                 t.time = r.time;
@@ -340,6 +344,13 @@ private:
                 both.push_back(&f);
                 hereLatest = std::max(hereLatest, ChangedHere(local, f.field));
             }
+        }
+        // The same text, which only the server holds whole (a copy of the list came here
+        // without its ledger): the whole text is the server's, and nothing goes back.
+        if (o.task.wholeText.isEmpty() && !remote.wholeText.isEmpty() && SameText(o.task, remote) &&
+            WholeTextHolds(o.task.text, remote.wholeText)) {
+            o.task.wholeText = remote.wholeText;
+            o.changedHere = true;
         }
         if (both.empty()) return o;
         // A server that keeps no LAST-MODIFIED never wins: nothing says its change is later.
@@ -432,7 +443,8 @@ private:
 
     void SetLocal(int slot, const Task& task) {
         if (SameTask(m_out.table[slot], task) && m_out.table[slot].doneTime == task.doneTime &&
-            m_out.table[slot].ledger.due == task.ledger.due)
+            m_out.table[slot].ledger.due == task.ledger.due &&
+            m_out.table[slot].wholeText == task.wholeText)
             return;
         m_out.table[slot] = task;
         Print(m_out.table[slot]);
@@ -469,12 +481,18 @@ private:
         }
         const Task& local = m_in.local[slot];
         if (r == kNone) {
-            if (base.goneThere && SameTask(local, base.task)) {
+            // A text or a date changed here is work worth making again there; a state or a mark
+            // alone is not, against a delete. Once gone, any change here (a restore) brings it
+            // back.
+            const bool workHere = base.goneThere ? !SameTask(local, base.task)
+                                                 : !SameText(local, base.task) ||
+                                                       !SameDue(local, base.task);
+            if (base.goneThere && !workHere) {
                 SyncedItem entry = base;
                 entry.id = local.ledger.id;
                 entry.slot = slot;
                 m_out.items.push_back(entry);
-            } else if (!SameTask(local, base.task)) {
+            } else if (workHere) {
                 // Deleted there, changed here: made again there, with its old name.
                 SyncedItem entry = base;
                 entry.id = local.ledger.id;
@@ -518,14 +536,7 @@ private:
         entry.slot = slot;
         entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
         entry.timeDerived = remote.timeDerived && !(o.toServer & kSyncTime);
-        if (slot != base.slot) {
-            o.toServer |= kSyncSortOrder;
-            entry.sortOrder = slot;
-        }
-        SyncedItem failed = entry;
-        failed.sortOrder = remote.sortOrder.value_or(base.sortOrder);
-        if (o.toServer & kSyncSortOrder) failed.slot = base.slot;
-        Settle(slot, entry, o, there, remote, failed);
+        Settle(slot, entry, o, there, remote, entry);
     }
 
     // Applies a merged task here, keeps its entry and sends what changed here. When the write

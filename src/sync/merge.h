@@ -33,6 +33,7 @@ struct RemoteItem {
     Task task;
     bool timeDerived = false;
     std::optional<qint64> sortOrder;
+    bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;
 };
 

@@ -1,5 +1,3 @@
-#include "sync/passwordstore.h"
-
 #include <qt6keychain/keychain.h>
 
 #include <QDBusConnection>
@@ -7,6 +5,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QUuid>
+
+#include "sync/passwordstore.h"
 
 namespace {
 

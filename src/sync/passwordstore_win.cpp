@@ -1,13 +1,13 @@
 // The Credential Manager's side of the password store: one generic credential per key, for
 // the user alone, kept on this machine. The calls answer at once; the answer still comes on
 // the event loop, as the Secret Service's does, so callers see one behaviour.
-#include "sync/passwordstore.h"
-
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 #include <QTimer>
 #include <string>
+
+#include "sync/passwordstore.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ void PasswordStore::Write(const QString& key, const QString& password, Callback 
     Answer answer{Outcome::Done, {}, {}};
     const DWORD size = DWORD(password.size() * sizeof(wchar_t));
     if (size > CRED_MAX_CREDENTIAL_BLOB_SIZE) {
-        answer = Answer{Outcome::Failed, {},
+        answer = Answer{Outcome::Failed,
+                        {},
                         QStringLiteral("CredWriteW: the password is longer than %1 characters")
                             .arg(CRED_MAX_CREDENTIAL_BLOB_SIZE / sizeof(wchar_t))};
     } else {

@@ -15,9 +15,18 @@ void Print(Task& t) {
 }
 
 // The series' occurrence still to do is later than the one this side showed when it was
-// finished here: that one is behind it.
-bool MovedPastHere(const Task& shownHere, const RemoteTask& there) {
-    return there.hasDue && shownHere.time.GetTime() < there.task.time.GetTime();
+// finished here (the table's own task, found by its identity; else the last sync's): that one is
+// behind it.
+bool MovedPastHere(const MergeInput& in, const ServerWrite& w, const RemoteTask& there) {
+    if (!there.hasDue) return false;
+    const Task* shown = nullptr;
+    if (!w.task.ledger.id.IsNull())
+        for (const Task& t : in.local)
+            if (t.ledger.id == w.task.ledger.id) shown = &t;
+    if (!shown)
+        for (const SyncedItem& base : in.base)
+            if (base.href == w.href && !base.timeDerived) shown = &base.task;
+    return shown && shown->time.GetTime() < there.task.time.GetTime();
 }
 
 }  // namespace
@@ -54,8 +63,7 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
             continue;
         }
         SyncedItem& entry = merge.items[w.item];
-        if (entry.slot >= 0 && entry.slot < static_cast<int>(in.local.size()) &&
-            MovedPastHere(in.local[entry.slot], *there)) {
+        if (MovedPastHere(in, w, *there)) {
             // Another client finished the occurrence this side showed and moved the series on:
             // it is done already, and the series waits here at the server's date.
             Task series = w.task;

@@ -22,10 +22,11 @@ Chain Better(const Chain& a, const Chain& b) {
 }
 
 // The heaviest chain of rising values: for each position, whether it is on it.
-std::vector<bool> KeptChain(const std::vector<int64_t>& values,
-                            const std::vector<int64_t>& weight) {
+using Key = std::pair<int64_t, int64_t>;  // a value and its tie
+
+std::vector<bool> KeptChain(const std::vector<Key>& values, const std::vector<int64_t>& weight) {
     const size_t n = values.size();
-    std::vector<int64_t> ranks(values);
+    std::vector<Key> ranks(values);
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     // A tree of prefix bests over the ranks: the best chain ending below a rank.
@@ -100,12 +101,13 @@ std::vector<int64_t> PlaceInOrder(const std::vector<OrderEntry>& entries) {
             out[i] = *entries[i].value;
     }
     std::vector<size_t> valued;  // positions in seq
-    std::vector<int64_t> values, weights;
+    std::vector<Key> values;
+    std::vector<int64_t> weights;
     for (size_t p = 0; p < seq.size(); ++p) {
         const OrderEntry& e = entries[seq[p]];
         if (!e.value) continue;
         valued.push_back(p);
-        values.push_back(*e.value);
+        values.emplace_back(*e.value, e.tie);
         weights.push_back(e.sentAnyway ? 1 : kSavesAWrite);
     }
     const std::vector<bool> chain = KeptChain(values, weights);

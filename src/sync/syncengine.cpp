@@ -166,13 +166,8 @@ void SyncEngine::Merge() {
     in.now = CTime::GetCurrentTime();
     in.newUid = m_newUid;
     m_merge = MergeSync(in);
-    MoveFinishedSeriesOn(in, m_merge, [this](const QString& href) {
-        auto known = m_remote.items.find(href);
-        if (known != m_remote.items.end() && !known->second.object.isEmpty())
-            return known->second.object;
-        auto old = m_state.objects.find(href);
-        return old != m_state.objects.end() ? old->second : QByteArray();
-    });
+    MoveFinishedSeriesOn(
+        in, m_merge, [this](const QString& href) { return ServerCopy(m_remote, m_state, href); });
     NameNewItems(m_merge, m_collection);
     WithholdUnseen(m_merge, m_remote.unseen);
     if (m_merge.tableChanged && !m_list.apply(m_merge.table)) {
@@ -213,20 +208,14 @@ void SyncEngine::Send() {
         if (write.after) continue;  // sent or refused by Release
         // Never from scratch when the server's own copy is known: what Quonda does not map
         // stays as the other clients wrote it.
-        QByteArray copy;
-        auto known = m_remote.items.find(write.href);
-        if (known != m_remote.items.end()) copy = known->second.object;
-        if (copy.isEmpty()) {
-            auto old = m_state.objects.find(write.href);
-            if (old != m_state.objects.end()) copy = old->second;
+        QByteArray object = write.object;
+        if (object.isEmpty()) {
+            const QByteArray copy = ServerCopy(m_remote, m_state, write.href);
+            const unsigned fields =
+                write.kind == ServerWrite::Create ? unsigned(kSyncAll) : write.fields;
+            object = copy.isEmpty() ? NewVTodo(write.uid, write.task, write.sortOrder, now)
+                                    : UpdateVTodo(copy, write.task, fields, write.sortOrder, now);
         }
-        const QByteArray object =
-            !write.object.isEmpty() ? write.object
-            : copy.isEmpty()
-                ? NewVTodo(write.uid, write.task, write.sortOrder, now)
-                : UpdateVTodo(copy, write.task,
-                              write.kind == ServerWrite::Create ? unsigned(kSyncAll) : write.fields,
-                              write.sortOrder, now);
         if (object.isEmpty()) {
             // A copy that cannot be changed and still read as written: leave it as it is.
             DavError unchangeable;

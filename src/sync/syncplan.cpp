@@ -17,6 +17,7 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.task = read.task;
     item.timeDerived = !read.hasDue;
     item.sortOrder = read.sortOrder;
+    item.sortOrderGiven = read.hasSortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;
     return item;
 }
@@ -52,6 +53,14 @@ ServerSnapshot SnapshotOf(const SyncState& state) {
         snapshot.items[base.href] = std::move(known);
     }
     return snapshot;
+}
+
+QByteArray ServerCopy(const ServerSnapshot& snapshot, const SyncState& last, const QString& href) {
+    auto known = snapshot.items.find(href);
+    if (known != snapshot.items.end() && !known->second.object.isEmpty())
+        return known->second.object;
+    auto old = last.objects.find(href);
+    return old != last.objects.end() ? old->second : QByteArray();
 }
 
 QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bool fromScratch) {
@@ -187,11 +196,8 @@ SyncState NextState(const SyncState& last, const MergeResult& plan, const Server
     for (const SyncedItem& item : plan.items) {
         if (item.href.isEmpty()) continue;
         next.items.push_back(item);
-        auto known = snapshot.items.find(item.href);
-        if (known != snapshot.items.end() && !known->second.object.isEmpty())
-            next.objects[item.href] = known->second.object;
-        else if (auto old = last.objects.find(item.href); old != last.objects.end())
-            next.objects[item.href] = old->second;
+        const QByteArray copy = ServerCopy(snapshot, last, item.href);
+        if (!copy.isEmpty()) next.objects[item.href] = copy;
     }
     return next;
 }

@@ -34,6 +34,10 @@ struct ServerSnapshot {
 // Until the server says otherwise, its items are what both sides agreed on last time.
 ServerSnapshot SnapshotOf(const SyncState& state);
 
+// The server's own copy of an item, as this sync read it or else as the last one kept it; empty
+// when neither has it.
+QByteArray ServerCopy(const ServerSnapshot& snapshot, const SyncState& last, const QString& href);
+
 // Takes a report of changes (a listing from scratch when fromScratch: what it leaves out is
 // gone); returns the hrefs whose bodies are to be fetched.
 QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bool fromScratch);

@@ -10,6 +10,7 @@
 #include "framework/codepage.h"
 #include "framework/localzone.h"
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
 #include "sync/contentlines.h"
 #include "sync/icalzones.h"
 #include "sync/series.h"
@@ -217,7 +218,9 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         const char* text = icalproperty_get_summary(summary);
         const QString utf16 = QString::fromUtf8(text ? text : "");
         task.text = AnsiFromQString(utf16);
-        remote.textHeld = QStringFromAnsi(task.text) == utf16;
+        // What code page 932 cannot hold arrives whole all the same: the ledger keeps it.
+        task.wholeText = WholeTextToKeep(utf16);
+        remote.textHeld = task.wholeText.isEmpty();
     }
 
     icalproperty* lastModified = icalcomponent_get_first_property(todo, ICAL_LASTMODIFIED_PROPERTY);
@@ -323,8 +326,8 @@ icalproperty* XProp(const char* name, const QByteArray& value) {
 
 // A text as a SUMMARY holds it. A TEXT value has one kind of line break and no other control
 // characters: CR LF and a lone CR become the line break, the rest spaces.
-QString SummaryText(const CString& text) {
-    QString utf16 = QStringFromAnsi(text);
+QString SummaryText(const Task& task) {
+    QString utf16 = ShownText(task.text, task.wholeText);
     utf16.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     utf16.replace(QChar('\r'), QChar('\n'));
     for (QChar& c : utf16) {
@@ -334,12 +337,12 @@ QString SummaryText(const CString& text) {
 }
 
 // The text a task written with `text` reads back with.
-CString WrittenText(const CString& text) {
-    return AnsiFromQString(SummaryText(text));
+CString WrittenText(const Task& task) {
+    return AnsiFromQString(SummaryText(task));
 }
 
-icalproperty* SummaryOf(const CString& text) {
-    return icalproperty_new_summary(SummaryText(text).toUtf8().constData());
+icalproperty* SummaryOf(const Task& task) {
+    return icalproperty_new_summary(SummaryText(task).toUtf8().constData());
 }
 
 bool IsKnownState(int state) {
@@ -430,7 +433,7 @@ icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
             icalcomponent_add_property(todo, icalproperty_new_lastmodified(UtcTime(now)));
         }
     }
-    icalcomponent_add_property(todo, SummaryOf(task.text));
+    icalcomponent_add_property(todo, SummaryOf(task));
     if (icalproperty* date = DateOf(task, item.due)) icalcomponent_add_property(todo, date);
     icalcomponent_add_property(todo, ExactTimeOf(task));
     if (task.state == TASK_OPEN) {
@@ -504,8 +507,8 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     const Task& old = remote.task;
     const QByteArray end = lines.LineEnd();
 
-    if ((fields & kSyncText) && !(remote.textHeld && old.text == task.text))
-        lines.Set("SUMMARY", LineOf(SummaryOf(task.text), end));
+    if ((fields & kSyncText) && ShownText(old.text, old.wholeText) != SummaryText(task))
+        lines.Set("SUMMARY", LineOf(SummaryOf(task), end));
 
     bool completionWritten = false;
     if ((fields & kSyncState) && old.state != task.state) {
@@ -574,7 +577,8 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     if (!back || back->remote.uid != remote.uid) return QByteArray();
     const Task& got = back->remote.task;
     const bool same =
-        (!(fields & kSyncText) || got.text == WrittenText(task.text)) &&
+        (!(fields & kSyncText) ||
+         (got.text == WrittenText(task) && got.wholeText == WholeTextToKeep(SummaryText(task)))) &&
         (!(fields & kSyncState) || got.state == task.state || !IsKnownState(task.state)) &&
         (!(fields & kSyncMark) || (got.mark != 0) == (task.mark != 0)) &&
         (!(fields & kSyncTime) ||

@@ -69,7 +69,12 @@ Task BeginEditItem(CQuondaDoc& doc, int slot, CTime now) {
 }
 
 void EndEditItem(CQuondaDoc& doc, int slot, const Task& values) {
-    if (values.ledger.due || values.time != doc.m_time[slot]) doc.m_ledger[slot].due = true;
+    LedgerEntry& entry = doc.m_ledger[slot];
+    if (entry.due != values.ledger.due) {
+        entry.due = values.ledger.due;
+        // The date means another thing now, which the other writers must learn as a change.
+        entry.SetChangedAt(TaskField::Time, CTime::GetCurrentTime().GetTime());
+    }
     doc.m_text[slot] = values.text;
     doc.m_wholeText[slot] = values.wholeText;
     doc.m_time[slot] = values.time;

@@ -39,8 +39,8 @@ void RestoreItem(CQuondaDoc& doc, int slot);
 // The part of an edit that stands whatever the editor's outcome: the task is open again and
 // finished now. Returns the values the editor starts from.
 Task BeginEditItem(CQuondaDoc& doc, int slot, CTime now);
-// Writes the values the editor confirmed back into the slot. A date becomes due when the values
-// say so or the time changed; an edit never makes a due date a mere date again.
+// Writes the values the editor confirmed back into the slot, the due flag with them: the editor
+// is where a date becomes due or a mere date again. That is a change of the item time.
 void EndEditItem(CQuondaDoc& doc, int slot, const Task& values);
 // Exchanges the text, item time, state, mark and show-time flag of two slots; each keeps its
 // own finish time.

@@ -35,3 +35,8 @@ inline bool ComesDue(const CQuondaDoc& doc, int slot) {
 // cannot place.
 std::optional<int64_t> DueMoment(const CQuondaDoc& doc, int slot, int dateOnlyMinute,
                                  LocalDays& days);
+
+// Whether the task in slot is overdue at now: it comes due, and its time has come (one that
+// shows its time) or its whole day has passed (one shown by its date alone, which a user can
+// still do on the day).
+bool IsOverdue(const CQuondaDoc& doc, int slot, int64_t now, LocalDays& days);

@@ -55,6 +55,12 @@ CString RowList::Text(size_t row) const {
     return out;
 }
 
+bool RowList::Overdue(size_t row, int64_t now) const {
+    if (m_kind == Kind::Done) return false;
+    if (m_days == nullptr) m_days = std::make_unique<LocalDays>();
+    return IsOverdue(*m_doc, m_slots[row], now, *m_days);
+}
+
 QString RowList::Shown(size_t row) const {
     return ShownRow(*m_doc, m_slots[row], Text(row));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
+#include "framework/localdays.h"
 #include "framework/localtimecache.h"
 
 class CQuondaDoc;
@@ -41,6 +42,8 @@ public:
     // The row as the list shows it: its text whole where the ledger keeps it so.
     QString Shown(size_t row) const;
     int Slot(size_t row) const { return m_slots[row]; }
+    // Whether the row's task is overdue at now (IsOverdue); a finished task never is.
+    bool Overdue(size_t row, int64_t now) const;
     const CQuondaDoc& Doc() const { return *m_doc; }
     const std::vector<int>& RowSlots() const { return m_slots; }
 
@@ -54,6 +57,8 @@ private:
     std::vector<int> m_slots;
     // Made with the first text; the texts of a list share the breakdown of its times.
     mutable std::unique_ptr<LocalTimeCache> m_localTime;
+    // Made when a row is first asked whether it is overdue.
+    mutable std::unique_ptr<LocalDays> m_days;
 };
 
 struct ListRows {

@@ -2,18 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <memory>
 
 #include "store/quondadoc.h"
+#include "support/scoped_hooks.h"
+#include "support/scoped_timezone.h"
 #include "support/task_table.h"
 
 namespace {
 
+constexpr int64_t kTokyo1231_1000 = 1735606800;  // 2024-12-31 10:00 in Tokyo
+constexpr int64_t kHour = 3600;
+
 // The lists show text and nothing else: a model that answered other roles with the text would
 // give every row a check box, a tooltip, an icon or a colour of the text's making.
-TEST(RowListModel, AnswersOnlyTheDisplayRole) {
+TEST(RowListModel, AnswersOnlyTheDisplayRoleForATaskNotOverdue) {
+    ScopedTimeZone zone("Asia/Tokyo");
+    ScopedHooks hooks;
+    hooks.SetNow(kTokyo1231_1000 - kHour);
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {"milk", TASK_OPEN, 0, 0, 1735606800, 0});
+    AddTask(*doc, {"milk", TASK_OPEN, 0, 0, kTokyo1231_1000, 0});
     RowListModel model;
     model.SetRows(BuildListRows(*doc, FilterSettings{}).open);
     ASSERT_EQ(model.rowCount(), 1);
@@ -26,6 +35,65 @@ TEST(RowListModel, AnswersOnlyTheDisplayRole) {
     }
     EXPECT_FALSE(model.flags(row) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::DisplayRole).isValid());
+}
+
+// An overdue row is bold and coloured, with the text of any other row; the clock decides,
+// so a row turns overdue between two rebuilds.
+TEST(RowListModel, MarksARowOverdueOnceItsTimeOrItsWholeDayHasPassed) {
+    ScopedTimeZone zone("Asia/Tokyo");
+    ScopedHooks hooks;
+    hooks.SetNow(kTokyo1231_1000);
+    struct Case {
+        const char* name;
+        TaskRecord task;
+        bool overdue;
+    };
+    const Case cases[] = {
+        {"TimePassed", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 - 60, 0}, true},
+        {"TimeReachedThisSecond", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000, 0}, true},
+        {"TimeAhead", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 + 60, 0}, false},
+        // Shown by its date: the day is the user's to the end, even once its hour has passed.
+        {"DateOnlyToday", {"a", TASK_OPEN, 0, 0, kTokyo1231_1000 - kHour, 0}, false},
+        {"DateOnlyYesterday", {"a", TASK_OPEN, 0, 0, kTokyo1231_1000 - 11 * kHour, 0}, true},
+        {"NoDueDate", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 - kHour, 0, false}, false},
+        {"Heading", {"-a", TASK_OPEN, 0, 1, kTokyo1231_1000 - kHour, 0}, false},
+    };
+    for (const Case& c : cases) {
+        auto doc = std::make_unique<CQuondaDoc>();
+        AddTask(*doc, c.task);
+        CQuondaDoc plain;
+        TaskRecord notDue = c.task;
+        notDue.due = false;
+        AddTask(plain, notDue);
+        RowListModel model;
+        model.SetRows(BuildListRows(*doc, FilterSettings{}).open);
+        RowListModel plainModel;
+        plainModel.SetRows(BuildListRows(plain, FilterSettings{}).open);
+        const QModelIndex row = model.index(0, 0);
+        EXPECT_EQ(model.data(row, RowListModel::OverdueRole).toBool(), c.overdue) << c.name;
+        EXPECT_EQ(model.data(row, Qt::FontRole).value<QFont>().bold(), c.overdue) << c.name;
+        EXPECT_EQ(model.data(row, Qt::ForegroundRole).isValid(), c.overdue) << c.name;
+        EXPECT_EQ(model.data(row, Qt::DisplayRole),
+                  plainModel.data(plainModel.index(0, 0), Qt::DisplayRole))
+            << c.name;
+    }
+
+    // Finished, a task is overdue no more, and its row in the did list never is.
+    auto doc = std::make_unique<CQuondaDoc>();
+    AddTask(*doc, {"a", TASK_DONE, 0, 1, kTokyo1231_1000 - kHour, kTokyo1231_1000});
+    RowListModel done;
+    done.SetRows(BuildListRows(*doc, FilterSettings{}).done);
+    ASSERT_EQ(done.rowCount(), 1);
+    EXPECT_FALSE(done.data(done.index(0, 0), RowListModel::OverdueRole).toBool());
+
+    // An hour later the same row, not rebuilt, is overdue.
+    auto later = std::make_unique<CQuondaDoc>();
+    AddTask(*later, {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 + 60, 0});
+    RowListModel model;
+    model.SetRows(BuildListRows(*later, FilterSettings{}).open);
+    EXPECT_FALSE(model.data(model.index(0, 0), RowListModel::OverdueRole).toBool());
+    hooks.SetNow(kTokyo1231_1000 + kHour);
+    EXPECT_TRUE(model.data(model.index(0, 0), RowListModel::OverdueRole).toBool());
 }
 
 }  // namespace

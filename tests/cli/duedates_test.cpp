@@ -90,11 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
                       DueCase{"EditedLaterToAnotherDate",
                               [](CQuondaDoc& d, const QString&) {
                                   AddItem(d, Item("later", kNow, 0, false));
-                                  Task v = BeginEditItem(d, 0, CTime(kNow));
+                                  const Task shown = BeginEditItem(d, 0, CTime(kNow));
+                                  Task v = shown;
                                   v.time = CTime(kAhead);
+                                  v.ledger.due = GivesDueDate(shown, v);
                                   EndEditItem(d, 0, v);
                               },
                               true},
+                      // The editor's 期限 box unticked: the date stays, and is due no more.
+                      DueCase{"MadeAMereDateInTheEditor",
+                              [](CQuondaDoc& d, const QString&) {
+                                  AddItem(d, Item("undue", kAhead, 1, true));
+                                  Task v = BeginEditItem(d, 0, CTime(kNow));
+                                  v.ledger.due = false;
+                                  EndEditItem(d, 0, v);
+                              },
+                              false},
                       DueCase{"EditKeepingTheDate",
                               [](CQuondaDoc& d, const QString&) {
                                   AddItem(d, Item("kept", kNow, 0, false));

@@ -402,7 +402,7 @@ TEST_F(CliCommands, ListAndExportsWriteTheTextsTheLedgerKeepsWhole) {
                                   WholeTexts()[i].toUtf8() + "\n"))
             << list.constData();
     }
-    for (const char* format : {"csv", "json", "markdown", "todotxt"}) {
+    for (const char* format : {"csv", "json", "markdown", "todotxt", "ics"}) {
         const QByteArray out = RunCliProcess({"export", path, "--format", format}).out;
         for (const QString& text : WholeTexts())
             EXPECT_TRUE(out.contains(text.toUtf8())) << format << "\n" << out.constData();

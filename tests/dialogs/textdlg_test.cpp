@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 #include "resource.h"
 #include "support/scoped_hooks.h"
@@ -32,6 +33,7 @@ protected:
         EXPECT_EQ(dlg.m_text, kShopping);
         EXPECT_EQ(dlg.m_showTime, 1);
         EXPECT_EQ(dlg.m_mark, 0);
+        EXPECT_EQ(dlg.m_due, 0);
     }
 
     // Writes new values into the controls, as a user would.
@@ -198,6 +200,80 @@ TEST_F(ItemEditor, CancelEscapeAndCloseBoxKeepTheCallersValues) {
     }
 }
 
+// 期限 follows the date until the user sets it: a date changed in the editor is due, one typed
+// back is as it was, and a tick or untick of the user's own stands whatever the date does.
+TEST_F(ItemEditor, TheDueBoxFollowsTheDateUntilTheUserSetsIt) {
+    const QString kShown = "2024/ 1/ 5  9: 3: 7";
+    const QString kOther = "2024/ 2/ 1  9: 0: 0";
+    struct Case {
+        const char* name;
+        int due;  // as the caller gives it
+        std::function<void(QWidget*)> act;
+        bool ticked;
+    };
+    const auto time = [](QWidget* w, const QString& text) {
+        FindControl<QLineEdit>(w, IDC_ITEM_TIME)->setText(text);
+    };
+    const auto box = [](QWidget* w) { FindControl<QCheckBox>(w, IDC_DUE)->click(); };
+    const Case cases[] = {
+        {"KeptDateStaysADate", 0,
+         [](QWidget* w) { FindControl<QLineEdit>(w, IDC_ITEM_TEXT)->setText("x"); }, false},
+        {"KeptDueDateStaysDue", 1, [](QWidget*) {}, true},
+        {"ChangedDateIsDue", 0, [&](QWidget* w) { time(w, kOther); }, true},
+        {"DateTypedBackIsAsItWas", 0,
+         [&](QWidget* w) {
+             time(w, kOther);
+             time(w, kShown);
+         },
+         false},
+        {"UntickedAfterChangingTheDate", 0,
+         [&](QWidget* w) {
+             time(w, kOther);
+             box(w);
+         },
+         false},
+        {"DueDateMadeAMereDate", 1, [&](QWidget* w) { box(w); }, false},
+        {"TickedWithTheDateKept", 0, [&](QWidget* w) { box(w); }, true},
+        {"UntickedThenDateChangedStaysUnticked", 1,
+         [&](QWidget* w) {
+             box(w);
+             time(w, kOther);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        dlg.m_time = CTime(k20240105_090307);
+        dlg.m_due = c.due;
+        AnswerNextModal([&c](QWidget* w) {
+            EXPECT_EQ(FindControl<QCheckBox>(w, IDC_DUE)->isChecked(), c.due != 0) << c.name;
+            c.act(w);
+            EXPECT_EQ(FindControl<QCheckBox>(w, IDC_DUE)->isChecked(), c.ticked) << c.name;
+            FindControl<QPushButton>(w, IDOK)->click();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << c.name;
+        EXPECT_EQ(dlg.m_due, c.ticked ? 1 : 0) << c.name;
+    }
+}
+
+// What the board hands the editor and takes back: the due flag travels in the task's ledger
+// part, and the rest of that part is the caller's.
+TEST(EditInTextDlg, GivesBackTheDueFlagWithTheValues) {
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    ScopedHooks hooks;
+    Task initial;
+    initial.text = "a";
+    initial.time = CTime(k20240105_090307);
+    initial.ledger.id = TaskId::Random();
+    AnswerNextModal([](QWidget* w) {
+        FindControl<QLineEdit>(w, IDC_ITEM_TIME)->setText("2024/ 2/ 1  9: 0: 0");
+        FindControl<QPushButton>(w, IDOK)->click();
+    });
+    const std::optional<Task> confirmed = EditInTextDlg(nullptr, initial);
+    ASSERT_TRUE(confirmed);
+    EXPECT_TRUE(confirmed->ledger.due);
+    EXPECT_EQ(confirmed->ledger.id, initial.ledger.id);
+}
+
 TEST(ItemEditorTemplate, HasItsCaptionControlsAndTabOrder) {
     CTextDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), "Text Editor");
@@ -207,10 +283,12 @@ TEST(ItemEditorTemplate, HasItsCaptionControlsAndTabOrder) {
     EXPECT_EQ(FindControl<QCheckBox>(&dlg, IDC_SHOW_TIME)->text(),
               QStringLiteral("時刻を表示する"));
     EXPECT_EQ(FindControl<QCheckBox>(&dlg, IDC_MARK)->text(), QStringLiteral("マーク"));
+    EXPECT_EQ(FindControl<QCheckBox>(&dlg, IDC_DUE)->text(), QStringLiteral("期限"));
 
     const std::vector<ControlSymbol> symbols = {
         CONTROL_SYMBOL(IDOK),          CONTROL_SYMBOL(IDCANCEL),      CONTROL_SYMBOL(IDC_ITEM_TEXT),
-        CONTROL_SYMBOL(IDC_ITEM_TIME), CONTROL_SYMBOL(IDC_SHOW_TIME), CONTROL_SYMBOL(IDC_MARK)};
+        CONTROL_SYMBOL(IDC_ITEM_TIME), CONTROL_SYMBOL(IDC_SHOW_TIME), CONTROL_SYMBOL(IDC_MARK),
+        CONTROL_SYMBOL(IDC_DUE)};
     std::vector<QString> order;
     QWidget* w = dlg.GetDlgItem(IDOK);
     do {
@@ -218,7 +296,7 @@ TEST(ItemEditorTemplate, HasItsCaptionControlsAndTabOrder) {
         w = w->nextInFocusChain();
     } while (w != dlg.GetDlgItem(IDOK) && w != &dlg);
     EXPECT_EQ(order, (std::vector<QString>{"IDOK", "IDCANCEL", "IDC_ITEM_TEXT", "IDC_ITEM_TIME",
-                                           "IDC_SHOW_TIME", "IDC_MARK"}));
+                                           "IDC_SHOW_TIME", "IDC_MARK", "IDC_DUE"}));
 }
 
 }  // namespace

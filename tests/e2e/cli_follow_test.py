@@ -1,6 +1,7 @@
 """quonda-cli and the running program on the same list: a task added from a terminal shows in
-the window that has the list open, without the user doing anything; and one added while the
-window edits another task is merged with the edit, without a question.
+the window that has the list open, without the user doing anything; one added while the window
+edits another task is merged with the edit, without a question; and a date made due, then a
+mere date again, in the window's item editor is what quonda-cli due then lists.
 
 cli_follow_test.py <program> <quonda-cli>"""
 
@@ -56,6 +57,58 @@ def test_a_task_added_while_the_window_edits_another_is_merged_without_a_questio
         board.wait_rows([todo_row(edited), todo_row(tasks[1]), todo_row(added)], [])
 
 
+def due_texts(board):
+    """The texts quonda-cli due lists for the board's list, as the same user."""
+    run = subprocess.run([CLI, "due", board.data_path], env=board.env(), capture_output=True,
+                         text=True)
+    assert run.returncode in (0, 1), run
+    return [text for text in ("散歩", "掃除") if text in run.stdout]
+
+
+def edit_in_editor(board, row, change):
+    """訂正 on the row, change(editor) with the editor open, OK; returns once it has gone."""
+    board.click_row(board.todo, row)
+    e2e.wait_for(lambda: e2e.is_enabled(board.button("訂正")), "訂正 to be enabled")
+    # A click, not the accessible press: the press would wait for the modal editor to end.
+    e2e.click(board.button("訂正"))
+    editor = board.program.window("Text Editor")
+    change(editor)
+    e2e.click(e2e.button(editor, "OK"))
+    e2e.wait_for(lambda: not e2e.is_showing(editor), "the editor to close")
+
+
+def test_a_date_made_due_and_undue_in_the_editor_is_what_due_lists():
+    # Past dates, met first: dates, not due.
+    tasks = [Task("散歩", local_epoch(2024, 3, 1)), Task("掃除", local_epoch(2024, 3, 3))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        assert due_texts(board) == []
+
+        def change_the_date(editor):
+            due = e2e.find(editor, role="check box", name="期限")
+            assert not e2e.is_checked(due)
+            e2e.set_text(e2e.find(editor, role="text", name="日時"), "2024/03/05 09:00:00")
+            e2e.wait_for(lambda: e2e.is_checked(due), "期限 to tick itself")
+        edit_in_editor(board, todo_row(tasks[0]), change_the_date)
+        moved = Task("散歩", local_epoch(2024, 3, 5, 9, 0))
+        e2e.wait_for(lambda: read_task_file(board.data_path)[0].time == moved.time, "the save")
+        e2e.wait_for(lambda: due_texts(board) == ["散歩"], "散歩 to be due")
+
+        def untick(editor):
+            due = e2e.find(editor, role="check box", name="期限")
+            assert e2e.is_checked(due)
+            e2e.click(due)
+            e2e.wait_for(lambda: not e2e.is_checked(due), "期限 unticked")
+        edit_in_editor(board, todo_row(moved), untick)
+        e2e.wait_for(lambda: due_texts(board) == [], "散歩 to be a mere date again")
+        saved = read_task_file(board.data_path)
+        # The date stays as it was given; only what it means changed.
+        assert [(t.text, t.time, t.state) for t in saved] == \
+            [("散歩", moved.time, 0), ("掃除", tasks[1].time, 0)], saved
+        board.wait_rows([todo_row(moved), todo_row(tasks[1])], [])
+
+
 e2e.run_tests(test_a_task_added_by_quonda_cli_appears_in_the_open_window,
               test_a_task_added_while_the_window_edits_another_is_merged_without_a_question,
+              test_a_date_made_due_and_undue_in_the_editor_is_what_due_lists,
               wanted=sys.argv[3:])

@@ -10,6 +10,7 @@
 
 #include "store/ledger.h"
 #include "store/quondadoc.h"
+#include "sync/sortorder.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST(Merge, DeletedThereChangedHereIsMadeAgainUnderItsName) {
     EXPECT_FALSE(m.tableChanged);
 }
 
-TEST(Merge, NewHereIsCreatedAndNewThereJoinsTheEndInTheServersOrder) {
+TEST(Merge, NewThereJoinsInTheServersOrderAndNewHereIsCreatedAfterIt) {
     World w = Synced({Tk("a")});
     w.local.push_back(Tk("added here", TASK_OPEN, kT0 + 100));
     for (auto [name, order] : {std::pair{"second", 20}, std::pair{"first", 10}}) {
@@ -278,14 +279,14 @@ TEST(Merge, NewHereIsCreatedAndNewThereJoinsTheEndInTheServersOrder) {
     }
     const MergeResult m = Merge(w);
     EXPECT_EQ(Show(m.table),
-              (std::vector<std::string>{Show(Tk("a")), Show(Tk("added here", TASK_OPEN, kT0 + 100)),
-                                        Show(Tk("first", TASK_OPEN, kT0 + 200)),
-                                        Show(Tk("second", TASK_OPEN, kT0 + 200))}));
+              (std::vector<std::string>{Show(Tk("a")), Show(Tk("first", TASK_OPEN, kT0 + 200)),
+                                        Show(Tk("second", TASK_OPEN, kT0 + 200)),
+                                        Show(Tk("added here", TASK_OPEN, kT0 + 100))}));
     EXPECT_EQ(m.received, 2);
     ASSERT_EQ(m.writes.size(), 1u);
     EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
     EXPECT_EQ(m.writes[0].uid, "new0");
-    EXPECT_EQ(m.writes[0].sortOrder, 1);
+    EXPECT_EQ(m.writes[0].sortOrder, 20 + kSortOrderStep);
 }
 
 TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
@@ -299,8 +300,8 @@ TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
         EXPECT_EQ(write.kind, ServerWrite::Update);
         fields[write.href] = write.fields;
     }
-    EXPECT_EQ(fields, (std::map<QString, unsigned>{{"/c/u0.ics", kSyncSortOrder},
-                                                   {"/c/u1.ics", kSyncSortOrder | kSyncText}}));
+    // Only the moved task is renumbered: the one edited, whose write carries it.
+    EXPECT_EQ(fields, (std::map<QString, unsigned>{{"/c/u1.ics", kSyncSortOrder | kSyncText}}));
 }
 
 TEST(Merge, ALostStatePairsTasksByContent) {
@@ -348,9 +349,11 @@ TEST(Merge, ATaskMadeHereSinceIsNewHoweverLikeAKnownOne) {
     added.ledger.created = kT0 + kDay;
     w.local = {added};
     const MergeResult m = Merge(w);
-    // The known one comes back from the server, the new one goes there.
+    // The known one comes back from the server, in its place in the server's order before the
+    // one added since; the new one goes there.
     ASSERT_EQ(m.table.size(), 2u);
-    EXPECT_EQ(m.table[1].ledger.id, IdOf(0));
+    EXPECT_EQ(m.table[0].ledger.id, IdOf(0));
+    EXPECT_EQ(m.table[1].ledger.id, (TaskId{9, 9}));
     ASSERT_EQ(m.writes.size(), 1u);
     EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
 }

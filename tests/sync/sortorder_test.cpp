@@ -13,16 +13,19 @@ namespace {
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 OrderEntry V(int64_t v) {
-    return OrderEntry{v, true, false};
+    return OrderEntry{v, 0, true, false};
 }
 OrderEntry New() {
-    return OrderEntry{std::nullopt, true, false};
+    return OrderEntry{std::nullopt, 0, true, false};
+}
+OrderEntry Tied(int64_t v, int64_t tie) {
+    return OrderEntry{v, tie, true, false};
 }
 OrderEntry Sent(int64_t v) {
-    return OrderEntry{v, true, true};
+    return OrderEntry{v, 0, true, true};
 }
 OrderEntry Unranked(std::optional<int64_t> v) {
-    return OrderEntry{v, false, false};
+    return OrderEntry{v, 0, false, false};
 }
 
 struct OrderCase {
@@ -57,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {V(0), V(1), V(2), New(), V(3), V(4), V(5), V(6), V(7)},
                   {-4093, -3069, -2045, -1021, 3, 4, 5, 6, 7}},
         OrderCase{"EqualValuesAreMadeDistinct", {V(5), V(5), V(5)}, {5, 1029, 2053}},
+        OrderCase{"EqualValuesInTheOrderOfTheirTiesStand",
+                  {Tied(5, 1), Tied(5, 2), Tied(5, 0), Tied(9, 0)},
+                  {5, 5, 7, 9}},
         OrderCase{"TheOneSentAnywayIsRenumberedFirst", {Sent(2048), V(1024)}, {0, 1024}},
         OrderCase{"TheOneSentAnywayIsRenumberedSecond", {V(2048), Sent(1024)}, {2048, 3072}},
         OrderCase{"UnrankedKeepTheirValuesWhereverTheyStand",

@@ -145,6 +145,50 @@ TEST_P(CliSyncTest, AServerKilledThenBackFinishesWithoutDuplicates) {
     EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
 }
 
+// A save that fails for real (fdatasync of the list refused) ends the sync before anything is
+// sent: the change here still to send, the server's change still to take, the state as it was.
+TEST_P(CliSyncTest, ASyncWhoseSaveFailsSendsNothingAndIsNoSuccess) {
+    Machine machine;
+    ASSERT_TRUE(QDir(machine.home.path()).mkpath("lists"));
+    const QString list = machine.list("lists/savefails.qndlst");
+    ASSERT_EQ(machine.run({"add", list, "a"}, {}).exitCode, 0);
+    ASSERT_EQ(machine.run({"sync", list, "--url", url(), "--user", user()}, password()).exitCode,
+              0);
+    DavTestClient dav(SettingsFor(server()));
+    const DavTestClient::Discovered found = dav.discover(server().principalUrl());
+    const CollectionInfo* tasks = nullptr;
+    for (const CollectionInfo& info : found.collections)
+        if (info.displayName == QStringLiteral("savefails")) tasks = &info;
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(tasks->url, tasks->url.path() + "phone.ics"),
+                        Vtodo("phone", "from the phone"))
+                    .error.ok());
+    ASSERT_EQ(machine.run({"add", list, "b"}, {}).exitCode, 0);
+    const QByteArray before = Bytes(list);
+    const QString statePath = QDir(machine.home.filePath("data/Quonda/sync"))
+                                  .entryInfoList(QDir::Files)
+                                  .value(0)
+                                  .filePath();
+    const QByteArray state = Bytes(statePath);
+
+    const CliRun run = RunCliProcess(
+        {"sync", list},
+        machine.env(password()) + QStringList{"LD_PRELOAD=" QUONDA_FAILING_CALLS,
+                                              "QUONDA_FAIL_CALL=fdatasync", "QUONDA_FAIL_AT=1",
+                                              "QUONDA_FAIL_UNDER=" + machine.home.filePath("lists"),
+                                              "QUONDA_FAIL_ERRNO=28"});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(Bytes(list), before);
+    EXPECT_EQ(Bytes(statePath), state);
+    EXPECT_EQ(dav.fetchAll(tasks->url).items.size(), 2);
+
+    const CliRun again = machine.run({"sync", list}, password());
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, "同期しました: 送信 1 件、受信 1 件、排除リストに保存 0 件\n");
+    EXPECT_EQ(dav.fetchAll(tasks->url).items.size(), 3);
+}
+
 TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
     // Radicale, given 10,000 items behind its back, reads them for a minute at its first look.
     if (kind() != ServerKind::Xandikos) GTEST_SKIP() << "the collection is seeded on Xandikos";

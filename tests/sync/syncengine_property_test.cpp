@@ -1,7 +1,8 @@
 // Two devices and another client on one real server, seeded random commands and syncs among
 // them, some syncs cut short by the server dying under them: at the end both lists and the
 // server hold the same tasks, one server item a task, no text written is lost, and what the
-// other client wrote that Quonda does not map is still on the server.
+// other client wrote that Quonda does not map is still on the server. Some texts are outside code
+// page 932 (an emoji, accents): they travel whole, and edits here keep them whole.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <set>
 
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
+#include "support/whole_texts.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncengine.h"
 #include "sync/vtodo.h"
@@ -22,6 +25,15 @@ namespace {
 constexpr int64_t kT0 = 1735603200;
 constexpr int64_t kSeriesStart = 1798794000;  // 2027-01-01 09:00 UTC
 constexpr int kSeriesCount = 3;
+
+QString Shown(const Task& t) {
+    return ShownText(t.text, t.wholeText);
+}
+
+void SetText(Task& t, const QString& text) {
+    t.text = AnsiFromQString(text);
+    t.wholeText = WholeTextToKeep(text);
+}
 
 struct Device {
     std::vector<Task> table;
@@ -78,10 +90,14 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         Device devices[2];
-        std::set<CString> written;
+        std::set<QString> written;
         int counter = 0;
         auto newText = [&] {
-            CString t = "s" + std::to_string(seed) + "-" + std::to_string(counter++);
+            QString t = QStringLiteral("s%1-%2").arg(seed).arg(counter);
+            // Every other one outside the code page.
+            if (counter % 2)
+                t += QLatin1Char(' ') + WholeTexts()[size_t(counter / 2) % WholeTexts().size()];
+            ++counter;
             written.insert(t);
             return t;
         };
@@ -95,14 +111,17 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const int op = n == 0 ? 0 : pick(6);
                 if (op == 0) {
                     Task t;
-                    t.text = newText();
+                    SetText(t, newText());
                     t.time = CTime(kT0 + step);
                     d.table.push_back(t);
                 } else if (op == 1) {
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_OPEN) {
-                        written.erase(t.text);
-                        t.text = newText();
+                        // Edited in the editor: what it held stays, its emoji included.
+                        written.erase(Shown(t));
+                        const QString edited = Shown(t) + QStringLiteral("+");
+                        written.insert(edited);
+                        SetText(t, edited);
                     }
                 } else if (op == 2) {
                     Task& t = d.table[pick(n)];
@@ -127,7 +146,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const bool repeats = pick(2) == 0;
                 const QByteArray uid = (repeats ? "series-" : "foreign-") +
                                        QByteArray::number(seed) + "-" + QByteArray::number(step);
-                const CString text = newText();
+                const QString text = newText();
                 QByteArray recurrence;
                 if (repeats) {
                     const int64_t start = kSeriesStart + 60 * static_cast<int64_t>(series.size());
@@ -141,8 +160,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                 const QByteArray object =
                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
                     "UID:" +
-                    uid +
-                    "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + QByteArray::fromStdString(text) +
+                    uid + "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + text.toUtf8() +
                     "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid + recurrence +
                     "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
                 const QString href = collection.path() + QString::fromLatin1(uid) + ".ics";
@@ -167,8 +185,8 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
 
         // An item without DUE has the time it arrived on each device: no time of the server's.
         auto contents = [](const std::vector<Task>& table) {
-            std::multiset<std::pair<CString, int>> out;
-            for (const Task& t : table) out.insert({t.text, t.state});
+            std::multiset<std::pair<QString, int>> out;
+            for (const Task& t : table) out.insert({Shown(t), t.state});
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
@@ -178,26 +196,26 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
         EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
         std::vector<RemoteTask> reads;
-        std::map<CString, int> sameText;
+        std::map<QString, int> sameText;
         for (const DavItem& item : items) {
             QString error;
             const auto read = ReadVTodo(item.data, CTime(kT0), &error);
             ASSERT_TRUE(read) << error.toStdString();
             reads.push_back(*read);
-            ++sameText[read->task.text];
+            ++sameText[Shown(read->task)];
         }
         std::vector<Task> onServer;
         for (int i = 0; i < items.size(); ++i) {
             const DavItem& item = items[i];
             const std::optional<RemoteTask> read = reads[i];
             onServer.push_back(read->task);
-            if (read->hasDue && sameText[read->task.text] > 1) {
+            if (read->hasDue && sameText[Shown(read->task)] > 1) {
                 // A series and the occurrences done of it share a text: each is on each device.
                 for (const Device& d : devices)
                     EXPECT_TRUE(std::any_of(d.table.begin(), d.table.end(), [&](const Task& t) {
-                        return t.text == read->task.text && t.time == read->task.time &&
+                        return Shown(t) == Shown(read->task) && t.time == read->task.time &&
                                t.state == read->task.state;
-                    })) << read->task.text;
+                    })) << Shown(read->task).toStdString();
             } else if (read->hasDue) {
                 for (const Device& d : devices)
                     for (const Task& t : d.table) {
@@ -243,13 +261,14 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                             *done.rbegin() + 1 == static_cast<int64_t>(done.size()));
             }
         }
-        std::set<CString> onServerTexts;
-        for (const Task& t : onServer) onServerTexts.insert(t.text);
+        std::set<QString> onServerTexts;
+        for (const Task& t : onServer) onServerTexts.insert(Shown(t));
         for (const Device& d : devices) {
-            std::set<CString> texts;
-            for (const Task& t : d.table) texts.insert(t.text);
+            std::set<QString> texts;
+            for (const Task& t : d.table) texts.insert(Shown(t));
             EXPECT_EQ(texts, onServerTexts);
-            for (const CString& t : written) EXPECT_TRUE(texts.count(t)) << t << " lost";
+            for (const QString& t : written)
+                EXPECT_TRUE(texts.count(t)) << t.toStdString() << " lost";
         }
     }
 }

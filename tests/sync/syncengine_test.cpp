@@ -6,11 +6,16 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <map>
 #include <utility>
 
 #include "store/quondadoc.h"
+#include "store/wholetext.h"
+#include "support/whole_texts.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
 #include "sync/vtodo.h"
@@ -377,6 +382,141 @@ TEST_P(SyncEngineTest, ARefusedCreateIsTriedAgainNotTakenAsDeletedThere) {
     }
 }
 
+// The server's tasks by their manual order, as another client lists them.
+std::vector<std::string> ServerOrder(const QList<DavItem>& items) {
+    std::vector<std::pair<qint64, std::string>> ordered;
+    for (const DavItem& item : items) {
+        QString error;
+        const std::optional<RemoteTask> read = ReadVTodo(item.data, CTime(kT0), &error);
+        EXPECT_TRUE(read) << error.toStdString();
+        if (read) ordered.emplace_back(read->sortOrder, read->task.text);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> out;
+    for (const auto& [order, text] : ordered) out.push_back(text);
+    return out;
+}
+
+// Moves a task of the open list up by one, as the board does: it trades places with the one
+// above it.
+void MoveUp(Device& device, size_t slot) {
+    std::swap(device.table[slot - 1], device.table[slot]);
+    device.written = CTime::GetCurrentTime().GetTime();
+}
+
+TEST_P(SyncEngineTest, AMoveHereRewritesOnlyTheMovedTaskAndTravels) {
+    Device here, there;
+    here.table = {Open("a"), Open("b"), Open("c"), Open("d")};
+    ASSERT_TRUE(here.Sync(collection, settings).ok());
+    ASSERT_TRUE(there.Sync(collection, settings).ok());
+    // d to the top, step by step, and b a place down.
+    for (size_t slot : {3, 2, 1}) MoveUp(here, slot);
+    MoveUp(here, 3);
+    ASSERT_EQ(Texts(here.table), (std::vector<std::string>{"d", "a", "c", "b"}));
+    SyncReport report = here.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 2);
+    EXPECT_EQ(ServerOrder(ServerItems()), Texts(here.table));
+
+    report = there.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    EXPECT_EQ(Texts(there.table), Texts(here.table));
+    // Each side has the order the other sent: nothing more to say.
+    for (Device* device : {&here, &there}) {
+        report = device->Sync(collection, settings);
+        EXPECT_EQ(report.sent + report.received, 0);
+    }
+}
+
+TEST_P(SyncEngineTest, AMoveByAnotherClientIsAppliedHere) {
+    Device device;
+    device.table = {Open("a"), Open("b"), Open("c"), Open("d")};
+    device.table[1].state = TASK_DONE;
+    device.table[1].doneTime = CTime(kT0 + 30);
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    // Another client puts d first: below a's value.
+    QList<DavItem> items = ServerItems();
+    qint64 first = 0;
+    for (const DavItem& item : items) {
+        QString error;
+        const auto read = ReadVTodo(item.data, CTime(kT0), &error);
+        ASSERT_TRUE(read);
+        if (read->task.text == "a") first = read->sortOrder;
+    }
+    for (const DavItem& item : items) {
+        if (!item.data.contains("SUMMARY:d\r\n")) continue;
+        const QByteArray moved =
+            QString::fromUtf8(item.data)
+                .replace(QRegularExpression("X-APPLE-SORT-ORDER:[-0-9]+\r\n"),
+                         "X-APPLE-SORT-ORDER:" + QString::number(first - 10) + "\r\n")
+                .toUtf8();
+        ASSERT_TRUE(
+            dav.put(CalDavClient::ItemUrl(collection, item.href), moved, item.etag).error.ok());
+    }
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    EXPECT_EQ(Texts(device.table), (std::vector<std::string>{"d", "a", "b", "c"}));
+    EXPECT_EQ(device.table[2].state, TASK_DONE);
+    EXPECT_EQ(device.Sync(collection, settings).sent, 0);
+}
+
+TEST_P(SyncEngineTest, TasksAddedOnTwoDevicesEndInOneOrderOnBoth) {
+    Device one, two;
+    one.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(one.Sync(collection, settings).ok());
+    ASSERT_TRUE(two.Sync(collection, settings).ok());
+    one.table.push_back(Open("one 1"));
+    one.table.push_back(Open("one 2"));
+    two.table.push_back(Open("two 1"));
+    two.table.insert(two.table.begin() + 1, Open("two 2"));
+    for (Device* device : {&one, &two, &one, &two}) {
+        const SyncReport report = device->Sync(collection, settings);
+        ASSERT_TRUE(report.ok()) << report.error;
+    }
+    EXPECT_EQ(Texts(one.table), Texts(two.table));
+    EXPECT_EQ(ServerOrder(ServerItems()), Texts(one.table));
+    EXPECT_EQ(one.table.size(), 6u);
+}
+
+// What becomes of a task deleted on the server by what changed here meanwhile: a text or a date
+// is work that is made again there; a state or a mark alone is not worth bringing it back.
+TEST_P(SyncEngineTest, ATaskDeletedThereComesBackOnlyForATextOrADateChangedHere) {
+    Device device;
+    device.table = {Open("text"), Open("date"), Open("state"),
+                    Open("mark"), Open("none"), Open("kept")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    device.table[0].text = "text, edited";
+    device.table[1].time = CTime(kT0 + 86400);
+    device.table[2].state = TASK_DONE;
+    device.table[2].doneTime = CTime(kT0 + 60);
+    device.table[3].mark = 1;
+    device.written = CTime::GetCurrentTime().GetTime();
+    for (const DavItem& item : ServerItems()) {
+        if (!item.data.contains("SUMMARY:kept\r\n")) {
+            ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(collection, item.href)).ok());
+        }
+    }
+
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 2);
+    const std::vector<int> states = {TASK_OPEN,     TASK_OPEN,     TASK_EXCLUDED,
+                                     TASK_EXCLUDED, TASK_EXCLUDED, TASK_OPEN};
+    ASSERT_EQ(device.table.size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ(device.table[i].state, states[i]) << device.table[i].text;
+    EXPECT_EQ(device.table[2].doneTime, CTime(kT0 + 60));  // when it was finished, kept
+    EXPECT_EQ(device.table[3].mark, 1);
+    std::vector<std::string> there = ServerOrder(ServerItems());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(there, (std::vector<std::string>{"date", "kept", "text, edited"}));
+    // Gone stays gone.
+    EXPECT_EQ(device.Sync(collection, settings).sent, 0);
+    EXPECT_EQ(ServerItems().size(), 3);
+}
+
 // A weekly series of another client's, Mondays and Wednesdays at nine in Berlin, ten times, and
 // one occurrence it changed on its own (RECURRENCE-ID).
 QByteArray Series(const QByteArray& masterExtra = {}, const QByteArray& after = {}) {
@@ -414,6 +554,13 @@ void FinishTheFirstOccurrence(DavTestClient& dav, const QUrl& item, const QUrl& 
     device.table[0].state = TASK_DONE;
     device.table[0].doneTime = CTime::GetCurrentTime();
     device.written = CTime::GetCurrentTime().GetTime();
+}
+
+// The table's tasks by their state, with their dates: the server's order decides the slots.
+std::multimap<int, int64_t> ByState(const std::vector<Task>& table) {
+    std::multimap<int, int64_t> out;
+    for (const Task& t : table) out.emplace(t.state, t.time.GetTime());
+    return out;
 }
 
 constexpr int64_t kJan4 = 1799049600;  // 2027-01-04 09:00 in Berlin
@@ -531,10 +678,8 @@ TEST_P(SyncEngineTest, AnOccurrenceFinishedHereAndThereAtOnceIsFinishedOnce) {
     ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(report.sent, 0);
     ASSERT_EQ(device.table.size(), 2u);
-    EXPECT_EQ(device.table[0].state, TASK_OPEN);
-    EXPECT_EQ(device.table[0].time, CTime(kJan6));
-    EXPECT_EQ(device.table[1].state, TASK_DONE);
-    EXPECT_EQ(device.table[1].time, CTime(kJan4));
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
     EXPECT_EQ(ServerItems().size(), 2);
 }
 
@@ -555,10 +700,77 @@ TEST_P(SyncEngineTest, AFinishWhoseSeriesChangedThereMeanwhileKeepsNoOccurrenceO
     // Its own occurrence went only after its series, which the server refused: the other
     // client's is the one.
     EXPECT_EQ(ServerItems().size(), 2);
-    ASSERT_EQ(device.table.size(), 2u);
-    EXPECT_EQ(device.table[0].state, TASK_OPEN);
-    EXPECT_EQ(device.table[0].time, CTime(kJan6));
-    EXPECT_EQ(device.table[1].state, TASK_DONE);
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+}
+
+// Another client's text that code page 932 cannot hold comes here whole, goes back whole when it
+// is edited here, and reaches another device whole; a device whose copy of the list lost it
+// (the code page's form only) links without a write and takes it whole.
+TEST_P(SyncEngineTest, ATextOutsideTheCodePageArrivesWholeAndGoesBackWholeWhenEdited) {
+    std::vector<QByteArray> summaries;
+    for (size_t i = 0; i < WholeTexts().size(); ++i) {
+        const QByteArray uid = "whole-" + QByteArray::number(int(i));
+        summaries.push_back("SUMMARY:" + WholeTexts()[i].toUtf8());
+        const QByteArray body =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\n"
+            "BEGIN:VTODO\r\nUID:" +
+            uid + "\r\nDTSTAMP:20240101T000000Z\r\n" + summaries.back() +
+            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + uid + ".ics");
+        ASSERT_TRUE(dav.put(item, body).error.ok());
+    }
+    Device device;
+    SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), WholeTexts().size());
+    std::vector<QString> shown;
+    for (const Task& t : device.table) shown.push_back(ShownText(t.text, t.wholeText));
+    std::sort(shown.begin(), shown.end());
+    std::vector<QString> expected = WholeTexts();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+
+    // Nothing changed here: the server keeps its texts as they are.
+    report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+
+    // Edited here keeping its own characters: the edit goes whole.
+    for (Task& t : device.table) {
+        t.wholeText += QStringLiteral(" \u6e08");  // 済
+        t.text = AnsiFromQString(t.wholeText);
+        t.ledger.SetChangedAt(TaskField::Text, CTime::GetCurrentTime().GetTime() + 1);
+    }
+    device.written = CTime::GetCurrentTime().GetTime() + 1;
+    report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, int(WholeTexts().size()));
+    QByteArray bodies;
+    for (const DavItem& item : ServerItems()) bodies += item.data;
+    for (const QByteArray& summary : summaries)
+        EXPECT_TRUE(bodies.contains(summary + " \xe6\xb8\x88\r\n")) << summary.constData();
+
+    // Another device gets them whole.
+    Device second;
+    ASSERT_TRUE(second.Sync(collection, settings).ok());
+    ASSERT_EQ(second.table.size(), WholeTexts().size());
+    for (const Task& t : second.table) EXPECT_TRUE(WholeTextHolds(t.text, t.wholeText));
+
+    // A copy of the list without its ledger holds the code page's form: linked, it writes
+    // nothing and shows the texts whole.
+    Device copy;
+    copy.table = device.table;
+    for (Task& t : copy.table) {
+        t.wholeText.clear();
+        t.ledger = LedgerEntry();
+    }
+    report = copy.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    ASSERT_EQ(copy.table.size(), WholeTexts().size());
+    for (size_t i = 0; i < copy.table.size(); ++i)
+        EXPECT_EQ(copy.table[i].wholeText, device.table[i].wholeText);
 }
 
 ON_EVERY_SERVER(SyncEngineTest);

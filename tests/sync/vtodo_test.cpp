@@ -15,7 +15,9 @@
 #include "framework/codepage.h"
 #include "store/quondadoc.h"
 #include "store/taskcompare.h"
+#include "store/wholetext.h"
 #include "support/scoped_timezone.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ QByteArray Calendar(std::initializer_list<const char*> todoLines) {
 std::string Show(const RemoteTask& r) {
     const Task& t = r.task;
     return "text=" + QStringFromAnsi(t.text).toStdString() + (r.textHeld ? "" : " (lossy)") +
+           (t.wholeText.isEmpty() ? "" : " whole=" + t.wholeText.toStdString()) +
            " state=" + std::to_string(t.state) + " done=" + std::to_string(t.doneTime.GetTime()) +
            " mark=" + std::to_string(t.mark != 0) + " show=" + std::to_string(t.showTime != 0) +
            " time=" + std::to_string(t.time.GetTime()) + (r.hasDue ? "" : " (derived)") +
@@ -105,9 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                      r.task.text = Sjis("牛乳, パン; 卵\\ ①");
                      r.task.time = Utc(2024, 1, 5, 9);
                  }},
-        ReadCase{"SummaryBeyondCodePage932ReadsAsTheWindowShowsIt", Calendar({"SUMMARY:祝🎉 done"}),
+        ReadCase{"SummaryBeyondCodePage932ArrivesWholeBesideItsCodePageForm",
+                 Calendar({"SUMMARY:祝🎉 done"}),
                  [](RemoteTask& r) {
                      r.task.text = Sjis("祝? done");
+                     r.task.wholeText = QStringLiteral("祝🎉 done");
                      r.textHeld = false;
                  }},
         ReadCase{"InProcessIsOpen", Calendar({"STATUS:IN-PROCESS", "COMPLETED:20240101T000000Z"}),
@@ -598,6 +603,35 @@ INSTANTIATE_TEST_SUITE_P(
                    {"SUMMARY:牛乳を買う"},
                    {"SUMMARY:new"}}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
+
+// A text the ledger keeps whole travels whole, and a server's whole text that stayed the same
+// here is left as it is, never replaced by the code page's form.
+TEST(VtodoUpdate, ATextKeptWholeGoesWholeAndOneUnchangedStays) {
+    for (const QString& whole : WholeTexts()) {
+        SCOPED_TRACE(whole.toStdString());
+        const QByteArray summary = "SUMMARY:" + whole.toUtf8();
+        const QByteArray copy = Calendar({summary.constData(), "PRIORITY:5"});
+        std::optional<RemoteTask> read = ReadVTodo(copy, kArrived, nullptr);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(ShownText(read->task.text, read->task.wholeText), whole);
+
+        Task task = read->task;
+        task.mark = 1;
+        const QByteArray marked = UpdateVTodo(copy, task, kSyncText | kSyncMark, 0, kNow);
+        EXPECT_TRUE(marked.contains(summary + "\r\n")) << marked.constData();
+
+        task.text = AnsiFromQString(whole + QStringLiteral(" 2"));
+        task.wholeText = whole + QStringLiteral(" 2");
+        const QByteArray edited = UpdateVTodo(copy, task, kSyncText, 0, kNow);
+        EXPECT_TRUE(edited.contains(summary + " 2\r\n")) << edited.constData();
+        const QByteArray made = NewVTodo("u-2", task, 0, kNow);
+        EXPECT_TRUE(made.contains(summary + " 2\r\n")) << made.constData();
+        // Edited by a program that knows only the code page: its text goes as it has it.
+        task.wholeText.clear();
+        const QByteArray lossy = UpdateVTodo(copy, task, kSyncText, 0, kNow);
+        EXPECT_TRUE(lossy.contains("SUMMARY:" + QStringFromAnsi(task.text).toUtf8() + "\r\n"));
+    }
+}
 
 TEST(VtodoUpdate, LinesOfTheirOwnEndAsTheObjectsDo) {
     ScopedTimeZone tz("Asia/Tokyo");

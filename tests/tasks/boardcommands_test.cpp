@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/quondadoc.h"
+#include "support/scoped_hooks.h"
 #include "support/task_table.h"
 
 namespace {
@@ -99,6 +100,35 @@ TEST_F(BoardCommands, EditReopensAndStampsBeforeTheEditorAndWritesOnlyWhatItConf
 
     EndEditItem(*doc, 1, {"B2", CTime(999), 1, 1});
     EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"B2", TASK_OPEN, 1, 1, 999, kNow}));
+}
+
+// Unticking 期限 alone changes no field of the file, yet it is a change: a step to take back,
+// and a change of the item time for the other writers.
+TEST_F(BoardCommands, AnEditThatOnlyMakesTheDateUndueIsAStepAndAChangeOfTheTime) {
+    ScopedHooks hooks;
+    hooks.SetNow(kNow);
+    doc->NoteChanges();
+    ASSERT_TRUE(doc->IsDueDate(0));
+    Task current;
+    TableStep step = BeginEditItemStep(*doc, 0, CTime(kNow), current);
+    hooks.SetNow(kNow + 60);
+    current.ledger.due = false;
+    EndEditItemStep(*doc, step, current);
+    EXPECT_FALSE(doc->IsDueDate(0));
+    EXPECT_EQ(doc->m_time[0].GetTime(), 100);
+    EXPECT_EQ(doc->m_ledger[0].ChangedAt(TaskField::Time), kNow + 60);
+    EXPECT_EQ(doc->m_ledger[0].ChangedAt(TaskField::Text), kNow);
+
+    // Already open and stamped, the task differs from before the edit in its due flag alone.
+    Task again;
+    TableStep onlyDue = BeginEditItemStep(*doc, 0, CTime(kNow), again);
+    again.ledger.due = true;
+    EndEditItemStep(*doc, onlyDue, again);
+    EXPECT_TRUE(onlyDue.ChangesAnything());
+    onlyDue.PutBack(*doc);
+    EXPECT_FALSE(doc->IsDueDate(0));
+    step.PutBack(*doc);
+    EXPECT_TRUE(doc->IsDueDate(0));
 }
 
 TEST_F(BoardCommands, SwapMovesFiveFieldsAndLeavesEachSlotItsFinishTime) {

@@ -36,6 +36,7 @@ std::string ExportIcs(const std::vector<Task>& tasks, CTime now) {
         NewTask item;
         item.uid = Uid(task, occurrence);
         item.task.text = task.text;
+        item.task.wholeText = task.wholeText;
         item.task.state = task.state;
         item.task.mark = task.mark != 0 ? 1 : 0;
         item.task.showTime = task.showTime != 0 ? 1 : 0;

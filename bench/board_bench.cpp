@@ -40,9 +40,9 @@ std::unique_ptr<CQuondaDoc> MakeTable(int count) {
                            "\x95\xF1\x8D\x90\x8F\x91\x82\xF0\x8F\x91\x82\xAD", "meeting with bread",
                            "-section", "\x93\x64\x98\x62\x82\xB7\x82\xE9"};
     for (int i = 0; i < count; ++i) {
-        AddTask(*doc, {FormatString("%s no. %05d", words[i % 5], i),
-                       i % 10 == 9 ? TASK_DONE : TASK_OPEN, i % 3 == 0, i % 2,
-                       1700000000 + int64_t{i} * 3600, 1700000000 + int64_t{i} * 1800});
+        AddTask(*doc, TaskOf(FormatString("%s no. %05d", words[i % 5], i),
+                             i % 10 == 9 ? TASK_DONE : TASK_OPEN, i % 3 == 0, i % 2,
+                             1700000000 + int64_t{i} * 3600, 1700000000 + int64_t{i} * 1800));
     }
     return doc;
 }

@@ -44,9 +44,9 @@ template <typename Doc>
 std::unique_ptr<Doc> MakeTable(const QString& name) {
     auto doc = std::make_unique<Doc>();
     for (int i = 0; i < kTasks; ++i) {
-        AddTask(*doc, {FormatString("task number %05d with some words", i),
-                       i % 10 == 9 ? TASK_DONE : TASK_OPEN, i % 3 == 0, i % 2,
-                       1700000000 + int64_t{i} * 3600, 1700000000 + int64_t{i} * 1800});
+        AddTask(*doc, TaskOf(FormatString("task number %05d with some words", i),
+                             i % 10 == 9 ? TASK_DONE : TASK_OPEN, i % 3 == 0, i % 2,
+                             1700000000 + int64_t{i} * 3600, 1700000000 + int64_t{i} * 1800));
     }
     const QString path = Folder().filePath(name);
     doc->OnSaveDocument(path);
@@ -99,7 +99,7 @@ void BM_ReattachAfterOutsideRewrite(benchmark::State& state) {
     auto moved = std::make_unique<NoLedgerDoc>();
     for (int i = 0; i < kTasks; ++i) {
         const int from = (i + 1) % kTasks;
-        TaskRecord t = TaskAt(*doc, from);
+        Task t = TaskAt(*doc, from);
         if (i % 10 == 0) t.text += " (edited)";
         AddTask(*moved, t);
     }

@@ -24,8 +24,8 @@ std::unique_ptr<CQuondaDoc> HourlyTable() {
 // first, so that every task to come is nearer than those before it and none can be passed over.
 std::unique_ptr<CQuondaDoc> DailyTableLatestFirst() {
     return FullTable([](int i) {
-        TaskRecord task = NumberedTask(i, FormatString("task %05d", i), TASK_OPEN);
-        task.time = 1700000000 + int64_t{MAX_TASKS - 1 - i} * kDay;
+        Task task = NumberedTask(i, FormatString("task %05d", i), TASK_OPEN);
+        task.time = CTime(1700000000 + int64_t{MAX_TASKS - 1 - i} * kDay);
         task.showTime = 0;
         return task;
     });

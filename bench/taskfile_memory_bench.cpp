@@ -132,8 +132,8 @@ QString NarrowTextFile() {
 QString FullTableFile() {
     auto doc = std::make_unique<CQuondaDoc>();
     for (int i = 0; i < MAX_TASKS; ++i) {
-        AddTask(*doc, {FormatString("task %05d, with a 30-byte text", i).substr(0, 30), i % 3,
-                       i % 2, 1, 1700000000 + int64_t{i} * 3600, 0});
+        AddTask(*doc, TaskOf(FormatString("task %05d, with a 30-byte text", i).substr(0, 30), i % 3,
+                             i % 2, 1, 1700000000 + int64_t{i} * 3600, 0));
     }
     const QString path = Folder().filePath(QStringLiteral("table.qndlst"));
     return doc->OnSaveDocument(path) ? path : QString();

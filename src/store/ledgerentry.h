@@ -36,8 +36,11 @@ struct LedgerEntry {
     TaskId id;
     int64_t created = kUnknownTime;
     int64_t changed[kTaskFieldCount] = {kUnknownTime, kUnknownTime, kUnknownTime, kUnknownTime};
-    bool due = false;     // the item time is a date the user gave, not the editor's proposal
-    char unused[3] = {};  // named, so that the padding is always zero and entries compare whole
+    bool due = false;  // the item time is a date the user gave, not the editor's proposal
+    // With heldIn: that collection's server deleted the task and it was excluded here for it; it
+    // stays off the server until it is restored here.
+    bool goneThere = false;
+    char unused[2] = {};  // named, so that the padding is always zero and entries compare whole
     // The collection whose server held the task when it was last synced (its 24-bit tag), 0 for
     // none: a task a server held and no longer holds was deleted there, even once the sync's own
     // record of it is lost. Another collection's tag says nothing about this one.

@@ -39,9 +39,11 @@ public:
         Put(e.id);
         Put(qint64(e.created));
         for (int64_t t : e.changed) Put(qint64(t));
-        // One word of flags: the due flag in bit 0, the tag of the collection that held the
-        // task above the low byte (a reader that knows only the due flag reads it unchanged).
-        Put(quint32((e.due ? 1u : 0u) | ((e.heldIn & kCollectionTagMask) << 8)));
+        // One word of flags: the due flag in bit 0, gone there in bit 1, the tag of the
+        // collection that held the task above the low byte (a reader that knows only the due
+        // flag reads it unchanged).
+        Put(quint32((e.due ? 1u : 0u) | (e.goneThere ? 2u : 0u) |
+                    ((e.heldIn & kCollectionTagMask) << 8)));
         for (uint64_t f : e.print.field) Put(quint64(f));
         Put(quint64(e.print.record));
     }
@@ -97,6 +99,7 @@ public:
         for (int64_t& t : e.changed) t = Get<qint64>();
         const quint32 flags = Get<quint32>();
         e.due = (flags & 1) != 0;
+        e.goneThere = (flags & 2) != 0;
         e.heldIn = flags >> 8;
         for (uint64_t& f : e.print.field) f = Get<quint64>();
         e.print.record = Get<quint64>();

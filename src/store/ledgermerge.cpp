@@ -49,8 +49,11 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
             const auto b = known.find(there.ledger.id);
             // Which server holds it is this writer's news when it learnt it since (a sync).
             if (b == known.end() ? merged.ledger.heldIn == 0
-                                 : mineTask.ledger.heldIn != b->second->heldIn)
+                                 : mineTask.ledger.heldIn != b->second->heldIn ||
+                                       mineTask.ledger.goneThere != b->second->goneThere) {
                 merged.ledger.heldIn = mineTask.ledger.heldIn;
+                merged.ledger.goneThere = mineTask.ledger.goneThere;
+            }
             std::vector<int> both;
             int64_t mineLatest = kUnknownTime, theirsLatest = kUnknownTime;
             for (int f = 0; f < kTaskFieldCount; ++f) {

@@ -81,9 +81,10 @@ public:
                 MergeFoundAgain(static_cast<int>(l), m_remoteOfLocal[l]);
         for (size_t l = 0; l < m_in.local.size(); ++l)
             if (m_baseOfLocal[l] == kNone && m_remoteOfLocal[l] == kNone && Syncable(m_in.local[l]))
-                CreateOnServer(static_cast<int>(l));
+                NewHereOrGoneThere(static_cast<int>(l));
         TakeNewFromServer();
         PutInOrder(m_in, m_out);
+        NoteWhatTheServerHolds();
         return std::move(m_out);
     }
 
@@ -484,9 +485,9 @@ private:
             // A text or a date changed here is work worth making again there; a state or a mark
             // alone is not, against a delete. Once gone, any change here (a restore) brings it
             // back.
-            const bool workHere = base.goneThere ? !SameTask(local, base.task)
-                                                 : !SameText(local, base.task) ||
-                                                       !SameDue(local, base.task);
+            const bool workHere = base.goneThere
+                                      ? !SameTask(local, base.task)
+                                      : !SameText(local, base.task) || !SameDue(local, base.task);
             if (base.goneThere && !workHere) {
                 SyncedItem entry = base;
                 entry.id = local.ledger.id;
@@ -570,6 +571,44 @@ private:
         entry.sortOrder = remote.sortOrder.value_or(slot);
         entry.timeDerived = remote.timeDerived && !(o.toServer & kSyncTime);
         Settle(slot, entry, o, there, remote, entry);
+    }
+
+    // A task neither the last sync nor the server knows: new here, unless the ledger says this
+    // server held it. Then the server deleted it, and the record of the last sync that would
+    // say so was lost: it leaves the lists as any task deleted there does, and stays off the
+    // server until it is restored here.
+    void NewHereOrGoneThere(int slot) {
+        const Task& local = m_in.local[slot];
+        if (m_in.collectionTag == 0 || local.ledger.heldIn != m_in.collectionTag) {
+            CreateOnServer(slot);
+            return;
+        }
+        if (local.ledger.goneThere) {
+            if (local.state != TASK_EXCLUDED) CreateOnServer(slot);
+            return;
+        }
+        Task excluded = local;
+        if (excluded.state == TASK_OPEN) excluded.doneTime = m_in.now;
+        excluded.state = TASK_EXCLUDED;
+        excluded.ledger.SetChangedAt(TaskField::State, m_in.now.GetTime());
+        excluded.ledger.goneThere = true;
+        SetLocal(slot, excluded);
+    }
+
+    // The ledger learns which tasks this server holds, and which it deleted.
+    void NoteWhatTheServerHolds() {
+        if (m_in.collectionTag == 0) return;
+        std::set<QString> there;
+        for (const RemoteItem& r : m_in.remote) there.insert(r.href);
+        for (const SyncedItem& item : m_out.items) {
+            if (item.slot < 0 || item.slot >= static_cast<int>(m_out.table.size())) continue;
+            if (!item.goneThere && !there.count(item.href)) continue;
+            LedgerEntry& e = m_out.table[size_t(item.slot)].ledger;
+            if (e.heldIn == m_in.collectionTag && e.goneThere == item.goneThere) continue;
+            e.heldIn = m_in.collectionTag;
+            e.goneThere = item.goneThere;
+            m_out.tableChanged = true;
+        }
     }
 
     void CreateOnServer(int slot) {

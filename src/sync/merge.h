@@ -66,6 +66,9 @@ struct MergeInput {
     int capacity = 10000;  // slots the table can hold
     std::function<QByteArray()> newUid;
     std::function<TaskId()> newId;  // for tasks new here; empty: random ids
+    // The collection's tag in the ledger (LedgerEntry::heldIn, CollectionTag): a task the ledger
+    // says this server held and no longer holds was deleted there. 0: the ledger is not asked.
+    uint32_t collectionTag = 0;
 };
 
 struct MergeResult {

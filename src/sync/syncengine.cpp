@@ -165,6 +165,7 @@ void SyncEngine::Merge() {
     for (const auto& [href, known] : m_remote.items) in.remote.push_back(known.item);
     in.now = CTime::GetCurrentTime();
     in.newUid = m_newUid;
+    in.collectionTag = CollectionTag(m_collection);
     m_merge = MergeSync(in);
     MoveFinishedSeriesOn(
         in, m_merge, [this](const QString& href) { return ServerCopy(m_remote, m_state, href); });

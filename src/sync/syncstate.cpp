@@ -10,6 +10,7 @@
 
 #include "framework/diskfile.h"
 #include "framework/fileexception.h"
+#include "store/bytehash.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ Task ReadTask(QDataStream& in) {
 }
 
 }  // namespace
+
+uint32_t CollectionTag(const QUrl& collection) {
+    const QByteArray url = collection.adjusted(QUrl::StripTrailingSlash).toEncoded();
+    const uint32_t tag =
+        uint32_t(HashBytes(url.constData(), size_t(url.size()), 0x546167)) & kCollectionTagMask;
+    return tag != 0 ? tag : 1;
+}
 
 QString SyncStatePath(const QString& listFile) {
     return ListStatePath(QStringLiteral("sync"), listFile);

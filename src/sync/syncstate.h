@@ -20,6 +20,9 @@ struct SyncState {
     std::map<QString, QByteArray> objects;  // href -> the server's copy as last seen
 };
 
+// The collection's tag in the ledger (LedgerEntry::heldIn): never 0, 24 bits.
+uint32_t CollectionTag(const QUrl& collection);
+
 // $XDG_DATA_HOME/Quonda/sync/<key hash>.state
 QString SyncStatePath(const QString& listFile);
 

@@ -50,10 +50,7 @@ protected:
     // Starts the program on a list holding one open task due at kDue that shows its time, and
     // waits until the service has answered.
     void StartOnTaskDueSoon(const char* text) {
-        TaskRecord task;
-        task.text = AnsiFromQString(QString::fromUtf8(text));
-        task.time = kDue;
-        task.showTime = 1;
+        const Task task = TaskOf(AnsiFromQString(QString::fromUtf8(text)), TASK_OPEN, 0, 1, kDue);
         auto table = std::make_unique<CQuondaDoc>();
         AddTask(*table, task);
         m_list = dir.filePath(QStringLiteral("list.qndlst"));
@@ -197,11 +194,8 @@ TEST_F(RemindersWindowTest, TurnedOffItTellsNothingAndKeepsTheChoiceAtOnce) {
 TEST_F(RemindersWindowTest, TextsThatLookLikeMarkupShowAsTyped) {
     auto table = std::make_unique<CQuondaDoc>();
     for (const char* text : {"<b>予定</b> の確認", "R&D 会議 &amp; 報告"}) {
-        TaskRecord task;
-        task.text = AnsiFromQString(QString::fromUtf8(text));
-        task.time = kNow - 3600;
-        task.showTime = 1;
-        AddTask(*table, task);
+        AddTask(*table,
+                TaskOf(AnsiFromQString(QString::fromUtf8(text)), TASK_OPEN, 0, 1, kNow - 3600));
     }
     m_list = dir.filePath(QStringLiteral("list.qndlst"));
     ASSERT_TRUE(table->OnSaveDocument(m_list));

@@ -49,8 +49,8 @@ std::vector<std::string> ClippedTexts(const QWidget& window) {
 using HighDpi = BoardTest;
 
 TEST_F(HighDpi, BoardTextsAreWholeAndRowsAsHighAsTheirText) {
-    AddTask(*doc, {"歯医者の予約を取る", TASK_OPEN, 1, 1, kNow, 0});
-    AddTask(*doc, {"年賀状を書く", TASK_DONE, 0, 0, kNow, kNow});
+    AddTask(*doc, TaskOf("歯医者の予約を取る", TASK_OPEN, 1, 1, kNow, 0));
+    AddTask(*doc, TaskOf("年賀状を書く", TASK_DONE, 0, 0, kNow, kNow));
     OpenBoard();
     EXPECT_EQ(ClippedTexts(*view), std::vector<std::string>());
     for (const int id : {IDC_OPEN_LIST, IDC_DONE_LIST}) {
@@ -60,7 +60,7 @@ TEST_F(HighDpi, BoardTextsAreWholeAndRowsAsHighAsTheirText) {
 }
 
 TEST_F(HighDpi, DialogTextsAreWhole) {
-    AddTask(*doc, {"古い仕事", TASK_EXCLUDED, 0, 0, kNow, kNow});
+    AddTask(*doc, TaskOf("古い仕事", TASK_EXCLUDED, 0, 0, kNow, kNow));
     int shown = 0;
     hooks.OnModal([&shown](CDialog& dlg) {
         ++shown;

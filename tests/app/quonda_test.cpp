@@ -362,7 +362,8 @@ TEST_F(AppTest, UntitledChangesAreAskedAboutBeforeTheyAreLost) {
     });
     Menu()->Execute(ID_FILE_NEW);
     CQuondaDoc saved;
-    AddTask(saved, {AnsiFromQString(QStringLiteral("保存する")), TASK_OPEN, 0, 0, 1735606800, 0});
+    AddTask(saved,
+            TaskOf(AnsiFromQString(QStringLiteral("保存する")), TASK_OPEN, 0, 0, 1735606800, 0));
     EXPECT_EQ(FileBytes(chosen + QStringLiteral(".qndlst")), TableToBytes(saved));
     EXPECT_EQ(Doc()->m_count, 0);
     EXPECT_EQ(RecentFiles().value(0), chosen + QStringLiteral(".qndlst"));

@@ -16,8 +16,8 @@ namespace {
 class BoardClipboardTest : public BoardTest {
 protected:
     void OpenFiledBoard() {
-        AddTask(*doc, {"A", TASK_OPEN, 1, 1, k20240105_0907, 0});
-        AddTask(*doc, {Sjis("電話する"), TASK_DONE, 1, 1, k20240105_0907, k20240601_0000});
+        AddTask(*doc, TaskOf("A", TASK_OPEN, 1, 1, k20240105_0907, 0));
+        AddTask(*doc, TaskOf(Sjis("電話する"), TASK_DONE, 1, 1, k20240105_0907, k20240601_0000));
         path = SaveAs(QStringLiteral("tasks.qndlst"));
         OpenBoard();
     }
@@ -88,7 +88,7 @@ TEST_F(BoardClipboardTest, ATextWithACharacterTheFileCannotHoldIsRefusedWhole) {
 }
 
 TEST_F(BoardClipboardTest, APastePastTheLastSlotAddsWhatFitsSaysHowManyAndIntoAFullTableIsNoStep) {
-    for (int i = 0; i < MAX_TASKS - 2; ++i) AddTask(*doc, {"t", TASK_DONE, 0, 0, 0, 0});
+    for (int i = 0; i < MAX_TASKS - 2; ++i) AddTask(*doc, TaskOf("t", TASK_DONE, 0, 0, 0, 0));
     path = SaveAs(QStringLiteral("tasks.qndlst"));
     OpenBoard();
     QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\nd\ne"));

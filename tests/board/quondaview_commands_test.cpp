@@ -10,6 +10,7 @@
 #include "quondaview_fixture.h"
 #include "support/platform.h"
 #include "support/scoped_user.h"
+#include "support/whole_texts.h"
 
 namespace board_test {
 namespace {
@@ -21,13 +22,14 @@ using ::testing::ElementsAre;
 class BoardCommandsTest : public BoardTest {
 protected:
     void AddTable() {
-        AddTask(*doc, {Sjis("牛乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, 0});
-        AddTask(*doc, {"", TASK_OPEN, 0, 0, k20240105_0907, 0});
-        AddTask(*doc, {Sjis("-仕事"), TASK_OPEN, 0, 0, k20240105_0907, 0});
-        AddTask(*doc, {Sjis("電話する"), TASK_DONE, 0, 1, k20240105_0907, k20240601_0000});
-        AddTask(*doc, {Sjis("報告書"), TASK_OPEN, 0, 0, k20240601_0000, 0});
-        AddTask(*doc, {Sjis("古い"), TASK_EXCLUDED, 0, 0, k20240105_0907, k20240601_0000});
-        AddTask(*doc, {Sjis("会議"), TASK_DONE, 0, 0, k20240105_0907, k20240601_0000 + 86400});
+        AddTask(*doc, TaskOf(Sjis("牛乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, 0));
+        AddTask(*doc, TaskOf("", TASK_OPEN, 0, 0, k20240105_0907, 0));
+        AddTask(*doc, TaskOf(Sjis("-仕事"), TASK_OPEN, 0, 0, k20240105_0907, 0));
+        AddTask(*doc, TaskOf(Sjis("電話する"), TASK_DONE, 0, 1, k20240105_0907, k20240601_0000));
+        AddTask(*doc, TaskOf(Sjis("報告書"), TASK_OPEN, 0, 0, k20240601_0000, 0));
+        AddTask(*doc, TaskOf(Sjis("古い"), TASK_EXCLUDED, 0, 0, k20240105_0907, k20240601_0000));
+        AddTask(*doc,
+                TaskOf(Sjis("会議"), TASK_DONE, 0, 0, k20240105_0907, k20240601_0000 + 86400));
     }
     // The table in its file, the board open over it, and the file marked so that any write
     // shows.
@@ -102,8 +104,7 @@ TEST_F(BoardCommandsTest, FinishMovesTheTaskToTheDidListUnderTodayAndSaves) {
     OpenFiledBoard();
     ClickRow(IDC_OPEN_LIST, 0);
     Click(IDC_FINISH);
-    EXPECT_EQ(TaskAt(*doc, 0),
-              (TaskRecord{Sjis("牛乳を買う"), TASK_DONE, 1, 1, k20240105_0907, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf(Sjis("牛乳を買う"), TASK_DONE, 1, 1, k20240105_0907, kNow)));
     EXPECT_THAT(OpenMap(), ElementsAre(2, 4));
     EXPECT_THAT(Rows(IDC_DONE_LIST),
                 ElementsAre(QStringLiteral("24/12/31 牛乳を買う"),
@@ -118,8 +119,7 @@ TEST_F(BoardCommandsTest, FinishMovesTheTaskToTheDidListUnderTodayAndSaves) {
     ClickRow(IDC_DONE_LIST, 0);
     MarkFileStale();
     Click(IDC_RESTORE);
-    EXPECT_EQ(TaskAt(*doc, 0),
-              (TaskRecord{Sjis("牛乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf(Sjis("牛乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, kNow)));
     EXPECT_THAT(OpenMap(), ElementsAre(0, 2, 4));
     EXPECT_THAT(DoneMap(), ElementsAre(3, 6));
     EXPECT_EQ(Enabled(), "");
@@ -131,8 +131,8 @@ TEST_F(BoardCommandsTest, ExcludeTakesTheDidSelectionWhileAToDoRowIsSelected) {
     ClickRow(IDC_DONE_LIST, 1);
     ClickRow(IDC_OPEN_LIST, 0);
     Click(IDC_EXCLUDE);
-    EXPECT_EQ(TaskAt(*doc, 6), (TaskRecord{Sjis("会議"), TASK_EXCLUDED, 0, 0, k20240105_0907,
-                                           k20240601_0000 + 86400}));
+    EXPECT_EQ(TaskAt(*doc, 6),
+              (TaskOf(Sjis("会議"), TASK_EXCLUDED, 0, 0, k20240105_0907, k20240601_0000 + 86400)));
     EXPECT_EQ(doc->m_state[0], TASK_OPEN);
     EXPECT_THAT(DoneMap(), ElementsAre(3));
     EXPECT_THAT(OpenMap(), ElementsAre(0, 2, 4));
@@ -161,7 +161,7 @@ TEST_F(BoardCommandsTest, AddOpensTheEditorOnNowAndFillsTheNextSlot) {
     Click(IDC_ADD);
     EXPECT_THAT(editorShown, ElementsAre(QStringLiteral("2024/12/31 10: 0: 0 []")));
     EXPECT_EQ(doc->m_count, 8);
-    EXPECT_EQ(TaskAt(*doc, 7), (TaskRecord{Sjis("新しい"), TASK_OPEN, 0, 0, kNow, 0}));
+    EXPECT_EQ(TaskAt(*doc, 7), (TaskOf(Sjis("新しい"), TASK_OPEN, 0, 0, kNow, 0)));
     EXPECT_EQ(Rows(IDC_OPEN_LIST).last(), QStringLiteral("  24/12/31      新しい"));
     EXPECT_THAT(OpenMap(), ElementsAre(0, 2, 4, 7));
     EXPECT_TRUE(FileHoldsTheTable());
@@ -185,7 +185,7 @@ TEST_F(BoardCommandsTest, AddOpensTheEditorOnNowAndFillsTheNextSlot) {
 
 TEST_F(BoardCommandsTest, AddFillsTheLastSlotAndThenOpensNoEditor) {
     for (int i = 0; i < MAX_TASKS - 1; ++i) {
-        AddTask(*doc, {FormatString("task %d", i), TASK_DONE, 0, 0, kNow, kNow});
+        AddTask(*doc, TaskOf(FormatString("task %d", i), TASK_DONE, 0, 0, kNow, kNow));
     }
     SaveAs(QStringLiteral("full.qndlst"));
     OpenBoard();
@@ -211,7 +211,7 @@ TEST_F(BoardCommandsTest, EditReopensAndStampsTheTaskEvenWhenCancelled) {
     AnswerEditors(QString(), false);
     Click(IDC_EDIT_ITEM);
     EXPECT_THAT(editorShown, ElementsAre(QStringLiteral("2024/ 6/ 1  0: 0: 0 [報告書]")));
-    EXPECT_EQ(TaskAt(*doc, 4), (TaskRecord{Sjis("報告書"), TASK_OPEN, 0, 0, k20240601_0000, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 4), (TaskOf(Sjis("報告書"), TASK_OPEN, 0, 0, k20240601_0000, kNow)));
     EXPECT_EQ(Enabled(), "");
     EXPECT_TRUE(FileHoldsTheTable());
 
@@ -220,10 +220,32 @@ TEST_F(BoardCommandsTest, EditReopensAndStampsTheTaskEvenWhenCancelled) {
     AnswerEditors(QStringLiteral("豆乳を買う"), true);
     Click(IDC_EDIT_ITEM);
     EXPECT_EQ(editorShown.last(), QStringLiteral("2024/ 1/ 5  9: 7: 0 time mark [牛乳を買う]"));
-    EXPECT_EQ(TaskAt(*doc, 0),
-              (TaskRecord{Sjis("豆乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf(Sjis("豆乳を買う"), TASK_OPEN, 1, 1, k20240105_0907, kNow)));
     EXPECT_EQ(Rows(IDC_OPEN_LIST).first(), QStringLiteral("★24/ 1/ 5  9: 7豆乳を買う"));
     EXPECT_TRUE(FileHoldsTheTable());
+}
+
+// A text a server brought whole (an emoji): the row shows it whole, the editor too, an edit that
+// keeps it is taken, and the list's ledger keeps it whole beside the file's code-page form.
+TEST_F(BoardCommandsTest, ATextKeptWholeShowsAndIsEditedWhole) {
+    AddTable();
+    const QString coffee = WholeTexts()[0];
+    SetWholeText(*doc, 4, coffee);
+    SaveAs(QStringLiteral("tasks.qndlst"));
+    OpenBoard();
+    EXPECT_EQ(Rows(IDC_OPEN_LIST).last(), QStringLiteral("  24/ 6/ 1      ") + coffee);
+    ClickRow(IDC_OPEN_LIST, 2);
+    AnswerEditors(coffee + QStringLiteral(" 2kg"), true);
+    Click(IDC_EDIT_ITEM);
+    EXPECT_THAT(editorShown, ElementsAre(QStringLiteral("2024/ 6/ 1  0: 0: 0 [") + coffee + "]"));
+    EXPECT_TRUE(hooks.messages().isEmpty());
+    EXPECT_EQ(Rows(IDC_OPEN_LIST).last(), QStringLiteral("  24/ 6/ 1      ") + coffee + " 2kg");
+    EXPECT_TRUE(FileHoldsTheTable());
+    EXPECT_EQ(doc->m_text[4], AnsiFromQString(coffee + QStringLiteral(" 2kg")));
+
+    CQuondaDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(doc->GetPathName()));
+    EXPECT_EQ(reread.ShownText(4), coffee + QStringLiteral(" 2kg"));
 }
 
 TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEnds) {
@@ -232,8 +254,8 @@ TEST_F(BoardCommandsTest, UpAndDownMoveOneRowAndKeepTheTaskSelectedAwayFromTheEn
     doc->m_doneTime[2] = CTime(111);
     ClickRow(IDC_OPEN_LIST, 2);
     Click(IDC_UP);
-    EXPECT_EQ(TaskAt(*doc, 2), (TaskRecord{Sjis("報告書"), TASK_OPEN, 0, 0, k20240601_0000, 111}));
-    EXPECT_EQ(TaskAt(*doc, 4), (TaskRecord{Sjis("-仕事"), TASK_OPEN, 0, 0, k20240105_0907, 0}));
+    EXPECT_EQ(TaskAt(*doc, 2), (TaskOf(Sjis("報告書"), TASK_OPEN, 0, 0, k20240601_0000, 111)));
+    EXPECT_EQ(TaskAt(*doc, 4), (TaskOf(Sjis("-仕事"), TASK_OPEN, 0, 0, k20240105_0907, 0)));
     EXPECT_EQ(doc->m_state[3], TASK_DONE);
     EXPECT_THAT(Rows(IDC_OPEN_LIST), ElementsAre(QStringLiteral("★24/ 1/ 5  9: 7牛乳を買う"),
                                                  QStringLiteral("  24/ 6/ 1      報告書"),

@@ -11,9 +11,9 @@
 #include <QToolTip>
 
 #include "board/boardhistory.h"
-#include "quondaview_fixture.h"
 #include "framework/listbox.h"
 #include "programtext.h"
+#include "quondaview_fixture.h"
 
 namespace board_test {
 namespace {
@@ -26,13 +26,13 @@ protected:
     // active, so that its keys reach it.
     void OpenActiveBoard(const std::vector<CString>& more = {}) {
         for (const char* text : {"一", "二", "三"}) {
-            AddTask(*doc, {Sjis(text), TASK_OPEN, 0, 0, k20240105_0907, 0});
+            AddTask(*doc, TaskOf(Sjis(text), TASK_OPEN, 0, 0, k20240105_0907, 0));
         }
         for (const CString& text : more) {
-            AddTask(*doc, {text, TASK_OPEN, 0, 0, k20240105_0907, 0});
+            AddTask(*doc, TaskOf(text, TASK_OPEN, 0, 0, k20240105_0907, 0));
         }
         for (const char* text : {"済一", "済二"}) {
-            AddTask(*doc, {Sjis(text), TASK_DONE, 0, 0, k20240105_0907, k20240601_0000});
+            AddTask(*doc, TaskOf(Sjis(text), TASK_DONE, 0, 0, k20240105_0907, k20240601_0000));
         }
         SaveAs(QStringLiteral("tasks.qndlst"));
         OpenBoard();
@@ -299,7 +299,7 @@ TEST_F(BoardKeyboardTest, DeleteTakesAnOpenTaskOutAsOneStepThatUndoTakesBack) {
 // A reminder's click on a task that a ticked filter hides shows it, the filters unticked; a task
 // that no list shows is not shown.
 TEST_F(BoardKeyboardTest, ShowingATaskUnticksTheFiltersThatHideIt) {
-    AddTask(*doc, {Sjis("外"), TASK_EXCLUDED, 0, 0, k20240105_0907, 0});
+    AddTask(*doc, TaskOf(Sjis("外"), TASK_EXCLUDED, 0, 0, k20240105_0907, 0));
     OpenActiveBoard();
     auto* check = FindControl<QCheckBox>(view, IDC_FILTER_CHECK1);
     FindControl<QLineEdit>(view, IDC_FILTER_EDIT1)->setText(QString::fromUtf8("三"));

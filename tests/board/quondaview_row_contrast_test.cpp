@@ -74,9 +74,9 @@ private:
 };
 
 TEST_P(RowContrastTest, RowTextReadsOnEveryRowColourAndTheSelectionKeepsThePalette) {
-    AddTask(*doc, {"未完了の仕事", TASK_OPEN, 0, 0, kNow, 0});
-    AddTask(*doc, {"two", TASK_OPEN, 0, 0, kNow, 0});
-    AddTask(*doc, {"済んだ仕事", TASK_DONE, 0, 0, kNow, kNow});
+    AddTask(*doc, TaskOf("未完了の仕事", TASK_OPEN, 0, 0, kNow, 0));
+    AddTask(*doc, TaskOf("two", TASK_OPEN, 0, 0, kNow, 0));
+    AddTask(*doc, TaskOf("済んだ仕事", TASK_DONE, 0, 0, kNow, kNow));
     OpenBoard();
     const QPalette palette = List(IDC_OPEN_LIST)->palette();
 

@@ -108,7 +108,7 @@ TEST_F(BoardWindowTest, FormHasItsTwentyFiveControlsInTabOrder) {
 
 // The item editor belongs to the board's main window, for both commands that open it.
 TEST_F(BoardWindowTest, TheItemEditorIsOwnedByTheMainWindow) {
-    AddTask(*doc, {"x", TASK_OPEN, 0, 0, kNow, 0});
+    AddTask(*doc, TaskOf("x", TASK_OPEN, 0, 0, kNow, 0));
     OpenBoard();
     QList<QWidget*> owners;
     hooks.OnModal([&owners](CDialog& d) {
@@ -223,9 +223,9 @@ TEST_F(BoardWindowTest, ClockShowsItsResourceTextUntilTheFirstTick) {
 // Rows are drawn on the list's colour; the area below them and the selected row keep the
 // defaults.
 TEST_F(BoardWindowTest, ListColoursPaintTheRowsOnly) {
-    AddTask(*doc, {"one", TASK_OPEN, 0, 0, kNow, 0});
-    AddTask(*doc, {"two", TASK_OPEN, 0, 0, kNow, 0});
-    AddTask(*doc, {"done", TASK_DONE, 0, 0, kNow, kNow});
+    AddTask(*doc, TaskOf("one", TASK_OPEN, 0, 0, kNow, 0));
+    AddTask(*doc, TaskOf("two", TASK_OPEN, 0, 0, kNow, 0));
+    AddTask(*doc, TaskOf("done", TASK_DONE, 0, 0, kNow, kNow));
     OpenBoard();
     ClickRow(IDC_OPEN_LIST, 1);
     const auto pixel = [this](int listId, int row) {
@@ -242,7 +242,7 @@ TEST_F(BoardWindowTest, ListColoursPaintTheRowsOnly) {
 }
 
 TEST_F(BoardWindowTest, ColourCommandsStartFromTheCurrentColourAndRebuildOnlyWhenChosen) {
-    AddTask(*doc, {"one", TASK_OPEN, 0, 0, kNow, 0});
+    AddTask(*doc, TaskOf("one", TASK_OPEN, 0, 0, kNow, 0));
     OpenBoard();
     std::vector<COLORREF> offered;
     bool confirm = true;
@@ -319,7 +319,7 @@ TEST_F(BoardWindowTest, AFirstStartUsesTheDefaultsAndStoresAnUntitledDocumentAsN
 }
 
 TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
-    AddTask(*doc, {Sjis("前回の仕事"), TASK_OPEN, 0, 0, kNow, 0});
+    AddTask(*doc, TaskOf(Sjis("前回の仕事"), TASK_OPEN, 0, 0, kNow, 0));
     const QString last = dir.filePath(QStringLiteral("前回.qndlst"));
     WriteFileBytes(last, TableToBytes(*doc));
     doc = std::make_unique<CQuondaDoc>();
@@ -351,7 +351,7 @@ TEST_F(BoardWindowTest, TheLastFileIsReopenedOnceIntoTheUntitledDocument) {
 
 TEST_F(BoardWindowTest, AFileGivenAtStartIsNotReplacedByTheLastOne) {
     const QString last = dir.filePath(QStringLiteral("last.qndlst"));
-    AddTask(*doc, {"last", TASK_OPEN, 0, 0, kNow, 0});
+    AddTask(*doc, TaskOf("last", TASK_OPEN, 0, 0, kNow, 0));
     WriteFileBytes(last, TableToBytes(*doc));
     Store("data", "last", last);
     doc->m_text[0] = "given";

@@ -19,11 +19,11 @@ namespace {
 class BoardUndoTest : public BoardTest {
 protected:
     void OpenFiledBoard() {
-        AddTask(*doc, {"A", TASK_OPEN, 1, 1, k20240105_0907, 0});
-        AddTask(*doc, {"B", TASK_OPEN, 0, 0, k20240105_0907, k20240601_0000});
-        AddTask(*doc, {"C", TASK_DONE, 0, 1, k20240105_0907, k20240601_0000});
-        AddTask(*doc, {"D", TASK_EXCLUDED, 0, 0, k20240601_0000, k20240601_0000});
-        AddTask(*doc, {"E", TASK_OPEN, 0, 0, k20240601_0000, 0});
+        AddTask(*doc, TaskOf("A", TASK_OPEN, 1, 1, k20240105_0907, 0));
+        AddTask(*doc, TaskOf("B", TASK_OPEN, 0, 0, k20240105_0907, k20240601_0000));
+        AddTask(*doc, TaskOf("C", TASK_DONE, 0, 1, k20240105_0907, k20240601_0000));
+        AddTask(*doc, TaskOf("D", TASK_EXCLUDED, 0, 0, k20240601_0000, k20240601_0000));
+        AddTask(*doc, TaskOf("E", TASK_OPEN, 0, 0, k20240601_0000, 0));
         path = SaveAs(QStringLiteral("tasks.qndlst"));
         OpenBoard();
     }
@@ -200,7 +200,7 @@ TEST_F(BoardUndoTest, AnExcludedTaskBroughtBackIsFinishedAgainSavedAndOneStep) {
     });
     Click(IDC_EXCLUDED_LIST_BUTTON);
     hooks.OnModal(nullptr);
-    EXPECT_EQ(TaskAt(*doc, 3), (TaskRecord{"D", TASK_DONE, 0, 0, k20240601_0000, k20240601_0000}));
+    EXPECT_EQ(TaskAt(*doc, 3), (TaskOf("D", TASK_DONE, 0, 0, k20240601_0000, k20240601_0000)));
     EXPECT_TRUE(FileHoldsTheTable());
     EXPECT_THAT(Rows(IDC_DONE_LIST), ::testing::SizeIs(2));
     EXPECT_EQ(view->History().UndoCaption(), QStringLiteral("戻す"));

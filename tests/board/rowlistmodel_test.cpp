@@ -22,7 +22,7 @@ TEST(RowListModel, AnswersOnlyTheDisplayRoleForATaskNotOverdue) {
     ScopedHooks hooks;
     hooks.SetNow(kTokyo1231_1000 - kHour);
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {"milk", TASK_OPEN, 0, 0, kTokyo1231_1000, 0});
+    AddTask(*doc, TaskOf("milk", TASK_OPEN, 0, 0, kTokyo1231_1000, 0));
     RowListModel model;
     model.SetRows(BuildListRows(*doc, FilterSettings{}).open);
     ASSERT_EQ(model.rowCount(), 1);
@@ -45,25 +45,25 @@ TEST(RowListModel, MarksARowOverdueOnceItsTimeOrItsWholeDayHasPassed) {
     hooks.SetNow(kTokyo1231_1000);
     struct Case {
         const char* name;
-        TaskRecord task;
+        Task task;
         bool overdue;
     };
     const Case cases[] = {
-        {"TimePassed", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 - 60, 0}, true},
-        {"TimeReachedThisSecond", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000, 0}, true},
-        {"TimeAhead", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 + 60, 0}, false},
+        {"TimePassed", TaskOf("a", TASK_OPEN, 0, 1, kTokyo1231_1000 - 60, 0), true},
+        {"TimeReachedThisSecond", TaskOf("a", TASK_OPEN, 0, 1, kTokyo1231_1000, 0), true},
+        {"TimeAhead", TaskOf("a", TASK_OPEN, 0, 1, kTokyo1231_1000 + 60, 0), false},
         // Shown by its date: the day is the user's to the end, even once its hour has passed.
-        {"DateOnlyToday", {"a", TASK_OPEN, 0, 0, kTokyo1231_1000 - kHour, 0}, false},
-        {"DateOnlyYesterday", {"a", TASK_OPEN, 0, 0, kTokyo1231_1000 - 11 * kHour, 0}, true},
-        {"NoDueDate", {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 - kHour, 0, false}, false},
-        {"Heading", {"-a", TASK_OPEN, 0, 1, kTokyo1231_1000 - kHour, 0}, false},
+        {"DateOnlyToday", TaskOf("a", TASK_OPEN, 0, 0, kTokyo1231_1000 - kHour, 0), false},
+        {"DateOnlyYesterday", TaskOf("a", TASK_OPEN, 0, 0, kTokyo1231_1000 - 11 * kHour, 0), true},
+        {"NoDueDate", TaskOf("a", TASK_OPEN, 0, 1, kTokyo1231_1000 - kHour, 0, false), false},
+        {"Heading", TaskOf("-a", TASK_OPEN, 0, 1, kTokyo1231_1000 - kHour, 0), false},
     };
     for (const Case& c : cases) {
         auto doc = std::make_unique<CQuondaDoc>();
         AddTask(*doc, c.task);
         CQuondaDoc plain;
-        TaskRecord notDue = c.task;
-        notDue.due = false;
+        Task notDue = c.task;
+        notDue.ledger.due = false;
         AddTask(plain, notDue);
         RowListModel model;
         model.SetRows(BuildListRows(*doc, FilterSettings{}).open);
@@ -80,7 +80,7 @@ TEST(RowListModel, MarksARowOverdueOnceItsTimeOrItsWholeDayHasPassed) {
 
     // Finished, a task is overdue no more, and its row in the did list never is.
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {"a", TASK_DONE, 0, 1, kTokyo1231_1000 - kHour, kTokyo1231_1000});
+    AddTask(*doc, TaskOf("a", TASK_DONE, 0, 1, kTokyo1231_1000 - kHour, kTokyo1231_1000));
     RowListModel done;
     done.SetRows(BuildListRows(*doc, FilterSettings{}).done);
     ASSERT_EQ(done.rowCount(), 1);
@@ -88,7 +88,7 @@ TEST(RowListModel, MarksARowOverdueOnceItsTimeOrItsWholeDayHasPassed) {
 
     // An hour later the same row, not rebuilt, is overdue.
     auto later = std::make_unique<CQuondaDoc>();
-    AddTask(*later, {"a", TASK_OPEN, 0, 1, kTokyo1231_1000 + 60, 0});
+    AddTask(*later, TaskOf("a", TASK_OPEN, 0, 1, kTokyo1231_1000 + 60, 0));
     RowListModel model;
     model.SetRows(BuildListRows(*later, FilterSettings{}).open);
     EXPECT_FALSE(model.data(model.index(0, 0), RowListModel::OverdueRole).toBool());

@@ -83,12 +83,12 @@ protected:
 TEST_F(DueCommand, PrintsTheListRowsOfTheDueTasksAtTheClock) {
     const QString path = PathOf("list.qndlst");
     CQuondaDoc doc;
-    AddTask(doc, {"", TASK_OPEN, 0, 1, At("2024/06/01 09:00:00"), 0});
-    AddTask(doc, {Ansi("-見出し"), TASK_OPEN, 0, 1, At("2024/06/01 09:00:00"), 0});
-    AddTask(doc, {Ansi("明後日"), TASK_OPEN, 0, 1, At("2024/06/12 09:30:00"), 0});
-    AddTask(doc, {Ansi("終わった"), TASK_DONE, 0, 1, At("2024/06/01 09:00:00"), 1717200000});
-    AddTask(doc, {Ansi("今日"), TASK_OPEN, 0, 0, At("2024/06/10 15:00:00"), 0});
-    AddTask(doc, {Ansi("遅れ"), TASK_OPEN, 1, 1, At("2024/06/09 08:05:00"), 0});
+    AddTask(doc, TaskOf("", TASK_OPEN, 0, 1, At("2024/06/01 09:00:00"), 0));
+    AddTask(doc, TaskOf(Ansi("-見出し"), TASK_OPEN, 0, 1, At("2024/06/01 09:00:00"), 0));
+    AddTask(doc, TaskOf(Ansi("明後日"), TASK_OPEN, 0, 1, At("2024/06/12 09:30:00"), 0));
+    AddTask(doc, TaskOf(Ansi("終わった"), TASK_DONE, 0, 1, At("2024/06/01 09:00:00"), 1717200000));
+    AddTask(doc, TaskOf(Ansi("今日"), TASK_OPEN, 0, 0, At("2024/06/10 15:00:00"), 0));
+    AddTask(doc, TaskOf(Ansi("遅れ"), TASK_OPEN, 1, 1, At("2024/06/09 08:05:00"), 0));
     // Saved as the program saves it, with the ledger that says these dates are due dates.
     ASSERT_TRUE(doc.OnSaveDocument(path));
 
@@ -134,12 +134,12 @@ TEST_F(DueCommand, ItsNumbersAreTheRowsFinishTakes) {
     const int64_t now = std::time(nullptr);
     constexpr int64_t kDay = 86400;
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {"", TASK_OPEN, 0, 1, now - 3 * kDay, 0});
-    AddTask(*doc, {Ansi("来週"), TASK_OPEN, 0, 1, now + 7 * kDay, 0});
-    AddTask(*doc, {Ansi("三日前"), TASK_OPEN, 0, 0, now - 3 * kDay, 0});
-    AddTask(*doc, {Ansi("終わった"), TASK_DONE, 0, 0, now - 3 * kDay, now});
-    AddTask(*doc, {Ansi("二日前"), TASK_OPEN, 1, 1, now - 2 * kDay, 0});
-    AddTask(*doc, {Ansi("来月"), TASK_OPEN, 0, 1, now + 30 * kDay, 0});
+    AddTask(*doc, TaskOf("", TASK_OPEN, 0, 1, now - 3 * kDay, 0));
+    AddTask(*doc, TaskOf(Ansi("来週"), TASK_OPEN, 0, 1, now + 7 * kDay, 0));
+    AddTask(*doc, TaskOf(Ansi("三日前"), TASK_OPEN, 0, 0, now - 3 * kDay, 0));
+    AddTask(*doc, TaskOf(Ansi("終わった"), TASK_DONE, 0, 0, now - 3 * kDay, now));
+    AddTask(*doc, TaskOf(Ansi("二日前"), TASK_OPEN, 1, 1, now - 2 * kDay, 0));
+    AddTask(*doc, TaskOf(Ansi("来月"), TASK_OPEN, 0, 1, now + 30 * kDay, 0));
     ASSERT_TRUE(doc->OnSaveDocument(path));
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     const auto line = [&](int row) {
@@ -171,7 +171,7 @@ TEST_F(DueCommand, ItsNumbersAreTheRowsFinishTakes) {
 TEST_F(DueCommand, EveryTroubleIsTwoWithItsReason) {
     const QString path = PathOf("list.qndlst");
     CQuondaDoc doc;
-    AddTask(doc, {"late", TASK_OPEN, 0, 1, 1000000000, 0});
+    AddTask(doc, TaskOf("late", TASK_OPEN, 0, 1, 1000000000, 0));
     const QByteArray bytes = TableToBytes(doc);
     const QString folder = PathOf("folder.qndlst");
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DueCase{"FirstMetWithADatePast",
                               [](CQuondaDoc& d, const QString& path) {
                                   CQuondaDoc file;
-                                  AddTask(file, {"old", TASK_OPEN, 0, 1, kPast, 0});
+                                  AddTask(file, TaskOf("old", TASK_OPEN, 0, 1, kPast, 0));
                                   WriteFileBytes(path, TableToBytes(file));
                                   ASSERT_TRUE(d.OnOpenDocument(path));
                               },
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DueCase{"FirstMetWithADateAhead",
                               [](CQuondaDoc& d, const QString& path) {
                                   CQuondaDoc file;
-                                  AddTask(file, {"soon", TASK_OPEN, 0, 1, kAhead, 0});
+                                  AddTask(file, TaskOf("soon", TASK_OPEN, 0, 1, kAhead, 0));
                                   WriteFileBytes(path, TableToBytes(file));
                                   ASSERT_TRUE(d.OnOpenDocument(path));
                               },

@@ -57,7 +57,8 @@ TEST_P(DueSelection, NamesTheDueTasksOverdueFirst) {
     ScopedTimeZone zone(c.zone);
     auto doc = std::make_unique<CQuondaDoc>();
     for (const Task& task : c.tasks) {
-        AddTask(*doc, {task.text, task.state, 0, task.timed ? 1 : 0, SecondsOf(task.time), 0});
+        AddTask(*doc,
+                TaskOf(task.text, task.state, 0, task.timed ? 1 : 0, SecondsOf(task.time), 0));
     }
     const CTime now(SecondsOf(c.now));
     std::vector<std::string> named;

@@ -35,13 +35,13 @@ CString Ansi(const char* utf8) {
 // excluded tasks, marks and shown times.
 std::unique_ptr<CQuondaDoc> SampleTable() {
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {Ansi("牛乳を買う"), TASK_OPEN, 1, 1, 1704413220, 0});
-    AddTask(*doc, {"", TASK_OPEN, 0, 0, 1704413220, 0});
-    AddTask(*doc, {Ansi("-仕事"), TASK_OPEN, 0, 0, 1704500000, 0});
-    AddTask(*doc, {"done one", TASK_DONE, 0, 1, 1704000000, 1704600000});
-    AddTask(*doc, {"excluded", TASK_EXCLUDED, 0, 0, 1704000000, 1704700000});
-    AddTask(*doc, {Ansi("パンを買う"), TASK_OPEN, 0, 1, 1704800000, 555});
-    AddTask(*doc, {"done two", TASK_DONE, 1, 0, 1704900000, 1705000000});
+    AddTask(*doc, TaskOf(Ansi("牛乳を買う"), TASK_OPEN, 1, 1, 1704413220, 0));
+    AddTask(*doc, TaskOf("", TASK_OPEN, 0, 0, 1704413220, 0));
+    AddTask(*doc, TaskOf(Ansi("-仕事"), TASK_OPEN, 0, 0, 1704500000, 0));
+    AddTask(*doc, TaskOf("done one", TASK_DONE, 0, 1, 1704000000, 1704600000));
+    AddTask(*doc, TaskOf("excluded", TASK_EXCLUDED, 0, 0, 1704000000, 1704700000));
+    AddTask(*doc, TaskOf(Ansi("パンを買う"), TASK_OPEN, 0, 1, 1704800000, 555));
+    AddTask(*doc, TaskOf("done two", TASK_DONE, 1, 0, 1704900000, 1705000000));
     return doc;
 }
 
@@ -383,7 +383,7 @@ TEST_F(CliCommands, ListPrintsTheBoardsRowsNumberedInUtf8) {
 TEST_F(CliCommands, ListPrintsControlCharactersOfATextAsSpaces) {
     const QString path = PathOf("list.qndlst");
     CQuondaDoc doc;
-    AddTask(doc, {"a\nb\x1b[31mc\td", TASK_OPEN, 0, 0, 1704413220, 0});
+    AddTask(doc, TaskOf("a\nb\x1b[31mc\td", TASK_OPEN, 0, 0, 1704413220, 0));
     WriteFileBytes(path, TableToBytes(doc));
     EXPECT_EQ(RunCliProcess({"list", path}).out, QByteArray("1\t  24/ 1/ 5      a b [31mc d\n"));
 }
@@ -394,7 +394,7 @@ TEST_F(CliCommands, ListAndExportsWriteTheTextsTheLedgerKeepsWhole) {
     const QString path = PathOf("list.qndlst");
     CQuondaDoc doc;
     for (const QString& text : WholeTexts())
-        SetWholeText(doc, AddTask(doc, {"", TASK_OPEN, 0, 0, 1704413220, 0}), text);
+        SetWholeText(doc, AddTask(doc, TaskOf("", TASK_OPEN, 0, 0, 1704413220, 0)), text);
     ASSERT_TRUE(doc.OnSaveDocument(path));
     const QByteArray list = RunCliProcess({"list", path}).out;
     for (size_t i = 0; i < WholeTexts().size(); ++i) {

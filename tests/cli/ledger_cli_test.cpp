@@ -34,9 +34,9 @@ TEST_P(CliLedger, EachCommandKeepsTheIdsAndTimesOnlyWhatItChanged) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("work.qndlst"));
     auto window = std::make_unique<CQuondaDoc>();
-    AddTask(*window, {"A", TASK_OPEN, 0, 0, kMade, 0});
-    AddTask(*window, {"B", TASK_OPEN, 0, 0, kMade + 60, 0});
-    AddTask(*window, {"C", TASK_DONE, 0, 0, kMade + 120, kMade});
+    AddTask(*window, TaskOf("A", TASK_OPEN, 0, 0, kMade, 0));
+    AddTask(*window, TaskOf("B", TASK_OPEN, 0, 0, kMade + 60, 0));
+    AddTask(*window, TaskOf("C", TASK_DONE, 0, 0, kMade + 120, kMade));
     ASSERT_TRUE(window->OnSaveDocument(path));
     window->SetPathName(path, false);
     std::map<std::string, LedgerEntry> before;

@@ -30,7 +30,7 @@ namespace {
 
 QByteArray OneTaskFile(const char* text) {
     CQuondaDoc doc;
-    AddTask(doc, {text, TASK_OPEN, 0, 0, 1704413220, 0});
+    AddTask(doc, TaskOf(text, TASK_OPEN, 0, 0, 1704413220, 0));
     return TableToBytes(doc);
 }
 
@@ -143,8 +143,9 @@ TEST(ChangeList, LeavesAFileThatBecameAnotherListOrNoListAsTheOtherWriterLeftIt)
         });
         EXPECT_EQ(status, kExitRefused);
         EXPECT_EQ(FileBytes(path), c.theirs);
-        EXPECT_EQ(hooks.messages(),
-                  QStringList{CliText::Tr(CliText::kNotMergeable).arg(QDir::toNativeSeparators(path))});
+        EXPECT_EQ(
+            hooks.messages(),
+            QStringList{CliText::Tr(CliText::kNotMergeable).arg(QDir::toNativeSeparators(path))});
     }
 }
 
@@ -167,8 +168,8 @@ TEST(QuondaCliProcesses, AddsRunAtOnceAllLandWithDistinctIds) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shared.qndlst"));
     // Large enough that a read and a save take long enough for the others to come between.
-    auto table = FullTable(
-        [](int i) { return NumberedTask(i, "task " + std::to_string(i), TASK_OPEN); });
+    auto table =
+        FullTable([](int i) { return NumberedTask(i, "task " + std::to_string(i), TASK_OPEN); });
     table->m_count = 2000;
     ASSERT_TRUE(table->OnSaveDocument(path));
     table.reset();

@@ -55,16 +55,16 @@ protected:
 };
 
 TEST_F(ExcludedItemsDialog, ListsRowsInTheOrderOfTheirDates) {
-    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
-    AddTask(*doc, {"February", TASK_EXCLUDED, 0, 0, k20240201_0800});
-    AddTask(*doc, {"ninety-nine", TASK_EXCLUDED, 0, 0, k20990101_0000});
-    AddTask(*doc, {"ten", TASK_EXCLUDED, 0, 1, k20240105_1000});
-    AddTask(*doc, {"nine", TASK_EXCLUDED, 0, 1, k20240105_0905});
-    AddTask(*doc, {"date only", TASK_EXCLUDED, 0, 0, k20240105_0905});
-    AddTask(*doc, {"\x82\xA2", TASK_EXCLUDED, 0, 0, k20240105_0000});  // い
-    AddTask(*doc, {"\x82\xA0", TASK_EXCLUDED, 0, 0, k20240105_0000});  // あ
-    AddTask(*doc, {"open", TASK_OPEN, 0, 0, k20240105_0000});
-    AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    AddTask(*doc, TaskOf("March", TASK_EXCLUDED, 0, 0, k20240301_0800));
+    AddTask(*doc, TaskOf("February", TASK_EXCLUDED, 0, 0, k20240201_0800));
+    AddTask(*doc, TaskOf("ninety-nine", TASK_EXCLUDED, 0, 0, k20990101_0000));
+    AddTask(*doc, TaskOf("ten", TASK_EXCLUDED, 0, 1, k20240105_1000));
+    AddTask(*doc, TaskOf("nine", TASK_EXCLUDED, 0, 1, k20240105_0905));
+    AddTask(*doc, TaskOf("date only", TASK_EXCLUDED, 0, 0, k20240105_0905));
+    AddTask(*doc, TaskOf("\x82\xA2", TASK_EXCLUDED, 0, 0, k20240105_0000));  // い
+    AddTask(*doc, TaskOf("\x82\xA0", TASK_EXCLUDED, 0, 0, k20240105_0000));  // あ
+    AddTask(*doc, TaskOf("open", TASK_OPEN, 0, 0, k20240105_0000));
+    AddTask(*doc, TaskOf("", TASK_EXCLUDED, 0, 0, k20240105_0000));
     EXPECT_THAT(ShownRows(), ElementsAre("24/ 1/ 5       date only",  // before the day's times
                                          "24/ 1/ 5       \x82\xA0",   // equal dates: by text
                                          "24/ 1/ 5       \x82\xA2",   //
@@ -76,14 +76,14 @@ TEST_F(ExcludedItemsDialog, ListsRowsInTheOrderOfTheirDates) {
 }
 
 TEST_F(ExcludedItemsDialog, OpensEmptyWithoutExcludedText) {
-    AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000});
-    AddTask(*doc, {"done", TASK_DONE, 0, 0, k20240105_0000});
+    AddTask(*doc, TaskOf("", TASK_EXCLUDED, 0, 0, k20240105_0000));
+    AddTask(*doc, TaskOf("done", TASK_DONE, 0, 0, k20240105_0000));
     EXPECT_TRUE(ShownRows().empty());
 }
 
 TEST_F(ExcludedItemsDialog, ShowsATextKeptWholeWhole) {
     for (const QString& text : WholeTexts())
-        SetWholeText(*doc, AddTask(*doc, {"", TASK_EXCLUDED, 0, 0, k20240105_0000}), text);
+        SetWholeText(*doc, AddTask(*doc, TaskOf("", TASK_EXCLUDED, 0, 0, k20240105_0000)), text);
     CDispHistoryDlg dlg(&view, *doc);
     AnswerNextModal([](QWidget* w) {
         auto* list = FindControl<CListBox>(w, IDC_EXCLUDED_LIST);
@@ -98,7 +98,7 @@ TEST_F(ExcludedItemsDialog, ShowsATextKeptWholeWhole) {
 }
 
 TEST_F(ExcludedItemsDialog, ShowsItsRowsAsTextUnderItsCaption) {
-    AddTask(*doc, {"\x82\xA0", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    AddTask(*doc, TaskOf("\x82\xA0", TASK_EXCLUDED, 0, 0, k20240105_0000));
     CDispHistoryDlg dlg(&view, *doc);
     EXPECT_EQ(dlg.windowTitle(), "Dialog");
     EXPECT_EQ(dlg.parentWidget(), &view);
@@ -134,10 +134,10 @@ void BringBackByContextMenu(CListBox* list, int row) {
 }
 
 TEST_F(ExcludedItemsDialog, ADoubleClickOrTheContextMenuHandsTheRowsTaskBackAndDropsTheRow) {
-    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
-    AddTask(*doc, {"open", TASK_OPEN, 0, 0, k20240105_0000});
-    AddTask(*doc, {"February", TASK_EXCLUDED, 0, 0, k20240201_0800});
-    AddTask(*doc, {"January", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    AddTask(*doc, TaskOf("March", TASK_EXCLUDED, 0, 0, k20240301_0800));
+    AddTask(*doc, TaskOf("open", TASK_OPEN, 0, 0, k20240105_0000));
+    AddTask(*doc, TaskOf("February", TASK_EXCLUDED, 0, 0, k20240201_0800));
+    AddTask(*doc, TaskOf("January", TASK_EXCLUDED, 0, 0, k20240105_0000));
     CDispHistoryDlg dlg(&view, *doc);
     std::vector<int> broughtBack;
     dlg.m_onBringBack = [&broughtBack](int slot) { broughtBack.push_back(slot); };
@@ -159,9 +159,9 @@ TEST_F(ExcludedItemsDialog, ADoubleClickOrTheContextMenuHandsTheRowsTaskBackAndD
 // and leaves the dialog open, Shift+F10 opens the context menu over the row; Enter without a
 // selected row closes the dialog.
 TEST_F(ExcludedItemsDialog, DownEnterAndShiftF10WorkTheListFromTheKeyboard) {
-    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
-    AddTask(*doc, {"February", TASK_EXCLUDED, 0, 0, k20240201_0800});
-    AddTask(*doc, {"January", TASK_EXCLUDED, 0, 0, k20240105_0000});
+    AddTask(*doc, TaskOf("March", TASK_EXCLUDED, 0, 0, k20240301_0800));
+    AddTask(*doc, TaskOf("February", TASK_EXCLUDED, 0, 0, k20240201_0800));
+    AddTask(*doc, TaskOf("January", TASK_EXCLUDED, 0, 0, k20240105_0000));
     CDispHistoryDlg dlg(&view, *doc);
     std::vector<int> broughtBack;
     dlg.m_onBringBack = [&broughtBack](int slot) { broughtBack.push_back(slot); };
@@ -195,7 +195,7 @@ TEST_F(ExcludedItemsDialog, DownEnterAndShiftF10WorkTheListFromTheKeyboard) {
 }
 
 TEST_F(ExcludedItemsDialog, WithoutAHandlerTheListOnlyShows) {
-    AddTask(*doc, {"March", TASK_EXCLUDED, 0, 0, k20240301_0800});
+    AddTask(*doc, TaskOf("March", TASK_EXCLUDED, 0, 0, k20240301_0800));
     CDispHistoryDlg dlg(&view, *doc);
     int rows = -1;
     AnswerNextModal([&](QWidget* w) {

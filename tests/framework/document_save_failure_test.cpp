@@ -40,8 +40,8 @@ constexpr qint64 kWriteSize = 64 * 1024;
 std::unique_ptr<CQuondaDoc> Table(int count, int textBytes, char fill) {
     auto doc = std::make_unique<CQuondaDoc>();
     for (int i = 0; i < count; ++i) {
-        AddTask(*doc, {CString(static_cast<size_t>(textBytes), fill), i % 3, i % 2, 1,
-                       1700000000 + i, 0});
+        AddTask(*doc, TaskOf(CString(static_cast<size_t>(textBytes), fill), i % 3, i % 2, 1,
+                             1700000000 + i, 0));
     }
     return doc;
 }

@@ -23,7 +23,7 @@ class WindowsSave : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        AddTask(m_doc, {"牛乳を買う", 0, 0, 0, 1700000000, 1700000000});
+        AddTask(m_doc, TaskOf("牛乳を買う", 0, 0, 0, 1700000000, 1700000000));
         m_doc.SetModifiedFlag(true);
     }
 

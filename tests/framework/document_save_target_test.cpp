@@ -22,7 +22,7 @@ class SaveTarget : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        AddTask(*m_doc, {"saved", TASK_OPEN, 1, 1, 1700000000, 0});
+        AddTask(*m_doc, TaskOf("saved", TASK_OPEN, 1, 1, 1700000000, 0));
     }
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
@@ -99,7 +99,7 @@ TEST_F(SaveTarget, NamesAsLongAsTheSystemAllowsSaveAgainAndAgain) {
     for (const QString& name : names) {
         const QString path = Path(name);
         for (int round = 0; round < 3; ++round) {
-            AddTask(*m_doc, {FormatString("round %d", round)});
+            AddTask(*m_doc, TaskOf(FormatString("round %d", round)));
             ASSERT_TRUE(m_doc->OnSaveDocument(path)) << qPrintable(m_hooks.messages().join('\n'));
             EXPECT_EQ(FileBytes(path), TableToBytes(*m_doc));
         }
@@ -139,7 +139,7 @@ TEST_F(SaveTarget, AFolderThatMayBeWrittenButNotReadStillSaves) {
         ScopedUnprivilegedUser user;
         EXPECT_TRUE(m_doc->OnSaveDocument(path));
         m_doc->SetPathName(path, false);
-        AddTask(*m_doc, {"again"});
+        AddTask(*m_doc, TaskOf("again"));
         EXPECT_EQ(m_doc->SaveToOwnFile(), SaveResult::Saved);
     }
     EXPECT_EQ(m_hooks.messages(), QStringList());

@@ -38,8 +38,8 @@ class SpecialFile : public ::testing::Test, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        AddTask(*m_doc, {"earlier", TASK_DONE, 1, 1, 1600000000, 1650000000});
-        AddTask(*m_doc, {"second", TASK_OPEN, 0, 0, 1600000001, 0});
+        AddTask(*m_doc, TaskOf("earlier", TASK_DONE, 1, 1, 1600000000, 1650000000));
+        AddTask(*m_doc, TaskOf("second", TASK_OPEN, 0, 0, 1600000001, 0));
         m_doc->SetPathName(QStringLiteral("/earlier/path.qndlst"));
         m_before = TableToBytes(*m_doc);
         m_path = GetParam().make(QDir(m_dir.path()), m_keepOpen);

@@ -35,8 +35,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         // Eight tasks, a path, a title: what an attempt must leave alone when it fails.
         for (int i = 0; i < 8; ++i) {
-            AddTask(*m_doc, {FormatString("earlier %d", i), i % 3, i % 2, 0, 1600000000 + i,
-                             1650000000 + i});
+            AddTask(*m_doc, TaskOf(FormatString("earlier %d", i), i % 3, i % 2, 0, 1600000000 + i,
+                                   1650000000 + i));
         }
         m_doc->SetPathName(QStringLiteral("/earlier/path.qndlst"));
         m_doc->SetTitle(QStringLiteral("path.qndlst"));
@@ -113,7 +113,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<CQuondaDoc> m_doc = std::make_unique<CQuondaDoc>();
-    std::vector<TaskRecord> m_before;  // every slot
+    std::vector<Task> m_before;  // every slot
     ScopedHooks m_hooks;
 };
 
@@ -143,7 +143,7 @@ TEST_P(RefusedOpen, LeavesAFreshDocumentFresh) {
     EXPECT_FALSE(fresh.OnOpenDocument(path));
     EXPECT_EQ(fresh.m_count, 0);
     for (int slot = 0; slot < MAX_TASKS; ++slot) {
-        ASSERT_EQ(TaskAt(fresh, slot), TaskRecord{}) << "slot " << slot;
+        ASSERT_EQ(TaskAt(fresh, slot), Task{}) << "slot " << slot;
     }
     // Read into directly once more, not into a copy, since it is still blank.
     EXPECT_TRUE(fresh.OnOpenDocument(Write(QStringLiteral("good.qndlst"), kExampleFile)));

@@ -16,11 +16,7 @@ constexpr int64_t kTokyo0105_0905 = 1799107500;  // 2027-01-05 09:05 JST
 class ReminderNotices : public ::testing::Test {
 protected:
     int Add(const char* text, int64_t at, int showTime) {
-        TaskRecord task;
-        task.text = AnsiText(text);
-        task.time = at;
-        task.showTime = showTime;
-        return AddTask(*m_doc, task);
+        return AddTask(*m_doc, TaskOf(AnsiText(text), TASK_OPEN, 0, showTime, at));
     }
     static CString AnsiText(const char* utf8);
     std::vector<DueReminder> DueAll() const {

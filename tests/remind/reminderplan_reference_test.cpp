@@ -15,13 +15,14 @@
 
 namespace {
 
-std::optional<int64_t> ReferenceMoment(const TaskRecord& task, int minute) {
-    if (task.state != TASK_OPEN || task.time < 0 || task.time > CTime::kLastShownTime ||
-        task.text.empty() || task.text[0] == '-') {
+std::optional<int64_t> ReferenceMoment(const Task& task, int minute) {
+    const int64_t time = task.time.GetTime();
+    if (task.state != TASK_OPEN || time < 0 || time > CTime::kLastShownTime || task.text.empty() ||
+        task.text[0] == '-') {
         return std::nullopt;
     }
-    if (task.showTime != 0) return task.time;
-    const LocalTimeFields day = CTime(task.time).GetLocalFields();
+    if (task.showTime != 0) return time;
+    const LocalTimeFields day = task.time.GetLocalFields();
     const auto moment = MakeLocalTime(day.year, day.month, day.day, minute / 60, minute % 60, 0);
     if (!moment) return std::nullopt;
     return moment->GetTime();
@@ -37,15 +38,15 @@ TEST(ReminderPlanAgainstReference, SameDueSetAndNextMomentOnRandomTables) {
             return std::uniform_int_distribution<int64_t>(from, to)(random);
         };
         auto doc = std::make_unique<CQuondaDoc>();
-        std::vector<TaskRecord> tasks;
+        std::vector<Task> tasks;
         const int count = static_cast<int>(pick(1, 400));
         // Crowded near a moment or spread over years, to meet both kinds of table.
         const int64_t centre = pick(kStart, kStart + kSpan);
         const int64_t spread = seed % 2 ? kSpan : 3 * 86400;
         for (int i = 0; i < count; ++i) {
-            TaskRecord task;
-            task.time = std::clamp<int64_t>(centre + pick(-spread, spread), -86400,
-                                            CTime::kLastShownTime + 86400);
+            Task task = TaskOf(CString());
+            task.time = CTime(std::clamp<int64_t>(centre + pick(-spread, spread), -86400,
+                                                  CTime::kLastShownTime + 86400));
             task.showTime = static_cast<int>(pick(0, 1));
             task.state = pick(0, 4) == 0 ? static_cast<int>(pick(1, 2)) : TASK_OPEN;
             // Now and then a heading or a task without text, which the board shows undated.

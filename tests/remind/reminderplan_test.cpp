@@ -34,17 +34,12 @@ constexpr int64_t kBerlin0329_0900 = 1774767600;  // CEST
 constexpr int64_t kBerlin1025_0230 = 1792891800;  // the second 02:30, CET
 constexpr int64_t kBerlin1025_0900 = 1792915200;  // CET
 
-TaskRecord Timed(const char* text, int64_t at, int state = TASK_OPEN) {
-    TaskRecord task;
-    task.text = text;
-    task.time = at;
-    task.showTime = 1;
-    task.state = state;
-    return task;
+Task Timed(const char* text, int64_t at, int state = TASK_OPEN) {
+    return TaskOf(text, state, 0, 1, at);
 }
 
-TaskRecord DateOnly(const char* text, int64_t anyMomentOfTheDay, int state = TASK_OPEN) {
-    TaskRecord task = Timed(text, anyMomentOfTheDay, state);
+Task DateOnly(const char* text, int64_t anyMomentOfTheDay, int state = TASK_OPEN) {
+    Task task = Timed(text, anyMomentOfTheDay, state);
     task.showTime = 0;
     return task;
 }
@@ -76,7 +71,7 @@ std::string Show(const std::vector<Due>& due) {
 struct PlanCase {
     const char* name;
     const char* zone;
-    std::vector<TaskRecord> tasks;
+    std::vector<Task> tasks;
     int64_t remindedUpTo;
     int64_t now;
     std::vector<Due> due;
@@ -103,7 +98,7 @@ TEST_P(ReminderPlanning, GivesTheDueSetAndTheNextMoment) {
     const PlanCase& c = GetParam();
     ScopedTimeZone zone(c.zone);
     auto doc = std::make_unique<CQuondaDoc>();
-    for (const TaskRecord& task : c.tasks) doc->m_ledger[AddTask(*doc, task)].id = Named(task.text);
+    for (const Task& task : c.tasks) doc->m_ledger[AddTask(*doc, task)].id = Named(task.text);
     ReminderMemory memory;
     memory.remindedUpTo = c.remindedUpTo;
     memory.snoozes = c.snoozes;
@@ -284,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReminderPlanningOfDueDates, OnlyADueDateReminds) {
     ScopedTimeZone zone("Asia/Tokyo");
     auto doc = std::make_unique<CQuondaDoc>();
-    TaskRecord dated = Timed("dated", kTokyo1216_1000);
-    dated.due = false;
+    Task dated = Timed("dated", kTokyo1216_1000);
+    dated.ledger.due = false;
     AddTask(*doc, dated);
     AddTask(*doc, Timed("due", kTokyo1216_1000));
     const ReminderPlan plan = PlanReminders(

@@ -20,9 +20,9 @@ constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00 in Tokyo
 class AutoSaveTest : public ::testing::Test {
 protected:
     AutoSaveTest() {
-        AddTask(*doc, {"A", TASK_OPEN, 1, 1, 100, 200});
-        AddTask(*doc, {"B", TASK_DONE, 0, 0, 300, 400});
-        AddTask(*doc, {"C", TASK_EXCLUDED, 1, 0, 500, 600});
+        AddTask(*doc, TaskOf("A", TASK_OPEN, 1, 1, 100, 200));
+        AddTask(*doc, TaskOf("B", TASK_DONE, 0, 0, 300, 400));
+        AddTask(*doc, TaskOf("C", TASK_EXCLUDED, 1, 0, 500, 600));
     }
 
     std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
@@ -56,7 +56,7 @@ TEST_F(AutoSaveTest, AFailedSaveIsReportedAndLeavesTheDocumentModified) {
     doc->SetPathName(path);
     doc->SetTitle(QStringLiteral("list.qndlst"));
     // A change of the table, as a command makes it.
-    SetTask(*doc, 0, {"A", TASK_DONE, 1, 1, 100, kNow});
+    SetTask(*doc, 0, TaskOf("A", TASK_DONE, 1, 1, 100, kNow));
     doc->SetModifiedFlag();
     EXPECT_FALSE(AutoSave(*doc));
     EXPECT_EQ(hooks.messages().size(), 1);

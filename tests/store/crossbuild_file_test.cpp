@@ -51,7 +51,7 @@ std::unique_ptr<CQuondaDoc> TableOfTexts() {
     auto doc = std::make_unique<CQuondaDoc>();
     int64_t time = 1735603200;
     for (const QString& text : Texts()) {
-        AddTask(*doc, {AnsiFromQString(text), TASK_OPEN, 0, 1, time, 0});
+        AddTask(*doc, TaskOf(AnsiFromQString(text), TASK_OPEN, 0, 1, time, 0));
         time += 3600;
     }
     return doc;

@@ -13,6 +13,7 @@
 #include "support/file_bytes.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("work.qndlst"));
         m_hooks.SetNow(kMade);
         CQuondaDoc start;
-        AddTask(start, {"a", TASK_OPEN, 0, 0, kMade, 0});
-        AddTask(start, {"b", TASK_OPEN, 0, 0, kMade + 60, 0});
+        AddTask(start, TaskOf("a", TASK_OPEN, 0, 0, kMade, 0));
+        AddTask(start, TaskOf("b", TASK_OPEN, 0, 0, kMade + 60, 0));
         ASSERT_TRUE(start.OnSaveDocument(m_path));
         m_window = Open();
         m_cli = Open();
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(TwoWriters, ChangesToDifferentTasksAreBothKeptWithoutAQuestion) {
     m_hooks.SetNow(kMade + 100);
-    AddTask(*m_cli, {"added", TASK_OPEN, 0, 0, kMade + 100, 0});
+    AddTask(*m_cli, TaskOf("added", TASK_OPEN, 0, 0, kMade + 100, 0));
     m_cli->m_state[0] = TASK_DONE;
     ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
     m_hooks.SetNow(kMade + 200);
@@ -85,7 +86,28 @@ TEST_F(TwoWriters, TheSameFieldChangedOnBothKeepsTheLaterAndTheOtherAsExcluded) 
     EXPECT_EQ(InFile(), (std::vector<std::string>{"a/0", "other's/0", "window's/2"}));
 }
 
-TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingATaskIsKept) {
+// A text kept whole goes with the text it belongs to, whichever writer's that is, and the
+// version that lost keeps its own.
+TEST_F(TwoWriters, ATextKeptWholeGoesWithItsSideOfTheMerge) {
+    m_hooks.SetNow(kMade + 100);
+    SetWholeText(*m_cli, 0, WholeTexts()[1]);  // the other's edit of a
+    SetWholeText(*m_cli, 1, WholeTexts()[2]);  // both edit b: the other first
+    ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
+    m_hooks.SetNow(kMade + 200);
+    m_window->m_mark[0] = 1;
+    SetWholeText(*m_window, 1, WholeTexts()[0]);
+    m_window->SetModifiedFlag();
+    ASSERT_EQ(m_window->SaveToOwnFile(), SaveResult::Saved);
+    auto doc = Open();
+    ASSERT_EQ(doc->m_count, 3);
+    EXPECT_EQ(doc->ShownText(0), WholeTexts()[1]);
+    EXPECT_EQ(doc->m_mark[0], 1);
+    EXPECT_EQ(doc->ShownText(1), WholeTexts()[0]);
+    EXPECT_EQ(doc->ShownText(2), WholeTexts()[2]);
+    EXPECT_EQ(doc->m_state[2], TASK_EXCLUDED);
+}
+
+TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingOrDeletingATaskIsKept) {
     // A sync in the other writer learnt of b, this writer's sync of a; the other also edited a.
     m_hooks.SetNow(kMade + 100);
     m_cli->m_text[0] = "a edited";
@@ -93,11 +115,13 @@ TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingATaskIsKept) {
     ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
     m_hooks.SetNow(kMade + 200);
     m_window->m_ledger[0].heldIn = 7;
+    m_window->m_ledger[0].goneThere = true;
     m_window->SetModifiedFlag();
     ASSERT_EQ(m_window->SaveToOwnFile(), SaveResult::Saved);
     auto doc = Open();
     EXPECT_EQ(doc->m_text[0], "a edited");
     EXPECT_EQ(doc->m_ledger[0].heldIn, 7u);
+    EXPECT_TRUE(doc->m_ledger[0].goneThere);
     EXPECT_EQ(doc->m_ledger[1].heldIn, 7u);
 }
 

@@ -119,7 +119,7 @@ protected:
     void WriteOutside(std::initializer_list<const char*> texts) {
         auto doc = std::make_unique<CQuondaDoc>();
         for (const char* text : texts)
-            AddTask(*doc, {text, TASK_OPEN, 0, 0, kMade + 60 * text[0], 0});
+            AddTask(*doc, TaskOf(text, TASK_OPEN, 0, 0, kMade + 60 * text[0], 0));
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(TableToBytes(*doc));
@@ -170,7 +170,7 @@ TEST_F(Ledger, ASaveTimesOnlyTheFieldsItChangedAndNewTasksAreMadeNow) {
     m_hooks.SetNow(kLater);
     doc->m_state[1] = TASK_DONE;
     doc->m_doneTime[1] = CTime(kLater);
-    AddTask(*doc, {"c", TASK_OPEN, 0, 0, kMade, 0});
+    AddTask(*doc, TaskOf("c", TASK_OPEN, 0, 0, kMade, 0));
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
 
     auto again = Open();
@@ -251,7 +251,7 @@ TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
     WriteOutside({"a", "b"});
     auto window = Open();
     auto cli = Open();
-    AddTask(*cli, {"c", TASK_OPEN, 0, 0, kMade, 0});
+    AddTask(*cli, TaskOf("c", TASK_OPEN, 0, 0, kMade, 0));
     ASSERT_EQ(cli->SaveToOwnFile(), SaveResult::Saved);
     // The window follows the file, then changes it in turn.
     ASSERT_TRUE(window->ReloadFromFile());
@@ -264,15 +264,18 @@ TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
     EXPECT_EQ(Ids(*reader), Ids(*cli));
 }
 
-TEST_F(Ledger, TheCollectionThatHeldATaskIsKeptThroughJournalSnapshotAndARewriteOutside) {
+TEST_F(Ledger, TheCollectionThatHeldATaskAndItsDeleteAreKeptThroughJournalSnapshotAndRewrite) {
     WriteOutside({"a", "b"});
     auto doc = Open();
     doc->m_ledger[1].heldIn = 0xabcdef;  // every bit a collection's tag has
+    doc->m_ledger[1].goneThere = true;
     doc->SetModifiedFlag();
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
     auto journaled = Open();
     EXPECT_EQ(journaled->LastAttachment(), LedgerAttach::Matched);
     EXPECT_EQ(journaled->m_ledger[1].heldIn, 0xabcdefu);
+    EXPECT_TRUE(journaled->m_ledger[1].goneThere);
+    EXPECT_FALSE(journaled->m_ledger[0].goneThere);
     EXPECT_EQ(journaled->m_ledger[0].heldIn, 0u);
     EXPECT_TRUE(journaled->m_ledger[1].due == doc->m_ledger[1].due);
 
@@ -281,6 +284,7 @@ TEST_F(Ledger, TheCollectionThatHeldATaskIsKeptThroughJournalSnapshotAndARewrite
     for (int read = 0; read < 2; ++read) {
         auto moved = Open();
         EXPECT_EQ(moved->m_ledger[0].heldIn, 0xabcdefu) << "read " << read;
+        EXPECT_TRUE(moved->m_ledger[0].goneThere);
         EXPECT_EQ(moved->m_ledger[1].heldIn, 0u);
         EXPECT_EQ(moved->m_ledger[2].heldIn, 0u);
     }
@@ -310,7 +314,8 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("task " + std::to_string(i));
     auto table = std::make_unique<CQuondaDoc>();
-    for (const std::string& n : names) AddTask(*table, {n.c_str(), TASK_OPEN, 0, 0, kMade, 0});
+    for (const std::string& n : names)
+        AddTask(*table, TaskOf(n.c_str(), TASK_OPEN, 0, 0, kMade, 0));
     const QByteArray start = TableToBytes(*table);
     const QString data = m_dir.path() + QStringLiteral("/data");
 
@@ -383,7 +388,7 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
     AddTask(*plain, TaskAt(*doc, 0));
     for (const QString& text : kWholeTexts) {
         ASSERT_EQ(WholeTextToKeep(text), text);
-        const int s = AddTask(*doc, {AnsiFromQString(text), TASK_OPEN, 0, 0, kMade, 0});
+        const int s = AddTask(*doc, TaskOf(AnsiFromQString(text), TASK_OPEN, 0, 0, kMade, 0));
         doc->m_wholeText[s] = text;
         AddTask(*plain, TaskAt(*doc, s));
     }

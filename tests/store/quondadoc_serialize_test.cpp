@@ -9,7 +9,7 @@
 namespace {
 
 TEST(TaskFile, ExampleTableIsWrittenByteForByteAndReadBack) {
-    const TaskRecord example{"abc", TASK_OPEN, 0, 1, 1700000000, 0};
+    const Task example = TaskOf("abc", TASK_OPEN, 0, 1, 1700000000, 0);
     auto doc = std::make_unique<CQuondaDoc>();
     AddTask(*doc, example);
     EXPECT_EQ(TableToBytes(*doc), kExampleFile);
@@ -22,7 +22,7 @@ TEST(TaskFile, ExampleTableIsWrittenByteForByteAndReadBack) {
 // The states and the capacity as the file holds them.
 TEST(TaskFile, StatesAreWrittenAsZeroOneAndTwo) {
     auto doc = std::make_unique<CQuondaDoc>();
-    for (int state : {TASK_OPEN, TASK_DONE, TASK_EXCLUDED}) AddTask(*doc, {"", state});
+    for (int state : {TASK_OPEN, TASK_DONE, TASK_EXCLUDED}) AddTask(*doc, TaskOf("", state));
     EXPECT_EQ(TableToBytes(*doc), Hex("03000000") + EmptyTaskRecord("00000000") +
                                       EmptyTaskRecord("01000000") + EmptyTaskRecord("02000000"));
 }
@@ -100,7 +100,7 @@ TEST(TaskFile, ATableHoldsTenThousandTasksAndNoMore) {
     for (int i = 0; i < 10000; ++i) full += EmptyTaskRecord();
     // A table with every slot used is that file, and reads back whole.
     auto doc = std::make_unique<CQuondaDoc>();
-    for (int slot = 0; slot < MAX_TASKS; ++slot) AddTask(*doc, {});
+    for (int slot = 0; slot < MAX_TASKS; ++slot) AddTask(*doc, Task{});
     EXPECT_EQ(TableToBytes(*doc), full);
     EXPECT_EQ(TableToBytes(*LoadTable(full)), full);
     // Counts no table can hold are refused.

@@ -12,13 +12,13 @@ TEST(TaskTable, FreshDocumentHasEmptySlots) {
     auto doc = std::make_unique<CQuondaDoc>();
     EXPECT_EQ(doc->m_count, 0);
     for (int slot = 0; slot < MAX_TASKS; ++slot) {
-        ASSERT_EQ(TaskAt(*doc, slot), TaskRecord{}) << slot;
+        ASSERT_EQ(TaskAt(*doc, slot), Task{}) << slot;
     }
 }
 
 TEST(TaskTable, NewDocumentEmptiesTheTableAndForgetsThePath) {
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {"gone", TASK_DONE, 1, 1, 1700000000, 1700003600});
+    AddTask(*doc, TaskOf("gone", TASK_DONE, 1, 1, 1700000000, 1700003600));
     doc->SetPathName(QStringLiteral("/tmp/a.qndlst"));
     doc->SetModifiedFlag(true);
 

@@ -8,7 +8,7 @@ namespace {
 
 TEST(TestSupport, ATaskAddedReadsBackAndWritesTheExampleFile) {
     CQuondaDoc doc;
-    const TaskRecord task{"abc", TASK_OPEN, 0, 1, 1700000000, 0};
+    const Task task = TaskOf("abc", TASK_OPEN, 0, 1, 1700000000, 0);
     EXPECT_EQ(AddTask(doc, task), 0);
     EXPECT_EQ(TaskAt(doc, 0), task);
     EXPECT_EQ(TableToBytes(doc).toHex(),
@@ -20,23 +20,23 @@ TEST(TestSupport, ATaskAddedReadsBackAndWritesTheExampleFile) {
     EXPECT_FALSE(SameTables(doc, other));
     AddTask(other, task);
     EXPECT_TRUE(SameTables(doc, other));
-    SetTask(other, 0, {"abd"});
+    SetTask(other, 0, TaskOf("abd"));
     EXPECT_FALSE(SameTables(doc, other));
 }
 
 TEST(TestSupport, ATableOfTextsHoldsOpenTasksInOrder) {
     const auto doc = TableOf({"a", "b"});
     EXPECT_EQ(doc->m_count, 2);
-    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"a", TASK_OPEN, 0, 0, 1735606800, 0}));
-    EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"b", TASK_OPEN, 0, 0, 1735606800, 0}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf("a", TASK_OPEN, 0, 0, 1735606800, 0)));
+    EXPECT_EQ(TaskAt(*doc, 1), (TaskOf("b", TASK_OPEN, 0, 0, 1735606800, 0)));
 }
 
 TEST(TestSupport, AFullTableOfNumberedTasks) {
     const auto doc = FullTable([](int i) { return NumberedTask(i, "x", TASK_DONE); });
     EXPECT_EQ(doc->m_count, MAX_TASKS);
     // Every third task marked, every other one showing its time, hours and half hours apart.
-    EXPECT_EQ(TaskAt(*doc, 3), (TaskRecord{"x", TASK_DONE, 1, 1, 1700010800, 1700005400}));
-    EXPECT_EQ(TaskAt(*doc, 4), (TaskRecord{"x", TASK_DONE, 0, 0, 1700014400, 1700007200}));
+    EXPECT_EQ(TaskAt(*doc, 3), (TaskOf("x", TASK_DONE, 1, 1, 1700010800, 1700005400)));
+    EXPECT_EQ(TaskAt(*doc, 4), (TaskOf("x", TASK_DONE, 0, 0, 1700014400, 1700007200)));
 }
 
 TEST(TestSupport, ScopedHooksRecordAndRestore) {

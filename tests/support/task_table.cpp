@@ -5,12 +5,24 @@
 
 #include "support/document_bytes.h"
 
-bool TaskRecord::operator==(const TaskRecord& other) const {
-    return text == other.text && state == other.state && mark == other.mark &&
-           showTime == other.showTime && time == other.time && doneTime == other.doneTime;
+Task TaskOf(CString text, int state, int mark, int showTime, int64_t time, int64_t doneTime,
+            bool due) {
+    Task task;
+    task.text = std::move(text);
+    task.state = state;
+    task.mark = mark;
+    task.showTime = showTime;
+    task.time = CTime(time);
+    task.doneTime = CTime(doneTime);
+    task.ledger.due = due;
+    return task;
 }
 
-void PrintTo(const TaskRecord& task, std::ostream* os) {
+bool operator==(const Task& a, const Task& b) {
+    return a.SameFields(b);
+}
+
+void PrintTo(const Task& task, std::ostream* os) {
     *os << "{\"";
     for (const char c : task.text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -22,20 +34,18 @@ void PrintTo(const TaskRecord& task, std::ostream* os) {
         }
     }
     *os << "\", state " << task.state << ", mark " << task.mark << ", showTime " << task.showTime
-        << ", time " << task.time << ", doneTime " << task.doneTime << '}';
+        << ", time " << task.time.GetTime() << ", doneTime " << task.doneTime.GetTime() << ", due "
+        << task.ledger.due << '}';
 }
 
-void SetTask(CQuondaDoc& doc, int slot, const TaskRecord& task) {
-    doc.m_text[slot] = task.text;
-    doc.m_state[slot] = task.state;
-    doc.m_mark[slot] = task.mark;
-    doc.m_showTime[slot] = task.showTime;
-    doc.m_time[slot] = CTime(task.time);
-    doc.m_doneTime[slot] = CTime(task.doneTime);
-    doc.m_ledger[slot].due = task.due;
+void SetTask(CQuondaDoc& doc, int slot, const Task& task) {
+    Task kept = task;
+    kept.ledger = doc.m_ledger[slot];
+    kept.ledger.due = task.ledger.due;
+    doc.SetTask(slot, kept);
 }
 
-int AddTask(CQuondaDoc& doc, const TaskRecord& task) {
+int AddTask(CQuondaDoc& doc, const Task& task) {
     const int slot = doc.m_count;
     SetTask(doc, slot, task);
     // An identity of its own, as the ledger gives every task (the first note of the table may
@@ -47,14 +57,12 @@ int AddTask(CQuondaDoc& doc, const TaskRecord& task) {
 
 std::unique_ptr<CQuondaDoc> TableOf(std::initializer_list<const char*> texts) {
     auto doc = std::make_unique<CQuondaDoc>();
-    for (const char* text : texts) AddTask(*doc, {text, TASK_OPEN, 0, 0, 1735606800, 0});
+    for (const char* text : texts) AddTask(*doc, TaskOf(text, TASK_OPEN, 0, 0, 1735606800));
     return doc;
 }
 
-TaskRecord TaskAt(const CQuondaDoc& doc, int slot) {
-    return {doc.m_text[slot],     doc.m_state[slot],          doc.m_mark[slot],
-            doc.m_showTime[slot], doc.m_time[slot].GetTime(), doc.m_doneTime[slot].GetTime(),
-            doc.IsDueDate(slot)};
+Task TaskAt(const CQuondaDoc& doc, int slot) {
+    return doc.GetTask(slot);
 }
 
 bool SameTables(const CQuondaDoc& a, const CQuondaDoc& b) {
@@ -69,14 +77,14 @@ QByteArray TableToBytes(CQuondaDoc& doc) {
     return DocumentBytes(doc);
 }
 
-std::unique_ptr<CQuondaDoc> FullTable(const std::function<TaskRecord(int slot)>& task) {
+std::unique_ptr<CQuondaDoc> FullTable(const std::function<Task(int slot)>& task) {
     auto doc = std::make_unique<CQuondaDoc>();
     for (int s = 0; s < MAX_TASKS; ++s) AddTask(*doc, task(s));
     return doc;
 }
 
-TaskRecord NumberedTask(int i, CString text, int state) {
+Task NumberedTask(int i, CString text, int state) {
     constexpr int64_t kStart = 1700000000;
-    return {std::move(text),           state, i % 3 == 0 ? 1 : 0, i % 2, kStart + int64_t{i} * 3600,
-            kStart + int64_t{i} * 1800};
+    return TaskOf(std::move(text), state, i % 3 == 0 ? 1 : 0, i % 2, kStart + int64_t{i} * 3600,
+                  kStart + int64_t{i} * 1800);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "store/quondadoc.h"
 #include "sync/caldavclient_fixture.h"
@@ -172,15 +173,79 @@ TEST_F(SyncEngineOnMemory, ATaskDeletedThereAndEditedHereIsMadeAgainThere) {
     EXPECT_EQ(home.Writes(), 0);
 }
 
-TEST_F(SyncEngineOnMemory, AListingAfterAForgottenTokenDropsWhatItNoLongerLists) {
-    SyncTwoTasks();
-    home.RemoveRaw(list, HrefOf(home, list, "b"));
-    home.ForgetTokens(list);
-    const SyncReport report = device.Sync(home, list);
-    ASSERT_TRUE(report.ok()) << report.error;
-    ASSERT_EQ(device.table.size(), 2u);
-    EXPECT_EQ(device.table[0].state, TASK_OPEN);
-    EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+// A listing anew names every task there: what it leaves out is gone, whether the collection
+// forgot the token or reports no changes at all.
+TEST_F(SyncEngineOnMemory, AListingAnewDropsWhatItNoLongerLists) {
+    for (const bool reportsChanges : {true, false}) {
+        SCOPED_TRACE(reportsChanges ? "ForgottenToken" : "NoReportOfChanges");
+        MemoryHome home;
+        const QUrl list = home.Make(QStringLiteral("list"));
+        Device device;
+        device.table = {Open("a"), Open("b")};
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        home.RemoveRaw(list, HrefOf(home, list, "b"));
+        home.ForgetTokens(list);
+        if (!reportsChanges) {
+            home.At(list).refuse = [](const MemoryHome::Request& r) -> std::optional<DavError> {
+                if (r.call == MemoryHome::Call::Changes) return HttpError(501, DavError::Server);
+                return std::nullopt;
+            };
+        }
+        const SyncReport report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        ASSERT_EQ(device.table.size(), 2u);
+        EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+    }
+}
+
+// A sync cut at any request (the network gone from there on) is finished by the next one:
+// every change of either side arrives once, and nothing is left to send.
+TEST(SyncEngineCutShort, ASyncCutAtAnyRequestIsFinishedByTheNext) {
+    std::vector<std::string> expected{"a from the phone", "b", "c", "from the phone"};
+    int requestsOfAWholeSync = 0;
+    for (int cut = 0;; ++cut) {
+        SCOPED_TRACE(cut);
+        MemoryHome home;
+        const QUrl list = home.Make(QStringLiteral("list"));
+        Device device;
+        device.table = {Open("a"), Open("b")};
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        home.ReplaceRaw(list, HrefOf(home, list, "a"), Vtodo("a-phone", "a from the phone"));
+        home.PutRaw(list, "phone.ics", Vtodo("phone", "from the phone"));
+        device.table[1].mark = 1;
+        device.table.push_back(Open("c"));
+        device.written = CTime::GetCurrentTime().GetTime();
+
+        const size_t before = home.log.size();
+        home.At(list).refuse = [&home, before,
+                                cut](const MemoryHome::Request&) -> std::optional<DavError> {
+            if (home.log.size() - before <= size_t(cut)) return std::nullopt;
+            return HttpError(0, DavError::Network);
+        };
+        const bool whole = device.Sync(home, list).ok();
+        if (whole) requestsOfAWholeSync = int(home.log.size() - before);
+        home.At(list).refuse = nullptr;
+        const SyncReport report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+
+        std::vector<std::string> here, there;
+        for (const Task& t : device.table) {
+            here.push_back(std::string(t.text));
+            EXPECT_EQ(t.state, TASK_OPEN) << t.text;
+        }
+        for (const auto& [href, text] : Summaries(home, list)) there.push_back(text);
+        std::sort(here.begin(), here.end());
+        std::sort(there.begin(), there.end());
+        EXPECT_EQ(here, expected);
+        EXPECT_EQ(there, expected);
+        EXPECT_TRUE(home.At(list).items[HrefOf(home, list, "b")].object.contains("PRIORITY:"));
+        const int writes = home.Writes();
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        EXPECT_EQ(home.Writes(), writes) << "nothing left to send";
+        if (whole) break;
+    }
+    EXPECT_GT(requestsOfAWholeSync, 3);
 }
 
 // Some servers leave an item out of a multiget's answer (it changed or went meanwhile): this

@@ -320,6 +320,8 @@ TEST_P(SyncEngineTest, AListingFromScratchDropsWhatItNoLongerLists) {
 TEST_P(SyncEngineTest, ALinkToAnotherCollectionStartsAfreshThere) {
     Device device;
     device.table = {Open("a"), Open("b")};
+    // Twice: the ledger has learnt that this collection holds them, which says nothing of another.
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
     ASSERT_TRUE(device.Sync(collection, settings).ok());
     const QUrl other = NewCollection(dav, server(), QStringLiteral("other"));
     const SyncReport report = device.Sync(other, settings);
@@ -515,6 +517,37 @@ TEST_P(SyncEngineTest, ATaskDeletedThereComesBackOnlyForATextOrADateChangedHere)
     // Gone stays gone.
     EXPECT_EQ(device.Sync(collection, settings).sent, 0);
     EXPECT_EQ(ServerItems().size(), 3);
+}
+
+TEST_P(SyncEngineTest, ATaskDeletedThereIsNotUploadedAgainOnceTheRecordOfTheLastSyncIsLost) {
+    Device device;
+    device.table = {Open("a"), Open("b"), Open("c")};
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    for (const DavItem& item : ServerItems()) {
+        if (!item.data.contains("SUMMARY:a\r\n")) {
+            ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(collection, item.href)).ok());
+        }
+    }
+    ASSERT_TRUE(QFile::remove(device.statePath()));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SyncReport report = device.Sync(collection, settings);
+        ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_EQ(report.sent, 0);
+        EXPECT_EQ(ServerItems().size(), 1);
+        ASSERT_EQ(device.table.size(), 3u);
+        EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+        EXPECT_EQ(device.table[2].state, TASK_EXCLUDED);
+    }
+    // Restored here, it goes there again.
+    device.table[1].state = TASK_OPEN;
+    device.written = CTime::GetCurrentTime().GetTime();
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 1);
+    EXPECT_EQ(ServerItems().size(), 2);
 }
 
 // A weekly series of another client's, Mondays and Wednesdays at nine in Berlin, ten times, and

@@ -17,9 +17,9 @@ constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00 in Tokyo
 class BoardCommands : public ::testing::Test {
 protected:
     BoardCommands() {
-        AddTask(*doc, {"A", TASK_OPEN, 1, 1, 100, 200});
-        AddTask(*doc, {"B", TASK_DONE, 0, 0, 300, 400});
-        AddTask(*doc, {"C", TASK_EXCLUDED, 1, 0, 500, 600});
+        AddTask(*doc, TaskOf("A", TASK_OPEN, 1, 1, 100, 200));
+        AddTask(*doc, TaskOf("B", TASK_DONE, 0, 0, 300, 400));
+        AddTask(*doc, TaskOf("C", TASK_EXCLUDED, 1, 0, 500, 600));
     }
 
     std::unique_ptr<CQuondaDoc> doc = std::make_unique<CQuondaDoc>();
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(BoardCommands, AddWritesTheNextSlotAsAnOpenTaskAndLeavesItsFinishTime) {
     // Slot 3 still holds a finished task of a longer table loaded earlier.
-    SetTask(*doc, 3, {"old", TASK_DONE, 1, 1, 700, 800});
+    SetTask(*doc, 3, TaskOf("old", TASK_DONE, 1, 1, 700, 800));
     ASSERT_TRUE(CanAddItem(*doc));
     const Task fresh = ProposedTask(CTime(kNow));
     EXPECT_EQ(fresh.time.GetTime(), kNow);
@@ -37,7 +37,7 @@ TEST_F(BoardCommands, AddWritesTheNextSlotAsAnOpenTaskAndLeavesItsFinishTime) {
 
     AddItem(*doc, {"new", CTime(kNow), 1, 0});
     EXPECT_EQ(doc->m_count, 4);
-    EXPECT_EQ(TaskAt(*doc, 3), (TaskRecord{"new", TASK_OPEN, 0, 1, kNow, 800}));
+    EXPECT_EQ(TaskAt(*doc, 3), (TaskOf("new", TASK_OPEN, 0, 1, kNow, 800)));
     EXPECT_TRUE(doc->IsModified());
 }
 
@@ -51,11 +51,11 @@ TEST_F(BoardCommands, TheTableTakesNoTaskBeyondItsLastSlot) {
 
 TEST_F(BoardCommands, StateChangesKeepTheFinishTimeExceptFinish) {
     FinishItem(*doc, 0, CTime(kNow));
-    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"A", TASK_DONE, 1, 1, 100, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf("A", TASK_DONE, 1, 1, 100, kNow)));
     RestoreItem(*doc, 0);
-    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"A", TASK_OPEN, 1, 1, 100, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf("A", TASK_OPEN, 1, 1, 100, kNow)));
     ExcludeItem(*doc, 1, CTime(kNow + 60));
-    EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"B", TASK_EXCLUDED, 0, 0, 300, 400}));
+    EXPECT_EQ(TaskAt(*doc, 1), (TaskOf("B", TASK_EXCLUDED, 0, 0, 300, 400)));
     EXPECT_EQ(doc->m_count, 3);
 }
 
@@ -63,7 +63,7 @@ TEST_F(BoardCommands, StateChangesKeepTheFinishTimeExceptFinish) {
 // back from the excluded list it stands under that day, not under a finish time it never had.
 TEST_F(BoardCommands, ExcludingAnOpenTaskFinishesItNow) {
     ExcludeItem(*doc, 0, CTime(kNow));
-    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"A", TASK_EXCLUDED, 1, 1, 100, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf("A", TASK_EXCLUDED, 1, 1, 100, kNow)));
     EXPECT_TRUE(doc->IsModified());
 }
 
@@ -96,10 +96,10 @@ TEST_F(BoardCommands, EditReopensAndStampsBeforeTheEditorAndWritesOnlyWhatItConf
     EXPECT_EQ(shown.showTime, 0);
     EXPECT_EQ(shown.mark, 0);
     // A cancelled editor stops here.
-    EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"B", TASK_OPEN, 0, 0, 300, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 1), (TaskOf("B", TASK_OPEN, 0, 0, 300, kNow)));
 
     EndEditItem(*doc, 1, {"B2", CTime(999), 1, 1});
-    EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"B2", TASK_OPEN, 1, 1, 999, kNow}));
+    EXPECT_EQ(TaskAt(*doc, 1), (TaskOf("B2", TASK_OPEN, 1, 1, 999, kNow)));
 }
 
 // Unticking 期限 alone changes no field of the file, yet it is a change: a step to take back,
@@ -133,9 +133,9 @@ TEST_F(BoardCommands, AnEditThatOnlyMakesTheDateUndueIsAStepAndAChangeOfTheTime)
 
 TEST_F(BoardCommands, SwapMovesFiveFieldsAndLeavesEachSlotItsFinishTime) {
     SwapTasks(*doc, 0, 2);
-    EXPECT_EQ(TaskAt(*doc, 0), (TaskRecord{"C", TASK_EXCLUDED, 1, 0, 500, 200}));
-    EXPECT_EQ(TaskAt(*doc, 2), (TaskRecord{"A", TASK_OPEN, 1, 1, 100, 600}));
-    EXPECT_EQ(TaskAt(*doc, 1), (TaskRecord{"B", TASK_DONE, 0, 0, 300, 400}));
+    EXPECT_EQ(TaskAt(*doc, 0), (TaskOf("C", TASK_EXCLUDED, 1, 0, 500, 200)));
+    EXPECT_EQ(TaskAt(*doc, 2), (TaskOf("A", TASK_OPEN, 1, 1, 100, 600)));
+    EXPECT_EQ(TaskAt(*doc, 1), (TaskOf("B", TASK_DONE, 0, 0, 300, 400)));
     EXPECT_EQ(doc->m_count, 3);
     EXPECT_TRUE(doc->IsModified());
 }

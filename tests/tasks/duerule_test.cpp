@@ -28,28 +28,23 @@ TEST(DueRule, OnlyAnOpenDatedTaskComesDueAtItsTimeOrOnItsDay) {
     ScopedTimeZone zone("Asia/Tokyo");
     struct Case {
         const char* name;
-        TaskRecord task;
+        Task task;
         int dateOnlyMinute;
         std::optional<int64_t> due;
     };
     const Case cases[] = {
-        {"Timed", {"会議", TASK_OPEN, 0, 1, kTokyo0501_1500, 0}, 9 * 60, kTokyo0501_1500},
-        {"DateOnlyAtTheMinute",
-         {"買物", TASK_OPEN, 0, 0, kTokyo0501_1500, 0},
-         9 * 60,
+        {"Timed", TaskOf("会議", TASK_OPEN, 0, 1, kTokyo0501_1500, 0), 9 * 60, kTokyo0501_1500},
+        {"DateOnlyAtTheMinute", TaskOf("買物", TASK_OPEN, 0, 0, kTokyo0501_1500, 0), 9 * 60,
          kTokyo0501_0900},
-        {"DateOnlyAtTheDaysStart",
-         {"買物", TASK_OPEN, 0, 0, kTokyo0501_1500, 0},
-         0,
+        {"DateOnlyAtTheDaysStart", TaskOf("買物", TASK_OPEN, 0, 0, kTokyo0501_1500, 0), 0,
          kTokyo0501_0000},
-        {"Heading", {"-仕事", TASK_OPEN, 0, 1, kTokyo0501_1500, 0}, 0, std::nullopt},
-        {"NoText", {"", TASK_OPEN, 0, 1, kTokyo0501_1500, 0}, 0, std::nullopt},
-        {"Done", {"会議", TASK_DONE, 0, 1, kTokyo0501_1500, kTokyo0501_1500}, 0, std::nullopt},
-        {"Excluded", {"会議", TASK_EXCLUDED, 0, 1, kTokyo0501_1500, 0}, 0, std::nullopt},
-        {"BeforeTheEpoch", {"古い", TASK_OPEN, 0, 1, -1, 0}, 0, std::nullopt},
-        {"PastTheCalendar",
-         {"遠い", TASK_OPEN, 0, 1, CTime::kLastShownTime + 1, 0},
-         0,
+        {"Heading", TaskOf("-仕事", TASK_OPEN, 0, 1, kTokyo0501_1500, 0), 0, std::nullopt},
+        {"NoText", TaskOf("", TASK_OPEN, 0, 1, kTokyo0501_1500, 0), 0, std::nullopt},
+        {"Done", TaskOf("会議", TASK_DONE, 0, 1, kTokyo0501_1500, kTokyo0501_1500), 0,
+         std::nullopt},
+        {"Excluded", TaskOf("会議", TASK_EXCLUDED, 0, 1, kTokyo0501_1500, 0), 0, std::nullopt},
+        {"BeforeTheEpoch", TaskOf("古い", TASK_OPEN, 0, 1, -1, 0), 0, std::nullopt},
+        {"PastTheCalendar", TaskOf("遠い", TASK_OPEN, 0, 1, CTime::kLastShownTime + 1, 0), 0,
          std::nullopt},
     };
     for (const Case& c : cases) {

@@ -55,9 +55,9 @@ TEST_P(LedgerChanges, TimeOnlyTheFieldsTheCommandChanged) {
     ScopedHooks hooks;
     hooks.SetNow(kMade);
     auto doc = std::make_unique<CQuondaDoc>();
-    AddTask(*doc, {"A", TASK_OPEN, 0, 0, kMade, 0});
-    AddTask(*doc, {"B", TASK_OPEN, 1, 0, kMade + 60, 0});
-    AddTask(*doc, {"C", TASK_DONE, 0, 0, kMade + 120, kMade});
+    AddTask(*doc, TaskOf("A", TASK_OPEN, 0, 0, kMade, 0));
+    AddTask(*doc, TaskOf("B", TASK_OPEN, 1, 0, kMade + 60, 0));
+    AddTask(*doc, TaskOf("C", TASK_DONE, 0, 0, kMade + 120, kMade));
     doc->NoteChanges();
     std::map<std::string, TaskId> idOf;
     for (int s = 0; s < doc->m_count; ++s) idOf[doc->m_text[s]] = doc->m_ledger[s].id;

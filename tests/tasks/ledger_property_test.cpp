@@ -131,7 +131,7 @@ protected:
     void RewriteOutside(std::mt19937& random) {
         CQuondaDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(m_path));
-        std::vector<TaskRecord> tasks;
+        std::vector<Task> tasks;
         for (int s = 0; s < doc.m_count; ++s) tasks.push_back(TaskAt(doc, s));
         if (tasks.size() > 2) {
             switch (random() % 4) {
@@ -149,7 +149,7 @@ protected:
             }
         }
         CQuondaDoc out;
-        for (const TaskRecord& t : tasks) AddTask(out, t);
+        for (const Task& t : tasks) AddTask(out, t);
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(TableToBytes(out));
@@ -187,7 +187,8 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
     {
         CQuondaDoc start;
         for (int i = 0; i < 8; ++i)
-            AddTask(start, {("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0});
+            AddTask(start,
+                    TaskOf(("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0));
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(TableToBytes(start));

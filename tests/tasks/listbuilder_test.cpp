@@ -44,17 +44,17 @@ protected:
 };
 
 TEST_F(ListBuilding, RowTextsByteForByte) {
-    AddTask(*doc, {"Buy milk", TASK_OPEN, 1, 1, k20240105_0907});
-    AddTask(*doc, {"Buy milk", TASK_OPEN, 0, 0, k20240105_0907});
-    AddTask(*doc, {"Buy milk", TASK_OPEN, 1, 0, k20240105_0907});
-    AddTask(*doc, {"Buy milk", TASK_OPEN, 0, 1, k20240105_0907});
-    AddTask(*doc, {"-Work"});
-    AddTask(*doc, {"-"});
-    AddTask(*doc, {"Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200});
-    AddTask(*doc, {"five", TASK_OPEN, 0, 0, k20050304_0000});
-    AddTask(*doc, {"2000", TASK_OPEN, 0, 1, k20001010_1010});
-    AddTask(*doc, {"before epoch", TASK_OPEN, 0, 1, -1});
-    AddTask(*doc, {"beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1});
+    AddTask(*doc, TaskOf("Buy milk", TASK_OPEN, 1, 1, k20240105_0907));
+    AddTask(*doc, TaskOf("Buy milk", TASK_OPEN, 0, 0, k20240105_0907));
+    AddTask(*doc, TaskOf("Buy milk", TASK_OPEN, 1, 0, k20240105_0907));
+    AddTask(*doc, TaskOf("Buy milk", TASK_OPEN, 0, 1, k20240105_0907));
+    AddTask(*doc, TaskOf("-Work"));
+    AddTask(*doc, TaskOf("-"));
+    AddTask(*doc, TaskOf("Buy milk", TASK_DONE, 1, 1, k20240105_0907, k20241231_1200));
+    AddTask(*doc, TaskOf("five", TASK_OPEN, 0, 0, k20050304_0000));
+    AddTask(*doc, TaskOf("2000", TASK_OPEN, 0, 1, k20001010_1010));
+    AddTask(*doc, TaskOf("before epoch", TASK_OPEN, 0, 1, -1));
+    AddTask(*doc, TaskOf("beyond", TASK_DONE, 0, 0, 0, CTime::kLastShownTime + 1));
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     EXPECT_THAT(
@@ -71,14 +71,14 @@ TEST_F(ListBuilding, RowTextsByteForByte) {
 }
 
 TEST_F(ListBuilding, ChoosesSlotsByStateAndSkipsEmptyOpenTexts) {
-    AddTask(*doc, {"a"});
-    AddTask(*doc, {""});
-    AddTask(*doc, {"done", TASK_DONE});
-    AddTask(*doc, {"gone", TASK_EXCLUDED});
-    AddTask(*doc, {"", TASK_DONE});
-    AddTask(*doc, {"odd state", 3});
-    AddTask(*doc, {"b"});
-    AddTask(*doc, {"beyond count"});
+    AddTask(*doc, TaskOf("a"));
+    AddTask(*doc, TaskOf(""));
+    AddTask(*doc, TaskOf("done", TASK_DONE));
+    AddTask(*doc, TaskOf("gone", TASK_EXCLUDED));
+    AddTask(*doc, TaskOf("", TASK_DONE));
+    AddTask(*doc, TaskOf("odd state", 3));
+    AddTask(*doc, TaskOf("b"));
+    AddTask(*doc, TaskOf("beyond count"));
     doc->m_count = 7;
 
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
@@ -95,11 +95,11 @@ TEST_F(ListBuilding, EmptyTableGivesNoRows) {
 }
 
 TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
-    AddTask(*doc, {"-Work", TASK_OPEN, 0, 0, k20240105_0907});
-    AddTask(*doc, {kLongVowelMark + "dash", TASK_OPEN, 0, 0, k20240105_0907});
-    AddTask(*doc, {kFullWidthHyphen + "dash", TASK_OPEN, 0, 0, k20240105_0907});
-    AddTask(*doc, {" -space", TASK_OPEN, 0, 0, k20240105_0907});
-    AddTask(*doc, {"-Play"});
+    AddTask(*doc, TaskOf("-Work", TASK_OPEN, 0, 0, k20240105_0907));
+    AddTask(*doc, TaskOf(kLongVowelMark + "dash", TASK_OPEN, 0, 0, k20240105_0907));
+    AddTask(*doc, TaskOf(kFullWidthHyphen + "dash", TASK_OPEN, 0, 0, k20240105_0907));
+    AddTask(*doc, TaskOf(" -space", TASK_OPEN, 0, 0, k20240105_0907));
+    AddTask(*doc, TaskOf("-Play"));
 
     const ListRows unfiltered = BuildListRows(*doc, FilterSettings{});
     EXPECT_EQ(unfiltered.open.Text(0), "--------       -Work");
@@ -112,10 +112,10 @@ TEST_F(ListBuilding, SeparatorOnlyForALeadingHyphenWhileNoFilterIsTicked) {
 }
 
 TEST_F(ListBuilding, FiltersNarrowBothListsAlike) {
-    AddTask(*doc, {"buy milk"});
-    AddTask(*doc, {"bake bread", TASK_DONE});
-    AddTask(*doc, {"call mum"});
-    AddTask(*doc, {"milk and bread", TASK_DONE});
+    AddTask(*doc, TaskOf("buy milk"));
+    AddTask(*doc, TaskOf("bake bread", TASK_DONE));
+    AddTask(*doc, TaskOf("call mum"));
+    AddTask(*doc, TaskOf("milk and bread", TASK_DONE));
 
     const ListRows rows = BuildListRows(*doc, Ticked({"milk", "bread"}));
     EXPECT_THAT(Slots(rows.open), ::testing::ElementsAre(0));
@@ -191,7 +191,7 @@ TEST(RowTexts, AskedInAnyOrderAcrossAClockChange) {
     constexpr int64_t k20240330_2200Utc = 1711836000;  // clocks went forward 25 hours later
     auto doc = std::make_unique<CQuondaDoc>();
     for (int i = 0; i < 200; ++i) {
-        AddTask(*doc, {"t", TASK_OPEN, 0, 1, k20240330_2200Utc + i * 1200});
+        AddTask(*doc, TaskOf("t", TASK_OPEN, 0, 1, k20240330_2200Utc + i * 1200));
     }
     const ListRows rows = BuildListRows(*doc, FilterSettings{});
     ASSERT_EQ(rows.open.Size(), 200u);

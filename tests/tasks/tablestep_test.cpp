@@ -21,8 +21,8 @@ constexpr int64_t kNow = 1735606800;  // 2024-12-31 10:00 in Tokyo
 
 // Every slot's bytes, not only those the file holds: an undone add must leave the slot it used
 // as it was, since a later add keeps that slot's finish time.
-std::vector<TaskRecord> AllSlots(const CQuondaDoc& doc) {
-    std::vector<TaskRecord> touched;
+std::vector<Task> AllSlots(const CQuondaDoc& doc) {
+    std::vector<Task> touched;
     for (int s = 0; s < MAX_TASKS; ++s) {
         if (s >= doc.m_count + 8) break;
         touched.push_back(TaskAt(doc, s));
@@ -32,7 +32,7 @@ std::vector<TaskRecord> AllSlots(const CQuondaDoc& doc) {
 
 struct Snapshot {
     QByteArray file;
-    std::vector<TaskRecord> touched;
+    std::vector<Task> touched;
     bool operator==(const Snapshot& other) const {
         return file == other.file && touched == other.touched;
     }
@@ -49,7 +49,7 @@ std::unique_ptr<CQuondaDoc> RandomTable(std::mt19937& rng, int count) {
     // A few slots above the count hold tasks of a longer table read earlier.
     for (int s = 0; s < std::min(count + 4, MAX_TASKS); ++s) {
         std::string text(static_cast<size_t>(flag(rng) * 20 + 1), static_cast<char>(letter(rng)));
-        SetTask(*doc, s, {text, state(rng), flag(rng), flag(rng), time(rng), time(rng)});
+        SetTask(*doc, s, TaskOf(text, state(rng), flag(rng), flag(rng), time(rng), time(rng)));
     }
     doc->m_count = count;
     return doc;

@@ -29,7 +29,7 @@ TEST(WholeText, EveryListShowsTheTextWholeAfterTheRowsHead) {
         SCOPED_TRACE(text.toStdString());
         auto doc = std::make_unique<CQuondaDoc>();
         for (int state : {TASK_OPEN, TASK_DONE, TASK_EXCLUDED})
-            SetWholeText(*doc, AddTask(*doc, {"", state, 1, 1, kMade, kMade}), text);
+            SetWholeText(*doc, AddTask(*doc, TaskOf("", state, 1, 1, kMade, kMade)), text);
         const ListRows rows = BuildListRows(*doc, {});
         ASSERT_EQ(rows.open.Size(), 1u);
         ASSERT_EQ(rows.done.Size(), 1u);

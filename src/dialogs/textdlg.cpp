@@ -30,8 +30,11 @@ bool CTextDlg::OnInitDialog() {
     m_markCheck->setChecked(m_mark != 0);
     m_dueCheck->setChecked(m_due != 0);
     m_dueChosen = false;
-    connect(m_dueCheck, &QCheckBox::clicked, this, [this] { m_dueChosen = true; });
-    connect(m_timeEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
+    // Shown again, the dialog follows its date afresh, once.
+    disconnect(m_dueClicked);
+    disconnect(m_timeTyped);
+    m_dueClicked = connect(m_dueCheck, &QCheckBox::clicked, this, [this] { m_dueChosen = true; });
+    m_timeTyped = connect(m_timeEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
         if (m_dueChosen) return;
         // A date the user gives is a due date; typed back to what it was, it is what it was.
         Task shown;

@@ -41,6 +41,8 @@ private:
     QCheckBox* m_markCheck = nullptr;
     QCheckBox* m_dueCheck = nullptr;
     bool m_dueChosen = false;  // the user ticked or unticked 期限: the date no longer decides
+    QMetaObject::Connection m_dueClicked;
+    QMetaObject::Connection m_timeTyped;
 };
 
 // The item editor shown once over parent, filled from initial: the values the user confirmed

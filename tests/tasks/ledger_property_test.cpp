@@ -105,10 +105,10 @@ public:
 
 private:
     static FileStamp StampOfFile(const QString& path) {
-        CQuondaDoc probe;
-        probe.OnOpenDocument(path);
-        probe.SetPathName(path, false);
-        return probe.GetFileStamp();
+        auto probe = std::make_unique<CQuondaDoc>();
+        probe->OnOpenDocument(path);
+        probe->SetPathName(path, false);
+        return probe->GetFileStamp();
     }
 
     QString m_path;
@@ -129,10 +129,10 @@ protected:
 
     // Another program rewrites the file from what it reads, knowing nothing of the ledger.
     void RewriteOutside(std::mt19937& random) {
-        CQuondaDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(m_path));
+        auto doc = std::make_unique<CQuondaDoc>();
+        ASSERT_TRUE(doc->OnOpenDocument(m_path));
         std::vector<Task> tasks;
-        for (int s = 0; s < doc.m_count; ++s) tasks.push_back(TaskAt(doc, s));
+        for (int s = 0; s < doc->m_count; ++s) tasks.push_back(TaskAt(*doc, s));
         if (tasks.size() > 2) {
             switch (random() % 4) {
                 case 0:
@@ -148,11 +148,11 @@ protected:
                     break;  // the same tasks, written anew
             }
         }
-        CQuondaDoc out;
-        for (const Task& t : tasks) AddTask(out, t);
+        auto out = std::make_unique<CQuondaDoc>();
+        for (const Task& t : tasks) AddTask(*out, t);
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(TableToBytes(out));
+        file.write(TableToBytes(*out));
     }
 
     // A writer in another process, killed before a random call of its saves now and then.
@@ -185,13 +185,13 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
     ScopedHooks hooks;
     hooks.SetNow(kMade);
     {
-        CQuondaDoc start;
+        auto start = std::make_unique<CQuondaDoc>();
         for (int i = 0; i < 8; ++i)
-            AddTask(start,
+            AddTask(*start,
                     TaskOf(("t" + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade + 60 * i, 0));
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(TableToBytes(start));
+        file.write(TableToBytes(*start));
     }
     int names = 8;
     Writer window(m_path), second(m_path);
@@ -210,25 +210,25 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
             outside = true;
         }
         SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(what));
-        CQuondaDoc reader;
-        ASSERT_TRUE(reader.OnOpenDocument(m_path));
+        auto reader = std::make_unique<CQuondaDoc>();
+        ASSERT_TRUE(reader->OnOpenDocument(m_path));
         if (!outside && step > 0) {
-            EXPECT_EQ(reader.LastAttachment(), LedgerAttach::Matched);
+            EXPECT_EQ(reader->LastAttachment(), LedgerAttach::Matched);
         }
         std::set<TaskId> seen;
-        for (int s = 0; s < reader.m_count; ++s) {
-            const TaskId id = reader.m_ledger[s].id;
+        for (int s = 0; s < reader->m_count; ++s) {
+            const TaskId id = reader->m_ledger[s].id;
             EXPECT_TRUE(seen.insert(id).second) << "slot " << s;
-            const std::string name = NameOf(reader.m_text[s]);
+            const std::string name = NameOf(reader->m_text[s]);
             if (name.rfind("new ", 0) == 0) continue;  // the other process's own tasks
             auto [it, first] = idOf.emplace(name, id);
             if (!first) {
                 EXPECT_EQ(it->second, id) << name;
             }
         }
-        CQuondaDoc next;
-        ASSERT_TRUE(next.OnOpenDocument(m_path));
-        EXPECT_EQ(next.LastAttachment(), LedgerAttach::Matched);
+        auto next = std::make_unique<CQuondaDoc>();
+        ASSERT_TRUE(next->OnOpenDocument(m_path));
+        EXPECT_EQ(next->LastAttachment(), LedgerAttach::Matched);
     }
 }
 

@@ -2,7 +2,8 @@
 // same document without it; reading a list with its ledger against reading it without; the
 // ledger's file alone; re-attaching every task after another program rewrote the list; and the
 // two forms the ledger's file could take, the whole file written at each save against the
-// journal's two short appends.
+// journal's two short appends. The command and the read again with one task in ten holding a
+// text kept whole (an emoji the code page cannot hold).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/codepage.h"
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
 #include "support/task_table.h"
@@ -41,12 +43,18 @@ protected:
 };
 
 template <typename Doc>
-std::unique_ptr<Doc> MakeTable(const QString& name) {
+std::unique_ptr<Doc> MakeTable(const QString& name, bool wholeTexts = false) {
     auto doc = std::make_unique<Doc>();
     for (int i = 0; i < kTasks; ++i) {
-        AddTask(*doc, TaskOf(FormatString("task number %05d with some words", i),
-                             i % 10 == 9 ? TASK_DONE : TASK_OPEN, i % 3 == 0, i % 2,
-                             1700000000 + int64_t{i} * 3600, 1700000000 + int64_t{i} * 1800));
+        const int s =
+            AddTask(*doc, TaskOf(FormatString("task number %05d with some words", i),
+                                 i % 10 == 9 ? TASK_DONE : TASK_OPEN, i % 3 == 0, i % 2,
+                                 1700000000 + int64_t{i} * 3600, 1700000000 + int64_t{i} * 1800));
+        if (wholeTexts && i % 10 == 0) {
+            doc->m_wholeText[s] =
+                QString::fromStdString(doc->m_text[s]) + QStringLiteral(" \u2615");
+            doc->m_text[s] = AnsiFromQString(doc->m_wholeText[s]);
+        }
     }
     const QString path = Folder().filePath(name);
     doc->OnSaveDocument(path);
@@ -56,7 +64,8 @@ std::unique_ptr<Doc> MakeTable(const QString& name) {
 
 template <typename Doc>
 void BM_FinishAndSave(benchmark::State& state) {
-    auto doc = MakeTable<Doc>(QStringLiteral("command-%1.qndlst").arg(state.range(0)));
+    auto doc = MakeTable<Doc>(QStringLiteral("command-%1.qndlst").arg(state.range(0)),
+                              state.range(0) == 3);
     int slot = 0;
     for (auto _ : state) {
         doc->m_state[slot] = doc->m_state[slot] == TASK_OPEN ? TASK_DONE : TASK_OPEN;
@@ -67,11 +76,13 @@ void BM_FinishAndSave(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_FinishAndSave, CQuondaDoc)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FinishAndSave, NoLedgerDoc)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FinishAndSave, CQuondaDoc)->Arg(3)->Unit(benchmark::kMillisecond);
 
 template <typename Doc>
 void BM_Open(benchmark::State& state) {
     const QString path =
-        MakeTable<Doc>(QStringLiteral("open-%1.qndlst").arg(state.range(0)))->GetPathName();
+        MakeTable<Doc>(QStringLiteral("open-%1.qndlst").arg(state.range(0)), state.range(0) == 3)
+            ->GetPathName();
     for (auto _ : state) {
         auto doc = std::make_unique<Doc>();
         benchmark::DoNotOptimize(doc->OnOpenDocument(path));
@@ -79,6 +90,7 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_Open, CQuondaDoc)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Open, NoLedgerDoc)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Open, CQuondaDoc)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLedgerFileAlone(benchmark::State& state) {
     auto doc = MakeTable<CQuondaDoc>(QStringLiteral("read.qndlst"));

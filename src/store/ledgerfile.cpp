@@ -273,8 +273,14 @@ std::optional<LedgerRead> ReadLedgerFile(const QString& path, const ImageDigest&
         } else if (kind == kWholeTexts && body.Has(16)) {
             const TaskId version = body.GetId();
             auto texts = body.GetTexts();
-            if (texts && version == read.image.version)
+            if (texts && version == read.image.version) {
                 read.image.wholeTexts = {texts->begin(), texts->end()};
+                // Written with the snapshot, it counts as the snapshot's, not the journal's.
+                if (start == bytes.constData() + read.snapshotBytes) {
+                    read.snapshotBytes = in.Pos() - bytes.constData();
+                    read.journalBytes = bytes.size() - read.snapshotBytes;
+                }
+            }
         }
     }
     // Killed in the last save after the list was replaced: that save made this table.

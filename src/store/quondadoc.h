@@ -66,8 +66,9 @@ public:
     LedgerEntry m_ledger[MAX_TASKS];
     // A text as written, where m_text is its code-page form and reads back as another text (an
     // emoji, "Café"); empty for the rest. Whoever writes m_text keeps it or clears it: one that
-    // no longer holds is passed over when shown and not kept.
-    QString m_wholeText[MAX_TASKS];
+    // no longer holds is passed over when shown and not kept. On the heap, one for every slot:
+    // a table is often a local, and its arrays already take most of a thread's stack.
+    std::vector<QString> m_wholeText = std::vector<QString>(MAX_TASKS);
     int m_count;
 
 protected:

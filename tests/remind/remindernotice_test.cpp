@@ -7,6 +7,7 @@
 #include "framework/codepage.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
+#include "support/whole_texts.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ TEST_F(ReminderNotices, ATextOverSeveralLinesShowsOnOne) {
     Add("一行目\r\n二行目\t終わり", kTokyo1216_1430, 1);
     EXPECT_EQ(NoticesFor(*m_doc, DueAll(), false)[0].summary,
               QStringLiteral("一行目  二行目 終わり"));
+}
+
+TEST_F(ReminderNotices, ATextKeptWholeShowsWholeAloneAndInAGroup) {
+    for (const QString& text : WholeTexts())
+        SetWholeText(*m_doc, Add("", kTokyo1216_1430, 1), text);
+    const std::vector<DueReminder> due = DueAll();
+    EXPECT_EQ(NoticesFor(*m_doc, {due[0]}, false)[0].summary, WholeTexts()[0]);
+    EXPECT_TRUE(NoticesFor(*m_doc, due, false)[0].body.startsWith(WholeTexts()[0] + "\n" +
+                                                                  WholeTexts()[1] + "\n"));
 }
 
 TEST_F(ReminderNotices, ManyAtOnceShowAsOneWithTheFirstTexts) {

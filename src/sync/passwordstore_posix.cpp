@@ -1,3 +1,5 @@
+#include "sync/passwordstore.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QDBusConnection>
@@ -5,8 +7,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QUuid>
-
-#include "sync/passwordstore.h"
 
 namespace {
 

@@ -305,8 +305,8 @@ QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now) {
     return moved;
 }
 
-QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid, const Task& done,
-                              qint64 sortOrder, CTime now) {
+QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid,
+                              const Task& done, qint64 sortOrder, CTime now) {
     const Component calendar = Parsed(serverCopy);
     if (!calendar) return QByteArray();
     icalcomponent* master = MasterOf(calendar.get());

@@ -38,8 +38,7 @@ quint16 FreePort() {
 bool ListensOn(qint64 pid, quint16 port) {
     QFile table(QStringLiteral("/proc/net/tcp"));
     if (!table.open(QIODevice::ReadOnly)) return true;  // no way to tell: trust the connection
-    const QByteArray local =
-        "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
     QByteArray inode;
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -49,11 +48,10 @@ bool ListensOn(qint64 pid, quint16 port) {
     if (inode.isEmpty()) return false;
     const QByteArray socket = "socket:[" + inode + "]";
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd :
-         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[64];
-        const ssize_t n =
-            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target,
+                                     sizeof target);
         if (n > 0 && QByteArray(target, int(n)) == socket) return true;
     }
     return false;

@@ -66,6 +66,7 @@ void CDocument::RecordStamp(const QString& path, const FileStamp& stamp) {
 }
 
 bool CDocument::ReadFile(const QString& path, QString& failure) {
+    const std::unique_ptr<FileLock> turn = LockForFile(path);
     QFile file;
     try {
         OpenForReading(file, path);
@@ -106,6 +107,7 @@ bool CDocument::ReloadFromFile() {
 }
 
 bool CDocument::WriteFile(const QString& path, const FileStamp* expected, QString& failure) {
+    const std::unique_ptr<FileLock> turn = LockForFile(path);
     SaveFile file(path);
     try {
         file.Open();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/filelock.h"
 #include "framework/filestamp.h"
 
 class CArchive;
@@ -111,6 +112,13 @@ protected:
     // path is written whole but has not yet taken the old one's place; and after, with whether
     // it did. A failure there is the document's own business: it fails no read and no save.
     virtual void OnFileRead(const QString& path) { (void)path; }
+    // Held over each read of path with its OnFileRead, and over each write with its
+    // OnFileReplacing and OnFileReplaced, so that other processes writing the same file and what
+    // is kept beside it never see the one without the other. Nothing: no lock.
+    virtual std::unique_ptr<FileLock> LockForFile(const QString& path) {
+        (void)path;
+        return nullptr;
+    }
     virtual void OnFileReplacing(const QString& path) { (void)path; }
     virtual void OnFileReplaced(const QString& path, bool replaced) {
         (void)path;

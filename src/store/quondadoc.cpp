@@ -1,6 +1,7 @@
 #include "store/quondadoc.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -259,9 +260,10 @@ bool CQuondaDoc::MergeWithOwnFile() {
     // Only another version of this very list: a file replaced by another list, or one this
     // program cannot read, is asked about as before.
     {
-        CQuondaDoc other;
-        other.SetPathName(GetPathName(), false);
-        if (!other.ReloadFromFile() || other.LastAttachment() == LedgerAttach::NewList)
+        // A table of its own is too large for the stack.
+        const auto other = std::make_unique<CQuondaDoc>();
+        other->SetPathName(GetPathName(), false);
+        if (!other->ReloadFromFile() || other->LastAttachment() == LedgerAttach::NewList)
             return false;
     }
     // Read into this document, which then knows the other version's ledger.
@@ -285,6 +287,15 @@ void CQuondaDoc::TakeWholeTexts(const std::map<TaskId, QString>& texts) {
         // Another program that rewrote the text wrote the text the task has now.
         if (it != texts.end() && WholeTextHolds(m_text[s], it->second)) m_wholeText[s] = it->second;
     }
+}
+
+std::unique_ptr<FileLock> CQuondaDoc::LockForFile(const QString& path) {
+    // Longer than any save of a whole table takes, short enough that a writer stopped mid-save
+    // (in a debugger, say) delays the others only briefly: they then go on as without a lock.
+    constexpr int kWaitMs = 5000;
+    const QString ledgerPath = LedgerPathOf(path);
+    QDir().mkpath(QFileInfo(ledgerPath).absolutePath());
+    return std::make_unique<FileLock>(ledgerPath + QStringLiteral(".lock"), kWaitMs);
 }
 
 void CQuondaDoc::OnFileRead(const QString& path) {

@@ -79,6 +79,10 @@ protected:
     bool IsBlank() const override;
     void MakeBlank() override;
 
+    // Every writer of the list takes turns over the list and its ledger together: a reader
+    // that met a list another had replaced but whose ledger it had not yet written would give
+    // that writer's tasks new ids, and a later merge would keep both.
+    std::unique_ptr<FileLock> LockForFile(const QString& path) override;
     void OnFileRead(const QString& path) override;
     void OnFileReplacing(const QString& path) override;
     void OnFileReplaced(const QString& path, bool replaced) override;

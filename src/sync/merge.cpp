@@ -50,14 +50,23 @@ void PairByKey(std::vector<int>& aToB, std::vector<int>& bToA, KeyA keyA, KeyB k
     }
 }
 
+// A date-only task's day, as this side's clock reads it.
+int64_t LocalDay(CTime time) {
+    const LocalTimeFields f = time.GetLocalFields();
+    return (int64_t{f.year} * 13 + f.month) * 32 + f.day;
+}
+
+// The item time as pairing without a state compares it: a date-only task by its local day,
+// which another client (or the server's DATE) keeps when its time of day is not kept.
+int64_t PairingTime(const Task& t) {
+    return t.showTime ? t.time.GetTime() : LocalDay(t.time);
+}
+
 using ContentKey = std::tuple<CString, int64_t, bool, bool>;
 ContentKey KeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0, t.mark != 0};
 }
 using TaskKey = std::tuple<CString, int64_t, bool, bool, int>;
-TaskKey FullKeyOf(const Task& t) {
-    return {t.text, t.time.GetTime(), t.showTime != 0, t.mark != 0, t.state};
-}
 using DueKey = std::tuple<CString, int64_t, bool>;
 DueKey DueKeyOf(const Task& t) {
     return {t.text, t.time.GetTime(), t.showTime != 0};
@@ -243,12 +252,19 @@ private:
                 localSide[l] = m_remoteOfLocal[l];
                 remoteSide[m_remoteOfLocal[l]] = static_cast<int>(l);
             }
+        // A date-only task by its day: its time of day may be one side's own making.
+        auto full = [](const Task& t) -> TaskKey {
+            return {t.text, PairingTime(t), t.showTime != 0, t.mark != 0, t.state};
+        };
+        auto dated = [](const Task& t) -> DueKey {
+            return {t.text, PairingTime(t), t.showTime != 0};
+        };
         PairByKey<TaskKey>(
-            localSide, remoteSide, [&](int l) { return FullKeyOf(local[l]); },
-            [&](int r) { return FullKeyOf(remote[r].task); });
+            localSide, remoteSide, [&](int l) { return full(local[l]); },
+            [&](int r) { return full(remote[r].task); });
         PairByKey<DueKey>(
-            localSide, remoteSide, [&](int l) { return DueKeyOf(local[l]); },
-            [&](int r) { return DueKeyOf(remote[r].task); });
+            localSide, remoteSide, [&](int l) { return dated(local[l]); },
+            [&](int r) { return dated(remote[r].task); });
         PairByKey<CString>(
             localSide, remoteSide, [&](int l) { return local[l].text; },
             [&](int r) { return remote[r].task.text; });
@@ -265,12 +281,16 @@ private:
     }
 
     // The server's item as this side sees it: a made-up item time is no value of the server's.
+    // Nor is the time of day of a date alone when this side holds that day.
     Task RemoteView(const RemoteItem& r, const Task& known) const {
         Task t = r.task;
         if (r.timeDerived) {
             t.time = known.time;
             t.showTime = known.showTime;
             t.ledger.due = known.ledger.due;
+        } else if (r.timeOfDayMadeUp && !t.showTime && !known.showTime &&
+                   LocalDay(t.time) == LocalDay(known.time)) {
+            t.time = known.time;
         }
         if (t.state == TASK_OPEN) t.doneTime = known.doneTime;
         return t;

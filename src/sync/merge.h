@@ -31,7 +31,8 @@ struct RemoteItem {
     QByteArray etag;
     QByteArray uid;
     Task task;
-    bool timeDerived = false;
+    bool timeDerived = false;      // no date at all: the item time is made up
+    bool timeOfDayMadeUp = false;  // a date alone, read as its midnight
     std::optional<qint64> sortOrder;
     bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;

@@ -1,8 +1,10 @@
 // The Credential Manager's side of the password store: one generic credential per key, for
 // the user alone, kept on this machine. The calls answer at once; the answer still comes on
 // the event loop, as the Secret Service's does, so callers see one behaviour.
-#include <wincred.h>
+// windows.h first: wincred.h needs its types.
 #include <windows.h>
+
+#include <wincred.h>
 
 #include <QTimer>
 #include <string>

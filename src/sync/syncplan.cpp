@@ -15,7 +15,8 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.etag = etag;
     item.uid = read.uid;
     item.task = read.task;
-    item.timeDerived = !read.hasDue;
+    item.timeDerived = !read.hasDue && !read.hasStart;
+    item.timeOfDayMadeUp = read.timeOfDayMadeUp;
     item.sortOrder = read.sortOrder;
     item.sortOrderGiven = read.hasSortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;

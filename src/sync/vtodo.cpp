@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -154,9 +155,10 @@ icalcomponent* Master(icalcomponent* calendar, size_t* index, size_t* count) {
 
 // The properties an update sets or removes.
 bool IsMapped(const QByteArray& name) {
-    static const char* const kMapped[] = {"SUMMARY",  "STATUS",   "COMPLETED", "PERCENT-COMPLETE",
-                                          "DUE",      "PRIORITY", "DTSTAMP",   "LAST-MODIFIED",
-                                          kSortOrder, kExcluded,  kExactTime,  kExactCompleted};
+    static const char* const kMapped[] = {
+        "SUMMARY",  "STATUS",   "COMPLETED", "PERCENT-COMPLETE", "DUE",
+        "DTSTART",  "PRIORITY", "DTSTAMP",   "SEQUENCE",         "LAST-MODIFIED",
+        kSortOrder, kExcluded,  kExactTime,  kExactCompleted};
     for (const char* mapped : kMapped) {
         if (name == mapped) return true;
     }
@@ -184,7 +186,9 @@ bool SameProperties(icalcomponent* todo, const std::vector<QByteArray>& names) {
 // What the update needs to know beyond the mapped fields.
 struct Reading {
     RemoteTask remote;
-    bool hasCompletion = false;  // the finish time was written, not derived
+    bool hasCompletion = false;   // the finish time was written, not derived
+    std::optional<qint64> start;  // DTSTART, as an instant
+    int sequence = 0;
 };
 
 std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* error) {
@@ -261,38 +265,47 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         }
     }
 
-    // DUE, with the exact seconds of our own property when both still name the same moment
-    // (a DATE: the same local day); another client that moved the DUE wins.
+    // The item time: a DUE makes it a due date, a DTSTART alone a date that is not due. Our own
+    // property gives the exact seconds while it still names the same moment (a DATE: the same
+    // local day); another client that moved the date wins.
     const std::optional<When> due =
         WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo, occurrence);
+    const std::optional<When> start =
+        WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo, occurrence);
+    if (start) reading.start = start->seconds;
     icalproperty* exactProp = XProperty(todo, kExactTime);
     const std::optional<qint64> exact = IntegerOf(exactProp);
-    if (due) {
-        remote.hasDue = true;
-        task.showTime = due->isDate ? 0 : 1;
-        task.time = CTime(due->seconds);
+    // A time with no calendar form travels in our property alone, whatever DTSTART says.
+    const bool exactAlone = !due && exact && !HasCalendarForm(CTime(*exact));
+    if (const std::optional<When> date = due ? due : exactAlone ? std::nullopt : start) {
+        remote.hasDue = due.has_value();
+        remote.hasStart = !due;
+        task.showTime = date->isDate ? 0 : 1;
+        task.time = CTime(date->seconds);
+        remote.timeOfDayMadeUp = date->isDate;
         if (exact) {
             const LocalTimeFields day = CTime(*exact).GetLocalFields();
-            const bool agrees = due->isDate ? day.year == due->year && day.month == due->month &&
-                                                  day.day == due->day
-                                            : *exact == due->seconds;
-            if (agrees) task.time = CTime(*exact);
+            const bool agrees = date->isDate ? day.year == date->year && day.month == date->month &&
+                                                   day.day == date->day
+                                             : *exact == date->seconds;
+            if (agrees) {
+                task.time = CTime(*exact);
+                remote.timeOfDayMadeUp = false;
+            }
         }
-    } else if (exact && !HasCalendarForm(CTime(*exact))) {
-        // A time with no calendar form travels in our property alone.
+    } else if (exactAlone) {
         remote.hasDue = true;
         task.time = CTime(*exact);
         const char* show = icalproperty_get_parameter_as_string(exactProp, kShowTimeParameter);
         task.showTime = show && qstricmp(show, "TRUE") == 0 ? 1 : 0;
     } else {
-        const std::optional<When> start =
-            WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo, occurrence);
         const std::optional<When> created =
             WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
-        task.time = start ? CTime(start->seconds) : created ? CTime(created->seconds) : arrived;
+        task.time = created ? CTime(created->seconds) : arrived;
     }
     // A date the server calls due is one the user gave, on whichever device.
     task.ledger.due = remote.hasDue;
+    reading.sequence = icalcomponent_get_sequence(todo);
 
     if (icalproperty* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY)) {
         const int value = icalproperty_get_priority(priority);
@@ -349,6 +362,13 @@ bool IsKnownState(int state) {
     return state == TASK_OPEN || IsFinished(state);
 }
 
+// The first instant a task's date names: its moment, or the start of its local day.
+qint64 FirstInstant(const Task& task) {
+    if (task.showTime) return task.time.GetTime();
+    const LocalTimeFields day = task.time.GetLocalFields();
+    return LocalToInstant(day.year, day.month, day.day, 0, 0, 0);
+}
+
 // DUE, or DTSTART for a task whose date is no due date: the moment when the task shows its time,
 // else its local day; nothing for a time with no calendar form.
 icalproperty* DateOf(const Task& task, bool due) {
@@ -362,10 +382,6 @@ icalproperty* DateOf(const Task& task, bool due) {
         when.day = local.day;
     }
     return due ? icalproperty_new_due(when) : icalproperty_new_dtstart(when);
-}
-
-icalproperty* DueOf(const Task& task) {
-    return DateOf(task, true);
 }
 
 icalproperty* ExactTimeOf(const Task& task) {
@@ -422,6 +438,17 @@ QByteArray LineOf(icalproperty* p, const QByteArray& lineEnd) {
     return line;
 }
 
+// When the task last changed, by the ledger (a field taken from the server carries the
+// server's time); now when the ledger does not know. A time ahead of now (a clock set back
+// since) is no later than now.
+CTime ChangedAt(const Task& task, CTime now) {
+    int64_t latest = kUnknownTime;
+    for (int64_t t : task.ledger.changed) latest = std::max(latest, t);
+    if (latest == kUnknownTime || latest > now.GetTime() || !HasCalendarForm(CTime(latest)))
+        return now;
+    return CTime(latest);
+}
+
 icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
     const Task& task = item.task;
     icalcomponent* todo = icalcomponent_new_vtodo();
@@ -429,8 +456,13 @@ icalcomponent* TodoOf(const NewTask& item, CTime now, bool creation) {
     if (HasCalendarForm(now)) {
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(UtcTime(now)));
         if (creation) {
-            icalcomponent_add_property(todo, icalproperty_new_created(UtcTime(now)));
-            icalcomponent_add_property(todo, icalproperty_new_lastmodified(UtcTime(now)));
+            const int64_t made = task.ledger.created;
+            const bool madeKnown =
+                made != kUnknownTime && made <= now.GetTime() && HasCalendarForm(CTime(made));
+            icalcomponent_add_property(
+                todo, icalproperty_new_created(UtcTime(madeKnown ? CTime(made) : now)));
+            icalcomponent_add_property(
+                todo, icalproperty_new_lastmodified(UtcTime(ChangedAt(task, now))));
         }
     }
     icalcomponent_add_property(todo, SummaryOf(task));
@@ -507,8 +539,12 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     const Task& old = remote.task;
     const QByteArray end = lines.LineEnd();
 
-    if ((fields & kSyncText) && ShownText(old.text, old.wholeText) != SummaryText(task))
+    // The text or the date changed: a new revision of the task for other clients (SEQUENCE).
+    bool revised = false;
+    if ((fields & kSyncText) && ShownText(old.text, old.wholeText) != SummaryText(task)) {
         lines.Set("SUMMARY", LineOf(SummaryOf(task), end));
+        revised = true;
+    }
 
     bool completionWritten = false;
     if ((fields & kSyncState) && old.state != task.state) {
@@ -545,14 +581,27 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
         }
     }
 
+    const bool due = task.ledger.due || !HasCalendarForm(task.time);
     if ((fields & kSyncTime) &&
-        !(remote.hasDue && old.time == task.time && (old.showTime != 0) == (task.showTime != 0))) {
-        if (icalproperty* due = DueOf(task)) {
-            lines.Set("DUE", LineOf(due, end));
+        !((remote.hasDue || remote.hasStart) && old.time == task.time &&
+          (old.showTime != 0) == (task.showTime != 0) && remote.hasDue == due)) {
+        // A due date is DUE; any other date DTSTART, the start other clients show it from.
+        if (icalproperty* date = DateOf(task, due)) {
+            if (due) {
+                lines.Set("DUE", LineOf(date, end));
+                // DUE comes after DTSTART: a start on or after the new due date (the date
+                // itself, written while it was no due date) goes, but never a series' own.
+                if (reading->start && *reading->start >= FirstInstant(task) && !remote.repeats)
+                    lines.Remove("DTSTART");
+            } else {
+                lines.Set("DTSTART", LineOf(date, end));
+                lines.Remove("DUE");
+            }
         } else {
             lines.Remove("DUE");
         }
         lines.Set(kExactTime, LineOf(ExactTimeOf(task), end));
+        revised = true;
     }
 
     if ((fields & kSyncMark) && (old.mark != 0) != (task.mark != 0)) {
@@ -566,8 +615,13 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     if ((fields & kSyncSortOrder) && !(remote.hasSortOrder && remote.sortOrder == sortOrder))
         lines.Set(kSortOrder, LineOf(XProp(kSortOrder, QByteArray::number(sortOrder)), end));
 
+    if (revised)
+        lines.Set("SEQUENCE",
+                  LineOf(icalproperty_new_sequence(std::max(0, reading->sequence) + 1), end));
     if (HasCalendarForm(now)) {
-        lines.Set("LAST-MODIFIED", LineOf(icalproperty_new_lastmodified(UtcTime(now)), end));
+        // When the task changed, not when it was sent: the later change wins on every device.
+        lines.Set("LAST-MODIFIED",
+                  LineOf(icalproperty_new_lastmodified(UtcTime(ChangedAt(task, now))), end));
         lines.Set("DTSTAMP", LineOf(icalproperty_new_dtstamp(UtcTime(now)), end));
     }
     // A damaged object can still hide a line from one reader or the other: what does not read
@@ -582,14 +636,15 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
         (!(fields & kSyncState) || got.state == task.state || !IsKnownState(task.state)) &&
         (!(fields & kSyncMark) || (got.mark != 0) == (task.mark != 0)) &&
         (!(fields & kSyncTime) ||
-         (got.time == task.time && (got.showTime != 0) == (task.showTime != 0))) &&
+         (got.time == task.time && (got.showTime != 0) == (task.showTime != 0) &&
+          got.ledger.due == due)) &&
         (!(fields & kSyncDoneTime) || !IsFinished(got.state) || got.doneTime == task.doneTime) &&
         (!(fields & kSyncSortOrder) || back->remote.sortOrder == sortOrder);
     return same ? updated : QByteArray();
 }
 
 QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now) {
-    return CalendarOf({NewTask{uid, task, sortOrder}}, now, true);
+    return CalendarOf({NewTask{uid, task, sortOrder, task.ledger.due}}, now, true);
 }
 
 QByteArray NewVCalendar(const std::vector<NewTask>& tasks, CTime now) {

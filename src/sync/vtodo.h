@@ -14,8 +14,12 @@
 // What the sync reads out of one calendar object resource.
 struct RemoteTask {
     QByteArray uid;
-    Task task;            // the mapped fields; the ledger part only says whether it is due
-    bool hasDue = false;  // false: task.time was derived (DTSTART, else CREATED, else arrived)
+    Task task;              // the mapped fields; the ledger part only says whether it is due
+    bool hasDue = false;    // a DUE: the item time is a due date
+    bool hasStart = false;  // no DUE but a DTSTART: the item time is a date that is not due
+    // Neither: task.time was made up (CREATED, else the arrival). A DATE without our exact
+    // seconds: its time of day was made up (midnight).
+    bool timeOfDayMadeUp = false;
     bool textHeld =
         true;  // false: SUMMARY holds characters code page 932 cannot; task.text is lossy
     bool hasSortOrder = false;  // the manual order property was present

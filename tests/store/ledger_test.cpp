@@ -393,9 +393,13 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
         AddTask(*plain, TaskAt(*doc, s));
     }
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
-    QFile file(m_path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), TableToBytes(*plain)) << "the list file holds the code page's form";
+    {
+        // Closed before the saves below: Windows replaces no file that is still open.
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), TableToBytes(*plain))
+            << "the list file holds the code page's form";
+    }
 
     // Through the journal, and again through a snapshot of their own.
     for (bool folded : {false, true}) {

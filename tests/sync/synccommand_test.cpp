@@ -7,8 +7,13 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_process.h"
+#include "framework/ctime.h"
+#include "store/ledger.h"
+#include "support/scoped_timezone.h"
+#include "support/task_table.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
+#include "sync/vtodo.h"
 #include "sync/xandikos_server.h"
 
 namespace {
@@ -80,6 +85,64 @@ TEST_P(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
     run = laptop.run({"sync", laptop.list()}, password());
     EXPECT_EQ(run.out, "同期しました: 送信 0 件、受信 0 件、排除リストに保存 0 件\n");
     EXPECT_EQ(Bytes(laptop.list()), before);
+}
+
+// A second device whose list is a copy of the first's (the file alone: no ledger, no sync
+// record) links to the collection that already holds those tasks: every task is found there as
+// it is, and nothing is written on either side. Half the tasks show their date alone, at a time
+// of day that is not midnight.
+TEST_P(CliSyncTest, ADeviceWithACopyOfTheListLinksWithoutAWrite) {
+    // Xandikos is given the first device's items as its sync writes them, all 10,000; Radicale
+    // has them uploaded by the first device itself, fewer, for its time (a minute a thousand).
+    const bool seeded = kind() == ServerKind::Xandikos;
+    const int count = seeded ? 10000 : 400;
+    // Item times an hour apart, never at midnight, half of them still ahead (due dates for a
+    // ledger that meets them first).
+    const int64_t now = CTime::GetCurrentTime().GetTime();
+    const int64_t start = now / 60 * 60 - count / 2 * 3600 + 754;
+    auto table = FullTable([start](int i) {
+        Task t;
+        t.text = "task " + std::to_string(i);
+        t.time = CTime(start + int64_t{i} * 3600);
+        t.showTime = i % 2;
+        t.mark = i % 7 == 0 ? 1 : 0;
+        t.state = i % 5 == 0 ? TASK_DONE : TASK_OPEN;
+        t.doneTime = CTime(t.state == TASK_DONE ? start + int64_t{i} * 1800 : 0);
+        return t;
+    });
+    table->m_count = count;
+    Machine first, second;
+    {
+        QFile file(first.list());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TableToBytes(*table));
+    }
+    QString url = this->url();
+    QStringList link{"--url", url, "--user", user(), "--collection", "copied"};
+    if (seeded) {
+        // The devices' zone: a date is the day there.
+        ScopedTimeZone tz("Asia/Tokyo");
+        QList<QByteArray> objects;
+        for (int i = 0; i < count; ++i) {
+            Task task = table->GetTask(i);
+            task.ledger.due = FirstMetIsDue(task.time.GetTime(), now);
+            objects << NewVTodo("first-" + QByteArray::number(i), task, i, CTime(now));
+        }
+        const QUrl collection =
+            static_cast<XandikosServer&>(server()).seedCollection("copied", objects);
+        ASSERT_FALSE(collection.isEmpty()) << server().error().toStdString();
+        link = QStringList{"--url", collection.toString(), "--user", user()};
+    } else {
+        const CliRun run = first.run(QStringList{"sync", first.list()} + link, password());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    ASSERT_TRUE(QFile::copy(first.list(), second.list()));
+    const QByteArray before = Bytes(second.list());
+
+    const CliRun run = second.run(QStringList{"sync", second.list()} + link, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 0 件、受信 0 件、排除リストに保存 0 件\n");
+    EXPECT_EQ(Bytes(second.list()), before);
 }
 
 TEST_P(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {

@@ -51,7 +51,11 @@ std::string Show(const RemoteTask& r) {
            (t.wholeText.isEmpty() ? "" : " whole=" + t.wholeText.toStdString()) +
            " state=" + std::to_string(t.state) + " done=" + std::to_string(t.doneTime.GetTime()) +
            " mark=" + std::to_string(t.mark != 0) + " show=" + std::to_string(t.showTime != 0) +
-           " time=" + std::to_string(t.time.GetTime()) + (r.hasDue ? "" : " (derived)") +
+           " time=" + std::to_string(t.time.GetTime()) +
+           (r.hasDue     ? ""
+            : r.hasStart ? " (start)"
+                         : " (derived)") +
+           (r.timeOfDayMadeUp ? " (day)" : "") + (t.ledger.due ? " due" : "") +
            " order=" + std::to_string(r.sortOrder) + (r.hasSortOrder ? "" : " (derived)");
 }
 
@@ -88,6 +92,7 @@ TEST_P(VtodoRead, GivesTheMappedFields) {
     ASSERT_TRUE(read) << error.toStdString();
     RemoteTask expected = Plain();
     c.expect(expected);
+    expected.task.ledger.due = expected.hasDue;
     EXPECT_EQ(Show(*read), Show(expected));
     EXPECT_EQ(read->uid, expected.uid);
     EXPECT_EQ(read->hasLastModified, expected.hasLastModified);
@@ -107,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RemoteTask& r) {
                      r.task.text = Sjis("牛乳, パン; 卵\\ ①");
                      r.task.time = Utc(2024, 1, 5, 9);
+                     r.task.showTime = 1;
+                     r.hasStart = true;
                  }},
         ReadCase{"SummaryBeyondCodePage932ArrivesWholeBesideItsCodePageForm",
                  Calendar({"SUMMARY:祝🎉 done"}),
@@ -167,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RemoteTask& r) {
                      r.task.time = Utc(2024, 1, 4, 15);
                      r.hasDue = true;
+                     r.timeOfDayMadeUp = true;
                  }},
         ReadCase{"DueDateTakesOurSecondsOnItsDay",
                  Calendar({"DUE;VALUE=DATE:20240105", "X-QUONDA-TIME:1704465727"}),
@@ -179,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RemoteTask& r) {
                      r.task.time = Utc(2024, 1, 5, 15);
                      r.hasDue = true;
+                     r.timeOfDayMadeUp = true;
                  }},
         ReadCase{"DueDateTimeMovedElsewhereWinsOverOurSeconds",
                  Calendar({"DUE:20240105T090308Z", "X-QUONDA-TIME:1704445387"}),
@@ -209,12 +218,35 @@ INSTANTIATE_TEST_SUITE_P(
                      r.task.showTime = 1;
                      r.hasDue = true;
                  }},
+        // A DTSTART alone is a date that is no due date; a DUE makes one due.
         ReadCase{"WithoutDueTakesDtstart",
                  Calendar({"DTSTART:20240105T100000Z", "CREATED:20240101T000000Z",
                            "X-QUONDA-TIME:1704465727"}),
                  [](RemoteTask& r) {
                      r.task.time = Utc(2024, 1, 5, 10);
+                     r.task.showTime = 1;
+                     r.hasStart = true;
                      r.sortOrder = DefaultSortOrder(Utc(2024, 1, 1));
+                 }},
+        ReadCase{"DtstartDateTakesOurSecondsOfThatDay",
+                 Calendar({"DTSTART;VALUE=DATE:20240105", "X-QUONDA-TIME:1704465727"}),
+                 [](RemoteTask& r) {
+                     r.task.time = CTime(1704465727);
+                     r.hasStart = true;
+                 }},
+        ReadCase{"DateAloneIsItsMidnightWithTheTimeOfDayMadeUp",
+                 Calendar({"DTSTART;VALUE=DATE:20240105"}),
+                 [](RemoteTask& r) {
+                     r.task.time = CTime(1704380400);  // 2024-01-05 00:00 JST
+                     r.hasStart = true;
+                     r.timeOfDayMadeUp = true;
+                 }},
+        ReadCase{"DueWithDtstartIsDue",
+                 Calendar({"DTSTART:20240101T100000Z", "DUE:20240105T100000Z"}),
+                 [](RemoteTask& r) {
+                     r.task.time = Utc(2024, 1, 5, 10);
+                     r.task.showTime = 1;
+                     r.hasDue = true;
                  }},
         ReadCase{"WithoutDueOrDtstartTakesCreated", Calendar({"CREATED:20240101T000000Z"}),
                  [](RemoteTask& r) {
@@ -465,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Task& t) { t.text = Sjis("パン, 卵; 牛乳\\"); },
                    kSyncText,
                    {"SUMMARY:牛乳を買う"},
-                   {"SUMMARY:パン\\, 卵\\; 牛乳\\\\"}},
+                   {"SUMMARY:パン\\, 卵\\; 牛乳\\\\", "SEQUENCE:1"}},
         UpdateCase{
             "NothingChangedStays", kServerCopy, [](Task&) {}, kSyncAll & ~kSyncSortOrder, {}, {}},
         UpdateCase{"FinishedHere",
@@ -539,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Task& t) { t.text = "bread"; },
                    kSyncText,
                    {"SUM\r\n\tMARY:牛乳を\r\n\t買う"},
-                   {"SUMMARY:bread"}},
+                   {"SUMMARY:bread", "SEQUENCE:1"}},
         UpdateCase{"UnmarkedDropsAMarkingPriority",
                    WithLines("PRIORITY:7", "PRIORITY:3"),
                    [](Task& t) { t.mark = 0; },
@@ -571,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Task& t) { t.time = Utc(2024, 2, 1, 3, 4, 5); },
                    kSyncTime,
                    {"DUE;TZID=Europe/Berlin:20240106T180000"},
-                   {"DUE:20240201T030405Z", "X-QUONDA-TIME:1706756645"}},
+                   {"DUE:20240201T030405Z", "X-QUONDA-TIME:1706756645", "SEQUENCE:1"}},
         UpdateCase{"TimeNotShownIsTheLocalDay",
                    kServerCopy,
                    [](Task& t) {
@@ -580,7 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kSyncTime,
                    {"DUE;TZID=Europe/Berlin:20240106T180000"},
-                   {"DUE;VALUE=DATE:20240202", "X-QUONDA-TIME:1706817845"}},
+                   {"DUE;VALUE=DATE:20240202", "X-QUONDA-TIME:1706817845", "SEQUENCE:1"}},
         UpdateCase{
             "SameMomentKeepsTheOtherClientsZone", kServerCopy, [](Task&) {}, kSyncTime, {}, {}},
         UpdateCase{"TimeWithoutCalendarFormDropsDue",
@@ -588,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Task& t) { t.time = CTime(-1); },
                    kSyncTime,
                    {"DUE;TZID=Europe/Berlin:20240106T180000"},
-                   {"X-QUONDA-TIME;X-QUONDA-SHOW-TIME=TRUE:-1"}},
+                   {"X-QUONDA-TIME;X-QUONDA-SHOW-TIME=TRUE:-1", "SEQUENCE:1"}},
         UpdateCase{
             "ManualOrder", kServerCopy, [](Task&) {}, kSyncSortOrder, {}, {"X-APPLE-SORT-ORDER:7"}},
         UpdateCase{"FieldsNotNamedStay",
@@ -601,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kSyncText,
                    {"SUMMARY:牛乳を買う"},
-                   {"SUMMARY:new"}}),
+                   {"SUMMARY:new", "SEQUENCE:1"}}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
 
 // A text the ledger keeps whole travels whole, and a server's whole text that stayed the same
@@ -698,6 +730,7 @@ TEST_P(VtodoRoundTrip, ReadsBackWhatWasWritten) {
 
 Task Tk(const char* utf8, int state, int mark, int showTime, CTime time, CTime done) {
     Task t;
+    t.ledger.due = true;
     t.text = Sjis(utf8);
     t.state = state;
     t.mark = mark;
@@ -746,6 +779,58 @@ TEST(VtodoNew, WritesTheMappingAndStampsCreation) {
           "CREATED:20250101T025320Z\r\n", "LAST-MODIFIED:20250101T025320Z\r\n"}) {
         EXPECT_TRUE(made.contains(line)) << line << "\n" << made.toStdString();
     }
+}
+
+// A date that is no due date travels as the task's start; the times of creation and change are
+// the ledger's, not those of the upload.
+TEST(VtodoNew, ADateThatIsNoDueDateIsItsStartWithTheLedgersTimes) {
+    ScopedTimeZone tz("Asia/Tokyo");
+    Task task = Tk("牛乳", TASK_OPEN, 0, 0, CTime(1704465727), CTime());
+    task.ledger.due = false;
+    task.ledger.created = 1704000000;                       // 2023-12-31 05:20:00 UTC
+    task.ledger.SetChangedAt(TaskField::Text, 1704100000);  // 2024-01-01 09:06:40 UTC
+    const QByteArray made = NewVTodo("id-1", task, 0, kNow);
+    for (const char* line : {"DTSTART;VALUE=DATE:20240105\r\n", "X-QUONDA-TIME:1704465727\r\n",
+                             "CREATED:20231231T052000Z\r\n", "LAST-MODIFIED:20240101T090640Z\r\n",
+                             "DTSTAMP:20250101T025320Z\r\n"})
+        EXPECT_TRUE(made.contains(line)) << line << "\n" << made.toStdString();
+    EXPECT_FALSE(made.contains("DUE")) << made.toStdString();
+    const std::optional<RemoteTask> back = ReadVTodo(made, kArrived, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasStart);
+    EXPECT_FALSE(back->task.ledger.due);
+    EXPECT_EQ(back->task.time, CTime(1704465727));
+}
+
+TEST(VtodoUpdate, TheDueFlagMovesTheDateBetweenDueAndStartAndRaisesTheSequence) {
+    ScopedTimeZone tz("Asia/Tokyo");
+    // Another client's task that repeats not and has no start of its own.
+    const QByteArray copy = QByteArray(kServerCopy)
+                                .replace("DTSTART;TZID=Europe/Berlin:20240105T090000\r\n", "")
+                                .replace("RRULE:FREQ=WEEKLY;BYDAY=MO\r\n", "");
+    Task task = ReadVTodo(copy, kArrived, nullptr)->task;
+    ASSERT_TRUE(task.ledger.due);
+    task.ledger.due = false;
+    task.ledger.SetChangedAt(TaskField::Time, 1704100000);
+    const QByteArray dated = UpdateVTodo(copy, task, kSyncTime, 0, kNow);
+    EXPECT_TRUE(dated.contains("\r\nDTSTART:") && !dated.contains("\r\nDUE"))
+        << dated.toStdString();
+    EXPECT_TRUE(dated.contains("SEQUENCE:1\r\n")) << dated.toStdString();
+    // When the task changed, by the ledger, not when it was sent.
+    EXPECT_TRUE(dated.contains("LAST-MODIFIED:20240101T090640Z\r\n")) << dated.toStdString();
+    std::optional<RemoteTask> back = ReadVTodo(dated, kArrived, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasStart && !back->hasDue);
+
+    // Due again: DUE, and the start that stood for the date goes (a due date comes after it).
+    task.ledger.due = true;
+    const QByteArray due = UpdateVTodo(dated, task, kSyncTime, 0, kNow);
+    EXPECT_TRUE(due.contains("\r\nDUE:") && !due.contains("\r\nDTSTART:2024")) << due.toStdString();
+    EXPECT_TRUE(due.contains("SEQUENCE:2\r\n")) << due.toStdString();
+    back = ReadVTodo(due, kArrived, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasDue && back->task.ledger.due);
+    EXPECT_EQ(back->task.time, task.time);
 }
 
 }  // namespace

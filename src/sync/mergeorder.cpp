@@ -170,7 +170,10 @@ void PutInOrder(const MergeInput& in, MergeResult& out) {
         if (writeOf[i] >= 0) {
             ServerWrite& w = out.writes[size_t(writeOf[i])];
             w.sortOrder = given[k];
-            if (w.kind == ServerWrite::Update && !thereAlready) w.fields |= kSyncSortOrder;
+            // Written anyway: a made-up value goes along and is the server's from now on, so
+            // that every device orders the task alike.
+            if (w.kind == ServerWrite::Update && (!thereAlready || !v.remoteGiven))
+                w.fields |= kSyncSortOrder;
             if (w.onFailure) {
                 w.onFailure->slot = item.slot;
                 if (v.remote) w.onFailure->sortOrder = *v.remote;

@@ -1,8 +1,11 @@
 #include "sync/seriesfinish.h"
 
+#include <algorithm>
+
 #include "store/ledger.h"
 #include "store/quondadoc.h"
 #include "sync/series.h"
+#include "sync/sortorder.h"
 #include "sync/vtodo.h"
 
 namespace {
@@ -95,7 +98,11 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         const std::optional<RemoteTask> next = ReadVTodo(moved, in.now, nullptr);
         const QByteArray uid = in.newUid();
         const int doneSlot = static_cast<int>(merge.table.size());
-        const QByteArray finished = FinishedOccurrence(copy, uid, w.task, doneSlot, in.now);
+        // At the end of the table, and of the server's order.
+        qint64 order = 0;
+        for (const SyncedItem& item : merge.items) order = std::max(order, item.sortOrder);
+        order += kSortOrderStep;
+        const QByteArray finished = FinishedOccurrence(copy, uid, w.task, order, in.now);
         if (!next || finished.isEmpty()) continue;
 
         if (static_cast<int>(merge.table.size()) >= in.capacity) {
@@ -132,14 +139,14 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         done.uid = uid;
         done.task = occurrence;
         done.slot = doneSlot;
-        done.sortOrder = doneSlot;
+        done.sortOrder = order;
         merge.items.push_back(done);
         ServerWrite create;
         create.kind = ServerWrite::Create;
         create.uid = uid;
         create.fields = kSyncAll;
         create.task = occurrence;
-        create.sortOrder = doneSlot;
+        create.sortOrder = order;
         create.item = merge.items.size() - 1;
         create.object = finished;
         // Once the series has moved on: a series that did not is still the occurrence to do,

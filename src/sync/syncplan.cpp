@@ -51,6 +51,9 @@ ServerSnapshot SnapshotOf(const SyncState& state) {
         known.item.sortOrder = base.sortOrder;
         auto object = state.objects.find(base.href);
         if (object != state.objects.end()) known.object = object->second;
+        // A value the server's copy does not name was made up when it was read.
+        known.item.sortOrderGiven =
+            known.object.isEmpty() || known.object.contains("X-APPLE-SORT-ORDER");
         snapshot.items[base.href] = std::move(known);
     }
     return snapshot;

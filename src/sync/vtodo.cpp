@@ -316,8 +316,12 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         remote.hasSortOrder = true;
         remote.sortOrder = *order;
     } else {
-        const std::optional<When> created =
+        // Without CREATED, the time it was written: every device reads the same value from the
+        // same copy, where the time it arrived would order it apart on each.
+        std::optional<When> created =
             WhenOf(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
+        if (!created)
+            created = WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTAMP_PROPERTY), todo);
         remote.sortOrder = DefaultSortOrder(created ? CTime(created->seconds) : arrived);
     }
     return reading;

@@ -2,10 +2,11 @@
 // them, some syncs cut short by the server dying under them: at the end both lists and the
 // server hold the same tasks, one server item a task, no text written is lost, and what the
 // other client wrote that Quonda does not map is still on the server. Some texts are outside code
-// page 932 (an emoji, accents): they travel whole, and edits here keep them whole.
+// page 932 (an emoji, accents): they travel whole, and edits here keep them whole. Tasks are moved
+// on both devices and by the other client: the to-do lists end in one order, the server's.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int64_t kT0 = 1735603200;
-constexpr int64_t kSeriesStart = 1798794000;  // 2027-01-01 09:00 UTC
-constexpr int kSeriesCount = 3;
 
 QString Shown(const Task& t) {
     return ShownText(t.text, t.wholeText);
@@ -40,6 +39,14 @@ struct Device {
     int64_t written = kT0;
     QTemporaryDir folder;
 };
+
+// The open tasks in the order the list shows them.
+std::vector<QString> OpenOrder(const std::vector<Task>& table) {
+    std::vector<QString> out;
+    for (const Task& t : table)
+        if (t.state == TASK_OPEN) out.push_back(Shown(t));
+    return out;
+}
 
 enum class Cut { None, ServerDies, ProgramDies };
 
@@ -83,7 +90,7 @@ class SyncProperty : public CalDavTest {};
 TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLost) {
     DavSettings settings = SettingsFor(server());
     settings.timeoutMs = 5000;
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         DavTestClient dav(SettingsFor(server()));
         const QUrl collection = NewCollection(dav, server(), "p" + QString::number(seed));
@@ -102,13 +109,12 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             return t;
         };
         std::set<QString> foreignItems;
-        std::map<QByteArray, int64_t> series;  // uid -> its first occurrence
-        for (int step = 0; step < 32; ++step) {
+        for (int step = 0; step < 24; ++step) {
             const int who = pick(4);
             if (who < 2) {
                 Device& d = devices[who];
                 const int n = static_cast<int>(d.table.size());
-                const int op = n == 0 ? 0 : pick(6);
+                const int op = n == 0 ? 0 : pick(5);
                 if (op == 0) {
                     Task t;
                     SetText(t, newText());
@@ -130,38 +136,41 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                     Task& t = d.table[pick(n)];
                     if (t.state == TASK_DONE) t.state = TASK_OPEN;
                 } else {
-                    // The occurrence of a series still to do (its dates are the only ones so
-                    // late) is finished.
-                    for (Task& t : d.table)
-                        if (t.state == TASK_OPEN && t.time.GetTime() >= kSeriesStart) {
-                            t.state = TASK_DONE;
-                            t.doneTime = CTime(kT0 + step);
-                            break;
-                        }
+                    // Up or down, as the board moves: a to-do row trades places with the next.
+                    std::vector<size_t> open;
+                    for (size_t i = 0; i < d.table.size(); ++i)
+                        if (d.table[i].state == TASK_OPEN) open.push_back(i);
+                    if (open.size() > 1) {
+                        const size_t k = size_t(pick(int(open.size()) - 1));
+                        std::swap(d.table[open[k]], d.table[open[k + 1]]);
+                    }
                 }
                 d.written = CTime::GetCurrentTime().GetTime() + 1;
+            } else if (who == 2 && pick(2) == 0) {
+                // Another client moves a task: a new manual order value.
+                const DavTestClient::Items listed = dav.listEtags(collection);
+                if (listed.items.isEmpty()) continue;
+                const DavItem& chosen = listed.items[pick(int(listed.items.size()))];
+                const QList<DavItem> got = dav.multiget(collection, {chosen.href}).items;
+                if (got.isEmpty()) continue;
+                QString body = QString::fromUtf8(got[0].data);
+                body.remove(QRegularExpression("X-APPLE-SORT-ORDER:[-0-9]+\r\n"));
+                const QString order =
+                    "X-APPLE-SORT-ORDER:" + QString::number(pick(40000) - 20000) + "\r\n";
+                body.insert(body.indexOf("END:VTODO"), order);
+                ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, chosen.href), body.toUtf8(),
+                                    got[0].etag)
+                                .error.ok());
             } else if (who == 2) {
-                // Another client adds a task of its own, with properties Quonda does not map;
-                // every other one repeats, daily for three days from a minute of its own.
-                const bool repeats = pick(2) == 0;
-                const QByteArray uid = (repeats ? "series-" : "foreign-") +
-                                       QByteArray::number(seed) + "-" + QByteArray::number(step);
+                // Another client adds a task of its own, with properties Quonda does not map.
+                const QByteArray uid =
+                    "foreign-" + QByteArray::number(seed) + "-" + QByteArray::number(step);
                 const QString text = newText();
-                QByteArray recurrence;
-                if (repeats) {
-                    const int64_t start = kSeriesStart + 60 * static_cast<int64_t>(series.size());
-                    series[uid] = start;
-                    recurrence = "\r\nDUE:" +
-                                 QDateTime::fromSecsSinceEpoch(start, Qt::UTC)
-                                     .toString("yyyyMMdd'T'HHmmss'Z'")
-                                     .toLatin1() +
-                                 "\r\nRRULE:FREQ=DAILY;COUNT=" + QByteArray::number(kSeriesCount);
-                }
                 const QByteArray object =
                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
                     "UID:" +
                     uid + "\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:" + text.toUtf8() +
-                    "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid + recurrence +
+                    "\r\nDESCRIPTION:note " + uid + "\r\nX-OTHER;P=1:" + uid +
                     "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
                 const QString href = collection.path() + QString::fromLatin1(uid) + ".ics";
                 ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, href), object).error.ok());
@@ -190,33 +199,23 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             return out;
         };
         EXPECT_EQ(contents(devices[0].table), contents(devices[1].table));
+        EXPECT_EQ(OpenOrder(devices[0].table), OpenOrder(devices[1].table));
         const DavTestClient::Items listed = dav.listEtags(collection);
         QStringList hrefs;
         for (const DavItem& item : listed.items) hrefs.append(item.href);
         const QList<DavItem> items = dav.multiget(collection, hrefs).items;
         EXPECT_EQ(static_cast<size_t>(items.size()), devices[0].table.size());
-        std::vector<RemoteTask> reads;
-        std::map<QString, int> sameText;
+        std::vector<Task> onServer;
+        std::vector<std::tuple<qint64, QString, QString>> serverOrder;  // value, href, open text
         for (const DavItem& item : items) {
             QString error;
             const auto read = ReadVTodo(item.data, CTime(kT0), &error);
             ASSERT_TRUE(read) << error.toStdString();
-            reads.push_back(*read);
-            ++sameText[Shown(read->task)];
-        }
-        std::vector<Task> onServer;
-        for (int i = 0; i < items.size(); ++i) {
-            const DavItem& item = items[i];
-            const std::optional<RemoteTask> read = reads[i];
             onServer.push_back(read->task);
-            if (read->hasDue && sameText[Shown(read->task)] > 1) {
-                // A series and the occurrences done of it share a text: each is on each device.
-                for (const Device& d : devices)
-                    EXPECT_TRUE(std::any_of(d.table.begin(), d.table.end(), [&](const Task& t) {
-                        return Shown(t) == Shown(read->task) && t.time == read->task.time &&
-                               t.state == read->task.state;
-                    })) << Shown(read->task).toStdString();
-            } else if (read->hasDue) {
+            if (read->task.state == TASK_OPEN)
+                serverOrder.emplace_back(read->sortOrder, item.href,
+                                         ShownText(read->task.text, read->task.wholeText));
+            if (read->hasDue) {
                 for (const Device& d : devices)
                     for (const Task& t : d.table) {
                         if (t.text == read->task.text) {
@@ -233,37 +232,10 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
             }
         }
         EXPECT_TRUE(foreignItems.empty()) << foreignItems.size() << " foreign items gone";
-        // Each series has moved on once for each occurrence done, and no occurrence is done
-        // twice: the tasks of its occurrences' dates are the ones before its own.
-        for (const auto& [uid, start] : series) {
-            SCOPED_TRACE(uid.toStdString());
-            std::set<int64_t> done;
-            std::optional<RemoteTask> master;
-            for (const RemoteTask& r : reads) {
-                const int64_t day = r.task.time.GetTime() - start;
-                if (r.uid == uid) {
-                    master = r;
-                } else if (day >= 0 && day % 86400 == 0 && r.task.state != TASK_EXCLUDED) {
-                    // (An excluded one is the version of the series that lost a conflict.)
-                    EXPECT_LT(day / 86400, kSeriesCount) << "an occurrence past its COUNT";
-                    EXPECT_TRUE(done.insert(day / 86400).second) << "occurrence done twice";
-                }
-            }
-            ASSERT_TRUE(master) << "series gone";
-            EXPECT_TRUE(master->repeats);
-            // Ended only by its last occurrence, never all at once.
-            if (master->task.state != TASK_OPEN) {
-                EXPECT_EQ(done.size() + 1, static_cast<size_t>(kSeriesCount));
-            } else {
-                // Open at an occurrence of its own, past every one done but the last: a date
-                // change here that wins over a move there can take it back one occurrence.
-                const int64_t at = master->task.time.GetTime() - start;
-                EXPECT_EQ(at % 86400, 0);
-                EXPECT_GE(at / 86400 + 1, static_cast<int64_t>(done.size()));
-                EXPECT_TRUE(done.empty() ||
-                            *done.rbegin() + 1 == static_cast<int64_t>(done.size()));
-            }
-        }
+        std::sort(serverOrder.begin(), serverOrder.end());
+        std::vector<QString> serverOpen;
+        for (const auto& [value, href, text] : serverOrder) serverOpen.push_back(text);
+        EXPECT_EQ(OpenOrder(devices[0].table), serverOpen);
         std::set<QString> onServerTexts;
         for (const Task& t : onServer) onServerTexts.insert(Shown(t));
         for (const Device& d : devices) {

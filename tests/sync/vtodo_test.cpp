@@ -66,7 +66,8 @@ RemoteTask Plain() {
     RemoteTask r;
     r.uid = "u-1";
     r.task.time = kArrived;
-    r.sortOrder = DefaultSortOrder(kArrived);
+    // Without CREATED, the order is that of its DTSTAMP, alike on every device.
+    r.sortOrder = DefaultSortOrder(CTime(1704067200));  // 2024-01-01 00:00:00 UTC
     return r;
 }
 
@@ -201,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\r\nBEGIN:VTODO\r\nUID:u-1\r\nDUE;TZID=Own/Zone:20240105T100000\r\n"
                      "END:VTODO\r\nEND:VCALENDAR\r\n",
                  [](RemoteTask& r) {
+                     r.sortOrder = DefaultSortOrder(kArrived);  // nor DTSTAMP
                      r.task.time = Utc(2024, 1, 5, 4, 30);
                      r.task.showTime = 1;
                      r.hasDue = true;
@@ -274,11 +276,17 @@ INSTANTIATE_TEST_SUITE_P(
             Ics({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//T//T//EN", "BEGIN:VTODO", "UID:u-1",
                  "RECURRENCE-ID:20240108T000000Z", "SUMMARY:override", "END:VTODO", "BEGIN:VTODO",
                  "UID:u-1", "SUMMARY:master", "RRULE:FREQ=WEEKLY", "END:VTODO", "END:VCALENDAR"}),
-            [](RemoteTask& r) { r.task.text = "master"; }},
+            [](RemoteTask& r) {
+                r.task.text = "master";
+                r.sortOrder = DefaultSortOrder(kArrived);  // nor DTSTAMP
+            }},
         ReadCase{"FoldedLinesAndLineFeedsAlone",
                  QByteArray("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTODO\nUID:u-1\nSUMMARY:fol\n"
                             " ded\n\tagain\nEND:VTODO\nEND:VCALENDAR\n"),
-                 [](RemoteTask& r) { r.task.text = "foldedagain"; }}),
+                 [](RemoteTask& r) {
+                     r.task.text = "foldedagain";
+                     r.sortOrder = DefaultSortOrder(kArrived);  // nor DTSTAMP
+                 }}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(VtodoRead, RefusesWhatHoldsNoTask) {

@@ -709,7 +709,12 @@ TEST_P(SyncEngineTest, AnOccurrenceFinishedHereAndThereAtOnceIsFinishedOnce) {
 
     const SyncReport report = device.Sync(collection, settings);
     ASSERT_TRUE(report.ok()) << report.error;
-    EXPECT_EQ(report.sent, 0);
+    // Nothing of the finish goes there: the series stays where the other client put it.
+    for (const DavItem& it : ServerItems()) {
+        const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
+        ASSERT_TRUE(read);
+        if (read->repeats) EXPECT_EQ(read->task.time, CTime(kJan6));
+    }
     ASSERT_EQ(device.table.size(), 2u);
     EXPECT_EQ(ByState(device.table),
               (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));

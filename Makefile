@@ -45,11 +45,13 @@ bench: build
 bench-startup: build
 	bench/startup/run.sh $(STARTUP_ARGS)
 
-# The sync against a local Radicale at SYNC_TASKS tasks (default 10,000), each figure a whole
-# quonda-cli process, beside a bare sync-collection REPORT and one-at-a-time uploads.
+# The sync's figures on a local Radicale and Xandikos at SYNC_TASKS tasks (default 10,000), each
+# a whole quonda-cli process beside its floor in the same run (one calendar-query with all data,
+# a bare sync-collection REPORT, PUTs one at a time), and the window's start-up beside the
+# Japanese-label window; a table at the end.
 SYNC_TASKS ?= 10000
 bench-sync: build
-	bench/sync/run.sh --tasks $(SYNC_TASKS) --cli $(BUILD_DIR)/src/cli/quonda-cli
+	bench/sync/run.sh --tasks $(SYNC_TASKS) --build $(BUILD_DIR)
 
 # Each fuzz target for FUZZ_SECONDS seconds, seeded from fuzz/corpus/<target>, with the extra
 # libFuzzer flags of fuzz/<target>.flags if there is one.

@@ -1,6 +1,6 @@
 // The board at 10,000 tasks: a whole command (finish one task: table change, save to a real file,
-// rebuild into the real list views) against a save of the same bytes by hand plus building the
-// rows alone; the undo and the redo of that command as whole steps too, and what 100 steps of
+// rebuild into the real list views) against the same command without the ledger and against a
+// save of the same bytes by hand plus building the rows alone; the undo and the redo of that command as whole steps too, and what 100 steps of
 // history keep; a rebuild of the lists against building the rows alone; the board following its
 // file after another program replaced it; and the memory of a program holding a full board
 // against one holding an empty board.
@@ -23,6 +23,7 @@
 #include "framework/framewnd.h"
 #include "framework/modellistbox.h"
 #include "framework/profile.h"
+#include "no_ledger_doc.h"
 #include "programresources.h"
 #include "resource.h"
 #include "save_by_hand.h"
@@ -33,8 +34,9 @@
 namespace {
 
 // Every tenth task finished, texts of 20 to 40 bytes in code page 932 with a few separators.
+template <typename Doc = CQuondaDoc>
 std::unique_ptr<CQuondaDoc> MakeTable(int count) {
-    auto doc = std::make_unique<CQuondaDoc>();
+    auto doc = std::make_unique<Doc>();
     // 牛乳を買う, 報告書を書く, 電話する
     const char* words[] = {"\x8B\x8D\x93\xFB\x82\xF0\x94\x83\x82\xA4",
                            "\x95\xF1\x8D\x90\x8F\x91\x82\xF0\x8F\x91\x82\xAD", "meeting with bread",
@@ -55,7 +57,9 @@ QTemporaryDir& Folder() {
 
 // A board in its frame on the offscreen screen, over a document saved in Folder().
 struct Board {
-    explicit Board(int count, const QString& fileName) : doc(MakeTable(count)) {
+    // Without the ledger: the baseline of what the ledger costs a command.
+    explicit Board(int count, const QString& fileName, bool ledger = true)
+        : doc(ledger ? MakeTable(count) : MakeTable<NoLedgerDoc>(count)) {
         if (!fileName.isEmpty()) {
             const QString path = Folder().filePath(fileName);
             doc->SetPathName(path);
@@ -86,8 +90,9 @@ struct Board {
 
 // Finishes the first to-do row through the board's handler. Between iterations, untimed, the
 // task is opened again and the lists rebuilt so that each run finishes the same task.
-void FinishCommand(benchmark::State& state, bool settle) {
-    Board board(MAX_TASKS, QStringLiteral("finish.qndlst"));
+void FinishCommand(benchmark::State& state, bool settle, bool ledger = true) {
+    Board board(MAX_TASKS, ledger ? QStringLiteral("finish.qndlst") : QStringLiteral("bare.qndlst"),
+                ledger);
     CQuondaView* view = board.view;
     const int slot = view->OpenRowSlots()[0];
     auto* openList = qobject_cast<CModelListBox*>(view->GetDlgItem(IDC_OPEN_LIST));
@@ -106,6 +111,10 @@ void FinishCommand(benchmark::State& state, bool settle) {
 
 void BM_FinishCommand(benchmark::State& state) {
     FinishCommand(state, false);
+}
+
+void BM_FinishCommandWithoutLedger(benchmark::State& state) {
+    FinishCommand(state, false, false);
 }
 
 void BM_FinishCommandLaidOutAndPainted(benchmark::State& state) {
@@ -292,6 +301,7 @@ int MeasureBoardMemory(int count) {
 }  // namespace
 
 BENCHMARK(BM_FinishCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FinishCommandWithoutLedger)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FinishCommandLaidOutAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RedoFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -309,6 +319,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The board keeps its settings in the bench's folder, not the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder().path());
+    // And the lists' ledgers too.
+    qputenv("XDG_DATA_HOME", Folder().filePath(QStringLiteral("data")).toUtf8());
     QApplication app(argc, argv);
     RegisterProgramResources();
     InstallFontSubstitutions();

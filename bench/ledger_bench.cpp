@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/codepage.h"
+#include "no_ledger_doc.h"
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
 #include "support/task_table.h"
@@ -30,17 +31,6 @@ QTemporaryDir& Folder() {
     (void)data;
     return dir;
 }
-
-// The same table with no ledger: its reads and saves skip every step the ledger adds.
-class NoLedgerDoc : public CQuondaDoc {
-protected:
-    std::unique_ptr<CDocument> CreateBlank() const override {
-        return std::make_unique<NoLedgerDoc>();
-    }
-    void OnFileRead(const QString&) override {}
-    void OnFileReplacing(const QString&) override {}
-    void OnFileReplaced(const QString&, bool) override {}
-};
 
 template <typename Doc>
 std::unique_ptr<Doc> MakeTable(const QString& name, bool wholeTexts = false) {

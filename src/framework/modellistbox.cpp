@@ -43,9 +43,10 @@ public:
         const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         const QString text = opt.text;
         // The focus frame goes over the text, as the style draws it: its fill tints the text.
-        const QRect focusRect =
-            style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        // Only the row that has it asks where: the style lays the text out to answer.
         const bool focus = opt.state & QStyle::State_HasFocus;
+        const QRect focusRect =
+            focus ? style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget) : QRect();
         opt.text.clear();
         opt.state &= ~QStyle::State_HasFocus;
         // Background and selection, as for any row.

@@ -74,6 +74,10 @@ ImageDigest DigestOf(const LedgerEntry* entries, int count) {
     std::vector<uint64_t> records(static_cast<size_t>(count) + 1);
     records[0] = uint64_t(uint32_t(count));
     for (int i = 0; i < count; ++i) records[static_cast<size_t>(i) + 1] = entries[i].print.record;
+    return DigestOfRecords(records);
+}
+
+ImageDigest DigestOfRecords(const std::vector<uint64_t>& records) {
     const Hash128 h =
         HashBytes128(records.data(), records.size() * sizeof(uint64_t), 0x4c6564676572);
     return {h.a, h.b};

@@ -22,6 +22,9 @@ TaskPrint PrintOf(const CString& text, CTime time, int showTime, int mark, int s
 
 // The digest of the table whose slots 0 .. count - 1 carry these prints.
 ImageDigest DigestOf(const LedgerEntry* entries, int count);
+// The same from the prints' records laid out as the digest hashes them: records[0] the count,
+// records[1 + i] the record of slot i.
+ImageDigest DigestOfRecords(const std::vector<uint64_t>& records);
 
 // For each task of after, the task of before it is, or -1: found again where it stood with what
 // it held, then by what it held anywhere in order, then by less and less of it (its text), then,

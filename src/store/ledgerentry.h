@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "store/taskid.h"
@@ -50,6 +51,7 @@ struct LedgerEntry {
     int64_t ChangedAt(TaskField f) const { return changed[static_cast<int>(f)]; }
     void SetChangedAt(TaskField f, int64_t t) { changed[static_cast<int>(f)] = t; }
 
-    bool operator==(const LedgerEntry& o) const;
+    // Whole, padding named: inline, so that a walk over 10,000 entries compares them in place.
+    bool operator==(const LedgerEntry& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
     bool operator!=(const LedgerEntry& o) const { return !(*this == o); }
 };

@@ -179,13 +179,14 @@ void Apply(LedgerImage& image, const LedgerIntent& intent) {
 
 qint64 Append(const QString& path, const QByteArray& record) {
     QFile file(path);
-    // Only to a ledger that is there: a journal without its snapshot describes nothing.
-    if (!file.exists()) throw CFileException(FileErrorCause::FileNotFound);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
-        file.write(record) != record.size()) {
+    // Only to a ledger that is there: a journal without its snapshot describes nothing.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered |
+                   QIODevice::ExistingOnly)) {
+        if (!file.exists()) throw CFileException(FileErrorCause::FileNotFound);
         throw CFileException(FileErrorCauseOf(file, errno));
     }
+    if (file.write(record) != record.size()) throw CFileException(FileErrorCauseOf(file, errno));
     file.close();
     return record.size();
 }

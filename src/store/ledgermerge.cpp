@@ -3,32 +3,7 @@
 #include <algorithm>
 #include <map>
 
-namespace {
-
-void TakeField(Task& to, const Task& from, int f) {
-    switch (static_cast<TaskField>(f)) {
-        case TaskField::Text:
-            to.text = from.text;
-            to.wholeText = from.wholeText;
-            break;
-        case TaskField::Time:
-            to.time = from.time;
-            to.showTime = from.showTime;
-            to.ledger.due = from.ledger.due;
-            break;
-        case TaskField::Mark:
-            to.mark = from.mark;
-            break;
-        case TaskField::State:
-            to.state = from.state;
-            to.doneTime = from.doneTime;
-            break;
-    }
-    to.ledger.changed[f] = from.ledger.changed[f];
-    to.ledger.print.field[f] = from.ledger.print.field[f];
-}
-
-}  // namespace
+#include "store/taskmerge.h"
 
 TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vector<Task>& mine,
                            const std::vector<Task>& theirs, int capacity) {
@@ -54,30 +29,23 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
                 merged.ledger.heldIn = mineTask.ledger.heldIn;
                 merged.ledger.goneThere = mineTask.ledger.goneThere;
             }
-            std::vector<int> both;
-            int64_t mineLatest = kUnknownTime, theirsLatest = kUnknownTime;
+            FieldChanges changed;
             for (int f = 0; f < kTaskFieldCount; ++f) {
                 const uint64_t mineField = mineTask.ledger.print.field[f];
                 const uint64_t theirField = there.ledger.print.field[f];
                 if (mineField == theirField) continue;
-                const bool mineChanged = b == known.end() || b->second->print.field[f] != mineField;
-                const bool theirsChanged =
-                    b == known.end() || b->second->print.field[f] != theirField;
-                if (mineChanged && !theirsChanged) TakeField(merged, mineTask, f);
-                if (mineChanged && theirsChanged) {
-                    both.push_back(f);
-                    mineLatest = std::max(mineLatest, mineTask.ledger.changed[f]);
-                    theirsLatest = std::max(theirsLatest, there.ledger.changed[f]);
-                }
+                changed.mine[f] = b == known.end() || b->second->print.field[f] != mineField;
+                changed.theirs[f] = b == known.end() || b->second->print.field[f] != theirField;
             }
-            if (!both.empty()) {
-                out.conflicts += static_cast<int>(both.size());
-                // The later change wins; at the same second, this writer's, the one saving. The
-                // version that lost stays, whole, as an excluded task.
-                const bool mineWins = mineLatest >= theirsLatest;
-                if (mineWins)
-                    for (int f : both) TakeField(merged, mineTask, f);
-                Task loser = mineWins ? there : mineTask;
+            // The one rule of every merge of two versions of a task; the other version's
+            // fields stand but for those this writer's change wins.
+            const TaskMerge m = MergeTaskVersions(mineTask, there, changed);
+            for (int f = 0; f < kTaskFieldCount; ++f)
+                if (m.keptMine & FieldBit(static_cast<TaskField>(f)))
+                    TakeField(merged, mineTask, static_cast<TaskField>(f));
+            out.conflicts += m.conflicts;
+            if (m.loser) {
+                Task loser = *m.loser;
                 loser.state = TASK_EXCLUDED;
                 loser.ledger = LedgerEntry();
                 losers.push_back(std::move(loser));

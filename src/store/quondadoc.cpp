@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "framework/archive.h"
@@ -169,11 +168,13 @@ bool CQuondaDoc::SeenAsIs(int slot) {
 void CQuondaDoc::NoteSlot(int s, int64_t now) {
     LedgerEntry& e = m_ledger[s];
     // The common case: nothing in the slot changed, and its entry was not replaced by one whose
-    // prints are another task's (a move, an undo).
-    if (SeenAsIs(s) && !e.id.IsNull() && s < m_notedCount && e.print == m_seen[size_t(s)].print)
+    // prints are another task's (a move, an undo). The record's print stands for all of them:
+    // each is made from the same fields.
+    if (SeenAsIs(s) && !e.id.IsNull() && s < m_notedCount &&
+        e.print.record == m_seen[size_t(s)].record)
         return;
     const TaskPrint p = PrintOfSlot(s);
-    m_seen[size_t(s)].print = p;
+    m_seen[size_t(s)].record = p.record;
     // A task new since: an id of its own unless whoever added it gave one (an add or a paste
     // leaves the entry empty, a redone add puts its own entry back whole), and made now.
     // Entries of earlier tasks never linger above the count: loads and New clear them.
@@ -307,7 +308,7 @@ void CQuondaDoc::OnFileRead(const QString& path) {
         prints[size_t(s)] = PrintOfSlot(s);
         m_ledger[s].print = prints[size_t(s)];
         SeenAsIs(s);
-        m_seen[size_t(s)].print = prints[size_t(s)];
+        m_seen[size_t(s)].record = prints[size_t(s)].record;
     }
     const ImageDigest digest = DigestOf(m_ledger, m_count);
     // Whatever the earlier table left above the count belongs to no task of this one.
@@ -347,34 +348,42 @@ void CQuondaDoc::OnFileRead(const QString& path) {
 }
 
 void CQuondaDoc::OnFileReplacing(const QString& path) {
-    NoteChanges();
     m_saving = true;
-    m_savingDigest = DigestOf(m_ledger, m_count);
     m_savingSlots.clear();
-    m_savingTexts = WholeTextsNow();
-    const QString ledgerPath = LedgerPathOf(path);
+    // The key of a list's state resolves its path on disk; the same list saved again has the
+    // same ledger.
+    if (path != m_ledgerFor || m_ledgerOfPath.isEmpty()) {
+        m_ledgerOfPath = LedgerPathOf(path);
+        m_ledgerFor = path;
+    }
+    const QString& ledgerPath = m_ledgerOfPath;
     m_savingWhole = !m_diskKnown || ledgerPath != m_ledgerPath ||
                     m_journalBytes > LedgerSnapshotBytes(m_count) + kJournalRoom;
+    // One walk over the table: each slot is brought up to date, its record taken for the
+    // digest, and its entry compared with the one on disk, while it is at hand. A command
+    // changes a few entries of thousands; only those go to the journal.
+    const int64_t now = Now();
+    m_records.resize(size_t(m_count) + 1);
+    m_records[0] = uint64_t(uint32_t(m_count));
+    const int known = m_savingWhole ? 0 : std::min(m_count, static_cast<int>(m_disk.size()));
+    for (int s = 0; s < m_count; ++s) {
+        NoteSlot(s, now);
+        m_records[size_t(s) + 1] = m_ledger[s].print.record;
+        if (!m_savingWhole && (s >= known || m_disk[size_t(s)] != m_ledger[s]))
+            m_savingSlots.push_back(s);
+    }
+    m_notedCount = m_count;
+    m_savingDigest = DigestOfRecords(m_records);
+    // After the walk: a task new since has its id now.
+    m_savingTexts = WholeTextsNow();
     if (m_savingWhole) return;
     LedgerIntent intent;
     intent.nonce = TaskId::Random();
     intent.base = m_diskVersion;
     intent.result = m_savingDigest;
     intent.count = m_count;
-    // A command changes a few entries of thousands: whole blocks alike are passed over at once.
-    constexpr int kBlock = 64;
-    const int known = std::min(m_count, static_cast<int>(m_disk.size()));
-    for (int from = 0; from < m_count; from += kBlock) {
-        const int to = std::min(m_count, from + kBlock);
-        if (to <= known && std::memcmp(&m_disk[size_t(from)], &m_ledger[from],
-                                       sizeof(LedgerEntry) * size_t(to - from)) == 0)
-            continue;
-        for (int s = from; s < to; ++s) {
-            if (s < known && m_disk[size_t(s)] == m_ledger[s]) continue;
-            intent.changes.emplace_back(s, m_ledger[s]);
-            m_savingSlots.push_back(s);
-        }
-    }
+    intent.changes.reserve(m_savingSlots.size());
+    for (int s : m_savingSlots) intent.changes.emplace_back(s, m_ledger[s]);
     // The texts kept whole that this save sets or no longer keeps.
     for (const auto& [id, text] : m_savingTexts) {
         const auto was = m_diskTexts.find(id);
@@ -396,7 +405,7 @@ void CQuondaDoc::OnFileReplaced(const QString& path, bool replaced) {
     m_saving = false;
     // Not replaced: the intent stays in the journal without its mark, and means nothing.
     if (!replaced) return;
-    const QString ledgerPath = LedgerPathOf(path);
+    const QString ledgerPath = path == m_ledgerFor ? m_ledgerOfPath : LedgerPathOf(path);
     if (m_savingWhole) return WriteSnapshot(ledgerPath);
     try {
         m_journalBytes += AppendLedgerDone(ledgerPath, m_savingNonce);

@@ -121,9 +121,13 @@ private:
         int mark = 0;
         int state = 0;
         bool valid = false;
-        TaskPrint print;
+        uint64_t record = 0;  // the print of the record the ledger saw
     };
     std::vector<Seen> m_seen;
+    // The ledger's path for the list file m_ledgerFor, found again only for another path.
+    QString m_ledgerFor;
+    QString m_ledgerOfPath;
+    std::vector<uint64_t> m_records;  // the digest's input, kept from save to save
     // The save under way: what it appended, or that it must write the ledger whole.
     bool m_saving = false;
     bool m_savingWhole = false;

@@ -7,6 +7,7 @@
 
 #include "store/ledger.h"
 #include "store/taskcompare.h"
+#include "store/taskmerge.h"
 #include "store/wholetext.h"
 #include "sync/mergeorder.h"
 
@@ -303,68 +304,35 @@ private:
         std::optional<Task> loser;
     };
 
-    // One field of the server's version taken here, with the time it changed there.
-    static void TakeField(Task& t, const Task& r, TaskField field, int64_t when) {
-        switch (field) {
-            case TaskField::Text:
-                t.text = r.text;
-                t.wholeText = r.wholeText;
-                break;
-            case TaskField::Time:
-                t.time = r.time;
-                t.showTime = r.showTime;
-                t.ledger.due = r.ledger.due;
-                break;
-            case TaskField::Mark:
-                t.mark = r.mark;
-                break;
-            case TaskField::State:
-                t.state = r.state;
-                if (r.state != TASK_OPEN) t.doneTime = r.doneTime;
-                break;
-        }
-        t.ledger.SetChangedAt(field, when);
-    }
-
-    // When this side changed a field: the ledger's time, else (a change the ledger did not see
-    // being made) when the list file was last written.
-    int64_t ChangedHere(const Task& t, TaskField field) const {
-        const int64_t when = t.ledger.ChangedAt(field);
-        return when != kUnknownTime ? when : m_in.localWritten.GetTime();
-    }
-
-    // Property by property; base null when the two were paired by content with no state. A
-    // field changed on both sides to different values goes to the later change, by when each
-    // was made: the ledger's change time here, the server's LAST-MODIFIED there.
+    // Property by property, by the one rule of every merge of two versions of a task
+    // (MergeTaskVersions); base null when the two were paired by content with no state. A field
+    // changed on both sides to different values goes to the later change, by when each was made:
+    // the ledger's change time here (the file's time when the ledger does not know), the
+    // server's LAST-MODIFIED there (a server that keeps none never wins).
     Outcome MergeTask(const Task* base, const Task& local, const Task& remote,
                       const RemoteItem& item) const {
-        struct Field {
-            TaskField field;
-            unsigned bits;
-            bool content;  // a version that loses it is kept as a copy
-        };
-        static const Field kFields[] = {{TaskField::Text, kSyncText, true},
-                                        {TaskField::Time, kSyncTime, true},
-                                        {TaskField::Mark, kSyncMark, false},
-                                        {TaskField::State, kSyncState | kSyncDoneTime, false}};
+        static const unsigned kBits[kTaskFieldCount] = {kSyncText, kSyncTime, kSyncMark,
+                                                        kSyncState | kSyncDoneTime};
+        Task there = remote;
+        for (int64_t& t : there.ledger.changed)
+            t = item.lastModified ? item.lastModified->GetTime() : kUnknownTime;
+        FieldChanges changed;
+        for (int f = 0; f < kTaskFieldCount; ++f) {
+            const TaskField field = static_cast<TaskField>(f);
+            changed.mine[f] = !base || !SameInEffect(field, local, *base);
+            changed.theirs[f] = !base || !SameInEffect(field, remote, *base);
+        }
+        const TaskMerge m = MergeTaskVersions(local, there, changed, m_in.localWritten.GetTime());
         Outcome o;
-        o.task = local;
-        std::vector<const Field*> both;
-        int64_t hereLatest = kUnknownTime;
-        const int64_t remoteWhen = ChangedThere(item);
-        for (const Field& f : kFields) {
-            auto same = [&f](const Task& a, const Task& b) { return SameInEffect(f.field, a, b); };
-            const bool here = base ? !same(local, *base) : !same(local, remote);
-            const bool there = base ? !same(remote, *base) : !same(local, remote);
-            if (here && !there) o.toServer |= f.bits;
-            if (!here && there) {
-                TakeField(o.task, remote, f.field, remoteWhen);
-                o.changedHere = true;
-            }
-            if (here && there && !same(local, remote)) {
-                both.push_back(&f);
-                hereLatest = std::max(hereLatest, ChangedHere(local, f.field));
-            }
+        o.task = m.task;
+        o.changedHere = m.tookTheirs != 0;
+        o.loser = m.loser;
+        for (int f = 0; f < kTaskFieldCount; ++f) {
+            const unsigned bit = FieldBit(static_cast<TaskField>(f));
+            if (m.keptMine & bit) o.toServer |= kBits[f];
+            // Taken from a server that keeps no LAST-MODIFIED: it arrived now.
+            if ((m.tookTheirs & bit) && o.task.ledger.changed[f] == kUnknownTime)
+                o.task.ledger.changed[f] = ChangedThere(item);
         }
         // The same text, which only the server holds whole (a copy of the list came here
         // without its ledger): the whole text is the server's, and nothing goes back.
@@ -373,20 +341,6 @@ private:
             o.task.wholeText = remote.wholeText;
             o.changedHere = true;
         }
-        if (both.empty()) return o;
-        // A server that keeps no LAST-MODIFIED never wins: nothing says its change is later.
-        const bool remoteLater = item.lastModified && item.lastModified->GetTime() > hereLatest;
-        bool content = false;
-        for (const Field* f : both) {
-            content = content || f->content;
-            if (remoteLater) {
-                TakeField(o.task, remote, f->field, remoteWhen);
-                o.changedHere = true;
-            } else {
-                o.toServer |= f->bits;
-            }
-        }
-        if (content) o.loser = remoteLater ? local : remote;
         return o;
     }
 

@@ -55,6 +55,20 @@ TEST_F(BoardClipboardTest, ADoneTaskCopiedInOneWindowIsPastedWholeInAnother) {
     EXPECT_EQ(doc->m_count, 2);
 }
 
+TEST_F(BoardClipboardTest, PasteIsOfferedAsTheClipboardComesAndGoes) {
+    OpenFiledBoard();
+    // The board keeps its answer until the clipboard changes: each change must reach it.
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(view->CanPaste());
+    QApplication::clipboard()->setText(QStringLiteral("牛乳"));
+    EXPECT_TRUE(view->CanPaste());
+    QApplication::clipboard()->setText(QStringLiteral("  \n"));
+    EXPECT_FALSE(view->CanPaste());
+    ClickRow(IDC_OPEN_LIST, 0);
+    view->OnEditCopy();
+    EXPECT_TRUE(view->CanPaste());
+}
+
 TEST_F(BoardClipboardTest, LinesOfTextBecomeOpenTasksStampedNowInOneStep) {
     OpenFiledBoard();
     const QByteArray before = FileBytes(path);

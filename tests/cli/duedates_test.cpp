@@ -15,6 +15,9 @@
 #include "support/scoped_hooks.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
+#include "sync/documentlist.h"
+#include "sync/merge.h"
+#include "sync/vtodo.h"
 #include "tasks/boardcommands.h"
 
 namespace {
@@ -52,6 +55,36 @@ TEST_P(DueDates, OnlyADateTheUserGaveIsDueEverywhere) {
     EXPECT_EQ(ics.find("\r\nDUE") != std::string::npos, c.due) << ics;
     EXPECT_EQ(ics.find("\r\nDTSTART") != std::string::npos, !c.due) << ics;
     EXPECT_EQ(ExportTodoTxt(tasks).find(" due:") != std::string::npos, c.due) << "todo.txt";
+    // The sync: DUE for a due date, DTSTART for any other, and read back as it went.
+    const QByteArray object = NewVTodo("u", doc->GetTask(0), 0, CTime(kNow));
+    EXPECT_EQ(object.contains("\r\nDUE"), c.due) << object.toStdString();
+    EXPECT_EQ(object.contains("\r\nDTSTART"), !c.due) << object.toStdString();
+    const std::optional<RemoteTask> back = ReadVTodo(object, CTime(kNow), nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->task.ledger.due, c.due) << "sync";
+}
+
+// A task the sync brings from a server whose item carries this date line.
+void FromServer(CQuondaDoc& d, const QString& path, const char* dateLine) {
+    d.SetPathName(path, false);
+    const QByteArray object =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Client//EN\r\nBEGIN:VTODO\r\n"
+        "UID:x\r\nDTSTAMP:20241231T000000Z\r\nSUMMARY:from the server\r\n" +
+        QByteArray(dateLine) + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const std::optional<RemoteTask> read = ReadVTodo(object, CTime(kNow), nullptr);
+    ASSERT_TRUE(read);
+    RemoteItem item;
+    item.href = "/c/x.ics";
+    item.uid = read->uid;
+    item.task = read->task;
+    item.timeDerived = !read->hasDue && !read->hasStart;
+    SyncedList list = SyncedListOf(d);
+    MergeInput in;
+    in.local = list.read();
+    in.remote = {item};
+    in.now = CTime(kNow);
+    in.newUid = [] { return QByteArray("n"); };
+    ASSERT_TRUE(list.apply(MergeSync(in).table));
 }
 
 Task Proposal() {
@@ -126,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   AddTask(file, TaskOf("old", TASK_OPEN, 0, 1, kPast, 0));
                                   WriteFileBytes(path, TableToBytes(file));
                                   ASSERT_TRUE(d.OnOpenDocument(path));
+                              },
+                              false},
+                      DueCase{"ServerDue",
+                              [](CQuondaDoc& d, const QString& path) {
+                                  FromServer(d, path, "DUE:20241231T020000Z");
+                              },
+                              true},
+                      DueCase{"ServerStartAlone",
+                              [](CQuondaDoc& d, const QString& path) {
+                                  FromServer(d, path, "DTSTART:20241231T020000Z");
                               },
                               false},
                       DueCase{"FirstMetWithADateAhead",

@@ -29,9 +29,9 @@
 namespace {
 
 QByteArray OneTaskFile(const char* text) {
-    CQuondaDoc doc;
-    AddTask(doc, TaskOf(text, TASK_OPEN, 0, 0, 1704413220, 0));
-    return TableToBytes(doc);
+    auto doc = std::make_unique<CQuondaDoc>();
+    AddTask(*doc, TaskOf(text, TASK_OPEN, 0, 0, 1704413220, 0));
+    return TableToBytes(*doc);
 }
 
 // The command's own change: one task added.

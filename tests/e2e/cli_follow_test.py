@@ -5,13 +5,15 @@ mere date again, in the window's item editor is what quonda-cli due then lists.
 
 cli_follow_test.py <program> <quonda-cli>"""
 
+import os
 import subprocess
 import sys
 import time
 
 import quonda_e2e as e2e
 from quonda_e2e import Board
-from quonda_files import Task, local_epoch, read_task_file, todo_row
+from quonda_files import (Task, local_epoch, read_task_file, texts_and_states, todo_row,
+                          write_task_file)
 
 PROGRAM = sys.argv[1]
 CLI = sys.argv[2]
@@ -55,6 +57,31 @@ def test_a_task_added_while_the_window_edits_another_is_merged_without_a_questio
         assert not e2e.find_all(board.program.app(), role="alert"), "a question was asked"
         edited = Task("散歩に行く", tasks[0].time)
         board.wait_rows([todo_row(edited), todo_row(tasks[1]), todo_row(added)], [])
+
+
+def test_the_same_text_changed_in_the_window_and_outside_keeps_both_versions():
+    tasks = [Task("散歩", local_epoch(2024, 3, 1)), Task("掃除", local_epoch(2024, 3, 3))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        board.click_row(board.todo, todo_row(tasks[0]))
+        e2e.wait_for(lambda: e2e.is_enabled(board.button("訂正")), "訂正 to be enabled")
+        e2e.click(board.button("訂正"))
+        text = e2e.find(board.program.app(), role="text", name="内容")
+        editor = e2e.wait_for(lambda: text.parent, "the editor")
+        text.queryEditableText().insertText(len("散歩"), "に行く", len("に行く"))
+        e2e.wait_for(lambda: e2e.text_of(text) == "散歩に行く", "the edited text")
+        # Meanwhile another program (an editor, a file-sync tool) gives the same task another
+        # text, putting its whole file in place.
+        theirs = board.data_path + ".theirs"
+        write_task_file(theirs, [Task("散歩する", tasks[0].time), tasks[1]])
+        os.replace(theirs, board.data_path)
+        time.sleep(1)
+        e2e.click(e2e.button(editor, "OK"))
+        # The later change, this window's, stands; the other is kept, excluded.
+        e2e.wait_for(lambda: texts_and_states(board.data_path) ==
+                     [("散歩に行く", 0), ("掃除", 0), ("散歩する", 2)], "both versions in the file")
+        time.sleep(0.5)
+        assert not e2e.find_all(board.program.app(), role="alert"), "a question was asked"
 
 
 def due_texts(board):
@@ -110,5 +137,6 @@ def test_a_date_made_due_and_undue_in_the_editor_is_what_due_lists():
 
 e2e.run_tests(test_a_task_added_by_quonda_cli_appears_in_the_open_window,
               test_a_task_added_while_the_window_edits_another_is_merged_without_a_question,
+              test_the_same_text_changed_in_the_window_and_outside_keeps_both_versions,
               test_a_date_made_due_and_undue_in_the_editor_is_what_due_lists,
               wanted=sys.argv[3:])

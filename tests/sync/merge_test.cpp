@@ -10,6 +10,7 @@
 
 #include "store/ledger.h"
 #include "store/quondadoc.h"
+#include "support/scoped_timezone.h"
 #include "sync/sortorder.h"
 
 namespace {
@@ -428,6 +429,33 @@ TEST(Merge, WhatComesFromTheServerCarriesTheServersChangeTimes) {
     for (const Task& t : {m.table[1], m.table[2]})
         EXPECT_EQ(t.ledger.print, PrintOf(t.text, t.time, t.showTime, t.mark, t.state, t.doneTime));
     EXPECT_EQ(m.items.back().id, (TaskId{5, 5}));
+}
+
+// Another client kept only the day of a date-only task (DUE;VALUE=DATE without our seconds):
+// read as its midnight, it is the same task on the same day, with or without a state.
+TEST(Merge, ADayWithoutItsTimeOfDayIsNoChangeAndPairsByTheDay) {
+    ScopedTimeZone tz("Asia/Tokyo");
+    const int64_t midnight = 1735570800;  // 2024-12-31 00:00 in Tokyo; kT0 is 09:00 that day
+    for (const bool withState : {true, false}) {
+        SCOPED_TRACE(withState ? "with a state" : "without one");
+        World w = Synced({Tk("dated"), Tk("timed", TASK_OPEN, kT0, 0, 1)});
+        w.remote[0].task.time = CTime(midnight);
+        w.remote[0].timeOfDayMadeUp = true;
+        w.remote[0].etag = "\"e1\"";
+        if (!withState) w.base.clear();
+        const MergeResult m = Merge(w);
+        EXPECT_FALSE(m.tableChanged);
+        EXPECT_TRUE(m.writes.empty());
+        EXPECT_EQ(m.table[0].time, CTime(kT0));
+        EXPECT_EQ(m.items.size(), 2u);
+    }
+    // Another day is another date, the server's.
+    World w = Synced({Tk("dated")});
+    w.remote[0].task.time = CTime(midnight + kDay);
+    w.remote[0].timeOfDayMadeUp = true;
+    w.remote[0].etag = "\"e1\"";
+    const MergeResult m = Merge(w);
+    EXPECT_EQ(m.table[0].time, CTime(midnight + kDay));
 }
 
 TEST(Merge, AMadeUpItemTimeIsNoChangeOfTheServers) {

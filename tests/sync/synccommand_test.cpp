@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <ctime>
+#include <functional>
 
 #include "cli/cli_process.h"
+#include "framework/codepage.h"
 #include "framework/ctime.h"
 #include "store/ledger.h"
+#include "store/quondadoc.h"
 #include "support/scoped_timezone.h"
 #include "support/task_table.h"
+#include "support/whole_texts.h"
 #include "sync/caldavclient_fixture.h"
 #include "sync/syncstate.h"
 #include "sync/vtodo.h"
@@ -35,6 +41,35 @@ struct Machine {
         return RunCliProcess(args, env(password));
     }
 };
+
+// A change made on a machine as its window makes one: through the document's save, with the
+// machine's own ledger, at the moment it is made.
+void Edit(const Machine& machine, const std::function<void(CQuondaDoc&)>& change) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", machine.home.filePath("data").toUtf8());
+    {
+        CQuondaDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(machine.list()));
+        doc.SetPathName(machine.list(), false);
+        change(doc);
+        doc.SetModifiedFlag();
+        EXPECT_EQ(doc.SaveToOwnFile(), SaveResult::Saved);
+    }
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+int SlotOf(const CQuondaDoc& doc, const char* text) {
+    for (int s = 0; s < doc.m_count; ++s)
+        if (doc.m_text[s] == text) return s;
+    ADD_FAILURE() << text << " is not in the list";
+    return 0;
+}
+
+// The change times the servers keep are whole seconds: the next change is made in the next one.
+void NextSecond() {
+    const std::time_t now = std::time(nullptr);
+    while (std::time(nullptr) <= now) QThread::msleep(20);
+}
 
 template <typename Fixture>
 class CliSync : public Fixture {
@@ -143,6 +178,80 @@ TEST_P(CliSyncTest, ADeviceWithACopyOfTheListLinksWithoutAWrite) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "同期しました: 送信 0 件、受信 0 件、排除リストに保存 0 件\n");
     EXPECT_EQ(Bytes(second.list()), before);
+}
+
+// Two devices change the same field of a task a few seconds apart; the one that changed first
+// syncs first. The later change wins on both, whichever reached the server first, and a text or
+// date that lost stays as an excluded copy.
+TEST_P(CliSyncTest, TheLaterChangeWinsOnBothDevicesWhicheverSyncsFirst) {
+    Machine first, second;
+    for (const char* text : {"state", "text", "date"})
+        ASSERT_EQ(
+            first.run({"add", first.list(), text, "--time", "2025/1/6 10:30:00"}, {}).exitCode, 0);
+    const QStringList link{"--url", url(), "--user", user(), "--collection", "later"};
+    ASSERT_EQ(first.run(QStringList{"sync", first.list()} + link, password()).exitCode, 0);
+    ASSERT_EQ(second.run(QStringList{"sync", second.list()} + link, password()).exitCode, 0);
+
+    NextSecond();
+    const int64_t day = 86400;
+    Edit(first, [&](CQuondaDoc& doc) {
+        const int s = SlotOf(doc, "state");
+        doc.m_state[s] = TASK_DONE;
+        doc.m_doneTime[s] = CTime::GetCurrentTime();
+        doc.m_text[SlotOf(doc, "text")] = "text, first";
+        const int d = SlotOf(doc, "date");
+        doc.m_time[d] = CTime(doc.m_time[d].GetTime() + day);
+    });
+    NextSecond();
+    Edit(second, [&](CQuondaDoc& doc) {
+        const int s = SlotOf(doc, "state");
+        doc.m_state[s] = TASK_EXCLUDED;
+        doc.m_doneTime[s] = CTime::GetCurrentTime();
+        doc.m_text[SlotOf(doc, "text")] = "text, second";
+        const int d = SlotOf(doc, "date");
+        doc.m_time[d] = CTime(doc.m_time[d].GetTime() + 2 * day);
+    });
+    // The first device's upload comes after both changes.
+    NextSecond();
+    for (const Machine* m : {&first, &second, &first}) {
+        const CliRun run = m->run({"sync", m->list()}, password());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+
+    const QByteArray open = first.run({"list", first.list()}, {}).out;
+    const QByteArray done = first.run({"list", first.list(), "--done"}, {}).out;
+    EXPECT_EQ(second.run({"list", second.list()}, {}).out, open);
+    EXPECT_EQ(second.run({"list", second.list(), "--done"}, {}).out, done);
+    EXPECT_THAT(open.toStdString(), ::testing::HasSubstr("text, second"));
+    EXPECT_THAT(open.toStdString(), ::testing::HasSubstr("25/ 1/ 8      date"));
+    EXPECT_THAT(open.toStdString(), ::testing::Not(::testing::HasSubstr("state")));
+    EXPECT_THAT(open.toStdString(), ::testing::Not(::testing::HasSubstr("text, first")));
+    Edit(first, [](CQuondaDoc& doc) {
+        EXPECT_EQ(doc.m_state[SlotOf(doc, "state")], TASK_EXCLUDED);
+        EXPECT_EQ(doc.m_state[SlotOf(doc, "text, first")], TASK_EXCLUDED);
+    });
+}
+
+// A device loses its home folder (the sync's record and the ledger) after finishing a task
+// that it had synced: linked again, its finish reaches the server, which had not changed it.
+TEST_P(CliSyncTest, AFinishMadeBeforeTheHomeFolderWasLostReachesTheServer) {
+    Machine first, second;
+    ASSERT_EQ(first.run({"add", first.list(), "to finish"}, {}).exitCode, 0);
+    const QStringList link{"--url", url(), "--user", user(), "--collection", "lost"};
+    ASSERT_EQ(first.run(QStringList{"sync", first.list()} + link, password()).exitCode, 0);
+    NextSecond();
+    ASSERT_EQ(first.run({"finish", first.list(), "1"}, {}).exitCode, 0);
+    ASSERT_TRUE(QDir(first.home.filePath("data")).removeRecursively());
+    ASSERT_TRUE(QDir(first.home.filePath("config")).removeRecursively());
+
+    CliRun run = first.run(QStringList{"sync", first.list()} + link, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
+    run = second.run(QStringList{"sync", second.list()} + link, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_THAT(second.run({"list", second.list(), "--done"}, {}).out.toStdString(),
+                ::testing::HasSubstr("to finish"));
+    EXPECT_EQ(second.run({"list", second.list()}, {}).out, "");
 }
 
 TEST_P(CliSyncTest, ARefusedSyncLeavesTheFileAsItWas) {
@@ -278,6 +387,73 @@ TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
     }
     const CliRun listed = machine.run({"list", machine.list()}, {});
     EXPECT_EQ(listed.out.count('\n'), 10000);
+}
+
+// Texts another client wrote outside code page 932: after the sync the list file holds their
+// code page's form and the ledger the whole text, which quonda-cli lists; edited here keeping
+// its own characters, a text goes back whole, and another machine gets it whole.
+TEST_P(CliSyncTest, TextsOutsideTheCodePageTravelWholeThroughTheListAndItsLedger) {
+    DavTestClient dav(SettingsFor(server()));
+    const QUrl collection = NewCollection(dav, server(), QStringLiteral("whole"));
+    for (size_t i = 0; i < WholeTexts().size(); ++i) {
+        const QByteArray uid = "whole-" + QByteArray::number(int(i));
+        const QByteArray body =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
+            "UID:" +
+            uid +
+            "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240105T000000Z\r\n"
+            "X-APPLE-SORT-ORDER:" +
+            QByteArray::number(int(i)) + "\r\nSUMMARY:" + WholeTexts()[i].toUtf8() +
+            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        ASSERT_TRUE(
+            dav.put(CalDavClient::ItemUrl(collection, collection.path() + uid + ".ics"), body)
+                .error.ok());
+    }
+    Machine laptop, desktop;
+    CliRun run = laptop.run(
+        {"sync", laptop.list(), "--url", url(), "--user", user(), "--collection", "whole"},
+        password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray file = Bytes(laptop.list());
+    QByteArray listed = laptop.run({"list", laptop.list()}, {}).out;
+    for (const QString& text : WholeTexts()) {
+        const CString form = AnsiFromQString(text);
+        EXPECT_TRUE(file.contains(QByteArray(form.data(), qsizetype(form.size()))));
+        EXPECT_TRUE(listed.contains(text.toUtf8() + "\n")) << listed.constData();
+    }
+
+    // The item editor's edit, keeping the emoji, in the laptop's own data folder.
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", laptop.home.filePath("data").toUtf8());
+    {
+        auto doc = std::make_unique<CQuondaDoc>();
+        ASSERT_TRUE(doc->OnOpenDocument(laptop.list()));
+        doc->SetPathName(laptop.list(), false);
+        ASSERT_EQ(doc->ShownText(0), WholeTexts()[0]);
+        doc->m_wholeText[0] = WholeTexts()[0] + QStringLiteral(" 2kg");
+        doc->m_text[0] = AnsiFromQString(doc->m_wholeText[0]);
+        doc->SetModifiedFlag();
+        ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    }
+    qputenv("XDG_DATA_HOME", data);
+    run = laptop.run({"sync", laptop.list()}, password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "同期しました: 送信 1 件、受信 0 件、排除リストに保存 0 件\n");
+    const QByteArray summary = "SUMMARY:" + WholeTexts()[0].toUtf8() + " 2kg\r\n";
+    const DavTestClient::Items items = dav.listEtags(collection);
+    QStringList hrefs;
+    for (const DavItem& item : items.items) hrefs.append(item.href);
+    QByteArray bodies;
+    for (const DavItem& item : dav.multiget(collection, hrefs).items) bodies += item.data;
+    EXPECT_TRUE(bodies.contains(summary)) << bodies.constData();
+
+    run = desktop.run(
+        {"sync", desktop.list(), "--url", url(), "--user", user(), "--collection", "whole"},
+        password());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    listed = laptop.run({"list", laptop.list()}, {}).out;
+    EXPECT_EQ(desktop.run({"list", desktop.list()}, {}).out, listed);
+    EXPECT_TRUE(listed.contains(WholeTexts()[0].toUtf8() + " 2kg\n")) << listed.constData();
 }
 
 TEST_P(CliSyncTest, UnlinkForgetsTheLinkAndTheStateButNoTask) {

@@ -1,8 +1,12 @@
 // What each command leaves in the ledger: the task it acted on keeps its identity, and only the
 // fields it changed get the moment of the command as their change time. Undo and redo put back
-// the ids and times they touched; a paste and an add make new tasks; a move changes no field.
+// the ids and times they touched; a paste and an add make new tasks; a move changes no field;
+// a rewrite by another program times what it changed when its file was written.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -160,6 +164,31 @@ INSTANTIATE_TEST_SUITE_P(
             [](CQuondaDoc& d) { Undone(d, [](CQuondaDoc& x) { return MoveTaskStep(x, 0, 1); }); },
             {},
             {}},
+        // Written by a program that knows nothing of the ledger (its file dated kLater): found
+        // again by evidence, with that time for the fields it changed alone.
+        ChangeCase{"OutsideRewrite",
+                   [](CQuondaDoc& d) {
+                       QTemporaryDir dir;
+                       const QString path = dir.filePath(QStringLiteral("list.qndlst"));
+                       ASSERT_TRUE(d.OnSaveDocument(path));
+                       d.SetPathName(path, false);
+                       auto theirs = std::make_unique<CQuondaDoc>();
+                       for (int s = 0; s < d.m_count; ++s) theirs->SetTask(s, d.GetTask(s));
+                       theirs->m_count = d.m_count;
+                       theirs->m_text[1] = "B!";
+                       theirs->m_mark[2] = 1;
+                       QFile file(path);
+                       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                       file.write(TableToBytes(*theirs));
+                       ASSERT_TRUE(file.flush());
+                       ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(kLater),
+                                                    QFileDevice::FileModificationTime));
+                       file.close();
+                       ASSERT_TRUE(d.ReloadFromFile());
+                       EXPECT_EQ(d.LastAttachment(), LedgerAttach::Reattached);
+                   },
+                   {{"B", {TaskField::Text}}, {"C", {TaskField::Mark}}},
+                   {}},
         ChangeCase{"AddRedoneKeepsItsId",
                    [](CQuondaDoc& d) {
                        TableStep step = AddItemStep(d, {"new", CTime(kLater), 0, 0});

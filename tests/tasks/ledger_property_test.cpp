@@ -1,9 +1,11 @@
-// Seeded random writers on one list: the window and a second window (each following the file
-// before it acts, with undo and redo), a writer in another process that is sometimes killed at
-// a random point of its save, and outside programs that rewrite the file without the ledger,
-// keeping the tasks, moving them, editing one or dropping one. After every step a new reader
-// finds every task that survived with the identity it had, no identity on two tasks, and a
-// ledger that describes the file or was joined to it once (the reader after it matches).
+// Seeded random writers on one list: the window and a second window (with undo and redo, each
+// following the file before it acts, or acting on what it last read so that its save merges
+// with what the others wrote since), quonda-cli and another writer process, both sometimes
+// killed at a random point of a save, and outside programs that rewrite the file without the
+// ledger, keeping the tasks, moving them, editing one or dropping one. After every step a new
+// reader finds every task that survived with the identity it had, no identity on two tasks, a
+// ledger that describes the file or was joined to it once (the reader after it matches), and,
+// after a merge, every change of either side to a task or field the other left alone.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -52,9 +54,12 @@ public:
         }
     }
 
-    void Act(std::mt19937& random, int& names) {
-        Follow();
+    // With follow false the writer acts on the table it last read or wrote, as a window does
+    // whose file changed while the user was at work: its save merges.
+    void Act(std::mt19937& random, int& names, bool follow = true) {
+        if (follow || !m_doc) Follow();
         CQuondaDoc& d = *m_doc;
+        const std::map<TaskId, Task> base = TasksById(d);
         const int s = d.m_count > 0 ? int(random() % unsigned(d.m_count)) : 0;
         std::optional<TableStep> step;
         const unsigned kind = random() % 8;
@@ -100,10 +105,70 @@ public:
             m_undo.push_back(std::move(*step));
             m_redo.clear();
         }
+        d.NoteChanges();
+        const std::map<TaskId, Task> mine = TasksById(d);
+        const std::map<TaskId, Task> theirs = TasksById(*Read(m_path));
+        bool merged = false;
+        d.SetOutsideChangeHandler([&] {
+            // As the window does: merged, saved, and a history that no longer fits let go.
+            if (!d.MergeWithOwnFile()) return SaveResult::Failed;
+            merged = true;
+            return d.SaveToOwnFile();
+        });
         EXPECT_EQ(d.SaveToOwnFile(), SaveResult::Saved);
+        d.SetOutsideChangeHandler(nullptr);
+        if (!merged) return;
+        m_undo.clear();
+        m_redo.clear();
+        ExpectBothSidesKept(base, mine, theirs, TasksById(*Read(m_path)));
     }
 
 private:
+    static std::unique_ptr<CQuondaDoc> Read(const QString& path) {
+        auto doc = std::make_unique<CQuondaDoc>();
+        EXPECT_TRUE(doc->OnOpenDocument(path));
+        return doc;
+    }
+    static std::map<TaskId, Task> TasksById(const CQuondaDoc& doc) {
+        std::map<TaskId, Task> tasks;
+        for (int s = 0; s < doc.m_count; ++s) tasks[doc.m_ledger[s].id] = doc.GetTask(s);
+        return tasks;
+    }
+    // Each field changed on one side only (against what this writer last knew) has that side's
+    // value after the merge; a task new on either side is there.
+    static void ExpectBothSidesKept(const std::map<TaskId, Task>& base,
+                                    const std::map<TaskId, Task>& mine,
+                                    const std::map<TaskId, Task>& theirs,
+                                    const std::map<TaskId, Task>& merged) {
+        const auto fieldOf = [](const std::map<TaskId, Task>& side, const TaskId& id, int f) {
+            const auto it = side.find(id);
+            return it == side.end() ? std::optional<uint64_t>()
+                                    : std::optional<uint64_t>(it->second.ledger.print.field[f]);
+        };
+        std::set<TaskId> ids;
+        for (const auto& side : {&mine, &theirs})
+            for (const auto& [id, task] : *side) ids.insert(id);
+        for (const TaskId& id : ids) {
+            const bool mineHas = mine.count(id) != 0, theirsHas = theirs.count(id) != 0;
+            // New on one side: kept. Dropped by the other side: the merge keeps it.
+            if (!base.count(id) || !(mineHas && theirsHas)) {
+                EXPECT_TRUE(merged.count(id)) << "a task of one side is gone";
+                continue;
+            }
+            for (int f = 0; f < kTaskFieldCount; ++f) {
+                const auto b = fieldOf(base, id, f), m = fieldOf(mine, id, f),
+                           t = fieldOf(theirs, id, f), after = fieldOf(merged, id, f);
+                ASSERT_TRUE(after.has_value()) << "a task both sides hold is gone";
+                if (m != b && t == b) {
+                    EXPECT_EQ(after, m) << "this side's change, field " << f;
+                }
+                if (t != b && m == b) {
+                    EXPECT_EQ(after, t) << "the other side's change, field " << f;
+                }
+            }
+        }
+    }
+
     static FileStamp StampOfFile(const QString& path) {
         auto probe = std::make_unique<CQuondaDoc>();
         probe->OnOpenDocument(path);
@@ -160,19 +225,51 @@ protected:
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
-        if (random() % 2 == 0) {
-            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
-            // The sanitizer build's runtime need not come first: the library is built without it.
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-            env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
-            env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(1 + random() % 24));
-        }
+        if (random() % 2 == 0) KillAtRandom(env, random);
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(QUONDA_LEDGER_PROBE),
                     {m_path, QString::number(random()), QStringLiteral("2")});
         ASSERT_TRUE(probe.waitForFinished(30000));
     }
+
+    // quonda-cli, one command, killed before a random call of its save now and then.
+    void RunCli(std::mt19937& random, int& names) {
+        QStringList args;
+        const QString row = QString::number(1 + random() % 4);
+        switch (random() % 4) {
+            case 0:
+                args = {QStringLiteral("finish"), m_path, row};
+                break;
+            case 1:
+                args = {QStringLiteral("restore"), m_path, QStringLiteral("1")};
+                break;
+            case 2:
+                args = {QStringLiteral("up"), m_path, row};
+                break;
+            default:
+                args = {QStringLiteral("add"), m_path, QStringLiteral("t%1").arg(names++),
+                        QStringLiteral("--time"), QStringLiteral("2025/01/05 10:00:00")};
+        }
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
+        env.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Tokyo"));
+        if (random() % 3 == 0) KillAtRandom(env, random);
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(QUONDA_CLI), args);
+        ASSERT_TRUE(cli.waitForFinished(30000));
+    }
+
+    void KillAtRandom(QProcessEnvironment& env, std::mt19937& random) {
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+        // The sanitizer build's runtime need not come first: the library is built without it.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+        env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
+        env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(1 + random() % 24));
+    }
+
+    void Run(bool merging);
 
     QTemporaryDir m_dir;
     QString m_data;
@@ -180,7 +277,8 @@ protected:
     QString m_path;
 };
 
-TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
+// The steps of one seed. Without merging, every writer follows the file before it acts.
+void LedgerProperty::Run(bool merging) {
     std::mt19937 random(GetParam());
     ScopedHooks hooks;
     hooks.SetNow(kMade);
@@ -197,17 +295,25 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
     Writer window(m_path), second(m_path);
     std::map<std::string, TaskId> idOf;
     for (int step = 0; step < 40; ++step) {
-        const unsigned what = random() % 6;
+        const unsigned what = random() % (merging ? 8 : 6);
         bool outside = false;
         if (what < 2) {
-            window.Act(random, names);
+            window.Act(random, names, !merging || what == 0);
         } else if (what == 2) {
             second.Act(random, names);
         } else if (what == 3) {
-            RunProcess(random);
+            if (merging) {
+                second.Act(random, names, false);
+            } else {
+                RunProcess(random);
+            }
         } else if (what == 4) {
             RewriteOutside(random);
             outside = true;
+        } else if (what == 6) {
+            RunProcess(random);
+        } else if (what == 7) {
+            RunCli(random, names);
         }
         SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(what));
         auto reader = std::make_unique<CQuondaDoc>();
@@ -216,20 +322,42 @@ TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
             EXPECT_EQ(reader->LastAttachment(), LedgerAttach::Matched);
         }
         std::set<TaskId> seen;
+        std::map<std::string, std::vector<int>> slotsOf;
         for (int s = 0; s < reader->m_count; ++s) {
-            const TaskId id = reader->m_ledger[s].id;
-            EXPECT_TRUE(seen.insert(id).second) << "slot " << s;
+            EXPECT_TRUE(seen.insert(reader->m_ledger[s].id).second) << "slot " << s;
             const std::string name = NameOf(reader->m_text[s]);
             if (name.rfind("new ", 0) == 0) continue;  // the other process's own tasks
-            auto [it, first] = idOf.emplace(name, id);
-            if (!first) {
-                EXPECT_EQ(it->second, id) << name;
+            slotsOf[name].push_back(s);
+        }
+        for (const auto& [name, held] : slotsOf) {
+            const auto known = idOf.find(name);
+            if (known == idOf.end()) {
+                idOf.emplace(name, reader->m_ledger[held.front()].id);
+                continue;
             }
+            int holders = 0;
+            for (int s : held) {
+                if (reader->m_ledger[s].id == known->second) {
+                    ++holders;
+                } else {
+                    // Only the losing version of a field both sides changed, kept excluded.
+                    EXPECT_TRUE(merging && reader->m_state[s] == TASK_EXCLUDED) << name;
+                }
+            }
+            EXPECT_EQ(holders, 1) << name << " lost its identity";
         }
         auto next = std::make_unique<CQuondaDoc>();
         ASSERT_TRUE(next->OnOpenDocument(m_path));
         EXPECT_EQ(next->LastAttachment(), LedgerAttach::Matched);
     }
+}
+
+TEST_P(LedgerProperty, EveryTaskThatSurvivesKeepsItsIdentity) {
+    Run(false);
+}
+
+TEST_P(LedgerProperty, WritersThatMergeKeepBothSidesAndEveryIdentity) {
+    Run(true);
 }
 
 // Seed 53 once found a writer killed after replacing the list whose unmarked intent a later

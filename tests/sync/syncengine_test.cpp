@@ -713,7 +713,9 @@ TEST_P(SyncEngineTest, AnOccurrenceFinishedHereAndThereAtOnceIsFinishedOnce) {
     for (const DavItem& it : ServerItems()) {
         const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
         ASSERT_TRUE(read);
-        if (read->repeats) EXPECT_EQ(read->task.time, CTime(kJan6));
+        if (read->repeats) {
+            EXPECT_EQ(read->task.time, CTime(kJan6));
+        }
     }
     ASSERT_EQ(device.table.size(), 2u);
     EXPECT_EQ(ByState(device.table),

@@ -105,8 +105,9 @@ private:
             byHref.emplace(m_in.remote[r].href, static_cast<int>(r));
         m_remoteOfBase.assign(m_in.base.size(), kNone);
         m_baseOfRemote.assign(m_in.remote.size(), kNone);
+        // One deleted there that is there again was made again (by a device that had changed
+        // it): it comes back in place of the copy excluded here, not beside it.
         for (size_t b = 0; b < m_in.base.size(); ++b) {
-            if (m_in.base[b].goneThere) continue;
             auto it = byHref.find(m_in.base[b].href);
             if (it == byHref.end() || m_baseOfRemote[it->second] != kNone) continue;
             m_remoteOfBase[b] = it->second;
@@ -334,6 +335,20 @@ private:
             if ((m.tookTheirs & bit) && o.task.ledger.changed[f] == kUnknownTime)
                 o.task.ledger.changed[f] = ChangedThere(item);
         }
+        // Whether the date is a due date travels with the date, and alone when only it changed
+        // (the editor's 期限 box, another client moving a start to a due date). A state without
+        // identities knows nothing of it.
+        constexpr unsigned kTime = FieldBit(TaskField::Time);
+        if (base && !base->ledger.id.IsNull() && !((m.tookTheirs | m.keptMine) & kTime)) {
+            const bool here = local.ledger.due != base->ledger.due;
+            const bool there = !item.timeDerived && remote.ledger.due != base->ledger.due;
+            if (here && !there) o.toServer |= kSyncTime;
+            if (there && !here) {
+                o.task.ledger.due = remote.ledger.due;
+                o.task.ledger.SetChangedAt(TaskField::Time, ChangedThere(item));
+                o.changedHere = true;
+            }
+        }
         // The same text, which only the server holds whole (a copy of the list came here
         // without its ledger): the whole text is the server's, and nothing goes back.
         if (o.task.wholeText.isEmpty() && !remote.wholeText.isEmpty() && SameText(o.task, remote) &&
@@ -449,6 +464,7 @@ private:
             entry.etag = remote.etag;
             entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
             entry.timeDerived = remote.timeDerived;
+            entry.goneThere = false;
             entry.slot = Append(entry.task);
             ++m_out.received;
             m_out.items.push_back(entry);
@@ -509,6 +525,7 @@ private:
         entry.task = o.task;
         entry.etag = remote.etag;
         entry.slot = slot;
+        entry.goneThere = false;
         entry.sortOrder = remote.sortOrder.value_or(base.sortOrder);
         entry.timeDerived = remote.timeDerived && !(o.toServer & kSyncTime);
         Settle(slot, entry, o, there, remote, entry);

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CliChange{"Restore", {"restore", "1"}, {{"C", {TaskField::State}}}},
                       CliChange{"Exclude", {"exclude", "1"}, {{"C", {TaskField::State}}}},
                       // A move changes no field: the ids go with the tasks to their new slots.
-                      CliChange{"Up", {"up", "2"}, {}}, CliChange{"Down", {"down", "1"}, {}}),
+                      CliChange{"Up", {"up", "2"}, {}}, CliChange{"Down", {"down", "1"}, {}},
+                      // Commands that only read leave every time as it was.
+                      CliChange{"List", {"list"}, {}},
+                      CliChange{"Export", {"export", "--format", "csv"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -458,6 +458,30 @@ TEST(Merge, ADayWithoutItsTimeOfDayIsNoChangeAndPairsByTheDay) {
     EXPECT_EQ(m.table[0].time, CTime(midnight + kDay));
 }
 
+TEST(Merge, WhetherTheDateIsDueTravelsAloneBothWays) {
+    World w = Synced({Tk("made undue here"), Tk("made due there"), Tk("no date there")});
+    for (SyncedItem& item : w.base) item.task.ledger.due = true;
+    for (Task& t : w.local) t.ledger.due = true;
+    w.base[1].task.ledger.due = false;
+    w.local[1].ledger.due = false;
+    w.local[0].ledger.due = false;
+    w.remote[0].task.ledger.due = true;
+    w.remote[1].task.ledger.due = true;
+    w.remote[1].etag = "\"e1\"";
+    w.remote[1].lastModified = CTime(kT0 + 3 * kDay);
+    // An item without any date says nothing of the flag.
+    w.remote[2].task.ledger.due = false;
+    w.remote[2].timeDerived = true;
+    const MergeResult m = Merge(w);
+    ASSERT_EQ(m.writes.size(), 1u);
+    EXPECT_EQ(m.writes[0].href, "/c/u0.ics");
+    EXPECT_EQ(m.writes[0].fields, unsigned(kSyncTime));
+    EXPECT_FALSE(m.writes[0].task.ledger.due);
+    EXPECT_TRUE(m.table[1].ledger.due);
+    EXPECT_EQ(m.table[1].ledger.ChangedAt(TaskField::Time), kT0 + 3 * kDay);
+    EXPECT_TRUE(m.table[2].ledger.due);
+}
+
 TEST(Merge, AMadeUpItemTimeIsNoChangeOfTheServers) {
     World w = Synced({Tk("no due")});
     w.base[0].timeDerived = true;

@@ -519,6 +519,32 @@ TEST_P(SyncEngineTest, ATaskDeletedThereComesBackOnlyForATextOrADateChangedHere)
     EXPECT_EQ(ServerItems().size(), 3);
 }
 
+TEST_P(SyncEngineTest, ATaskMadeAgainThereComesBackInPlaceOfItsExcludedCopy) {
+    Device one, two;
+    one.table = {Open("a"), Open("b")};
+    ASSERT_TRUE(one.Sync(collection, settings).ok());
+    ASSERT_TRUE(two.Sync(collection, settings).ok());
+    // Deleted there; edited on one device meanwhile; the other saw the delete first.
+    one.table[1].text = "b, edited";
+    one.written = CTime::GetCurrentTime().GetTime();
+    for (const DavItem& item : ServerItems()) {
+        if (item.data.contains("SUMMARY:b\r\n")) {
+            ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(collection, item.href)).ok());
+        }
+    }
+    ASSERT_TRUE(two.Sync(collection, settings).ok());
+    ASSERT_EQ(two.table.size(), 2u);
+    EXPECT_EQ(two.table[1].state, TASK_EXCLUDED);
+    ASSERT_TRUE(one.Sync(collection, settings).ok());
+    EXPECT_EQ(ServerItems().size(), 2);
+
+    const SyncReport report = two.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(report.sent, 0);
+    ASSERT_EQ(Texts(two.table), (std::vector<std::string>{"a", "b, edited"}));
+    EXPECT_EQ(two.table[1].state, TASK_OPEN);
+}
+
 TEST_P(SyncEngineTest, ATaskDeletedThereIsNotUploadedAgainOnceTheRecordOfTheLastSyncIsLost) {
     Device device;
     device.table = {Open("a"), Open("b"), Open("c")};

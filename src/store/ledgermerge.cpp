@@ -3,7 +3,20 @@
 #include <algorithm>
 #include <map>
 
+#include "store/taskcompare.h"
 #include "store/taskmerge.h"
+
+namespace {
+
+// A field as the merge compares it: its fingerprint, and for the item time whether it is a
+// due date, which the file does not hold but a user changes as the date's meaning.
+uint64_t Held(const LedgerEntry& e, int f) {
+    constexpr uint64_t kDue = 0x9E3779B97F4A7C15u;
+    const uint64_t print = e.print.field[f];
+    return f == static_cast<int>(TaskField::Time) && e.due ? print ^ kDue : print;
+}
+
+}  // namespace
 
 TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vector<Task>& mine,
                            const std::vector<Task>& theirs, int capacity) {
@@ -31,11 +44,11 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
             }
             FieldChanges changed;
             for (int f = 0; f < kTaskFieldCount; ++f) {
-                const uint64_t mineField = mineTask.ledger.print.field[f];
-                const uint64_t theirField = there.ledger.print.field[f];
+                const uint64_t mineField = Held(mineTask.ledger, f);
+                const uint64_t theirField = Held(there.ledger, f);
                 if (mineField == theirField) continue;
-                changed.mine[f] = b == known.end() || b->second->print.field[f] != mineField;
-                changed.theirs[f] = b == known.end() || b->second->print.field[f] != theirField;
+                changed.mine[f] = b == known.end() || Held(*b->second, f) != mineField;
+                changed.theirs[f] = b == known.end() || Held(*b->second, f) != theirField;
             }
             // The one rule of every merge of two versions of a task; the other version's
             // fields stand but for those this writer's change wins.
@@ -43,6 +56,12 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
             for (int f = 0; f < kTaskFieldCount; ++f)
                 if (m.keptMine & FieldBit(static_cast<TaskField>(f)))
                     TakeField(merged, mineTask, static_cast<TaskField>(f));
+            // The date alike on both sides, made due or a mere date here alone: that stands too
+            // (the versions' comparison looks at the date, not at what it means).
+            const int time = static_cast<int>(TaskField::Time);
+            if (mineTask.ledger.due != there.ledger.due && changed.mine[time] &&
+                !changed.theirs[time] && SameInEffect(TaskField::Time, mineTask, there))
+                TakeField(merged, mineTask, TaskField::Time);
             out.conflicts += m.conflicts;
             if (m.loser) {
                 Task loser = *m.loser;

@@ -125,6 +125,40 @@ TEST_F(TwoWriters, WhatEitherLearntOfTheServerHoldingOrDeletingATaskIsKept) {
     EXPECT_EQ(doc->m_ledger[1].heldIn, 7u);
 }
 
+// Whether a date is due belongs to the item time: made a mere date here while the other
+// writer made the other task's date due, both stand; made due and not on the two sides, the
+// later wins as for any field.
+TEST_F(TwoWriters, ADateMadeDueOrNotIsAChangeOfTheTimeForTheMerge) {
+    m_hooks.SetNow(kMade + 100);
+    m_cli->m_ledger[1].due = false;
+    m_cli->SetModifiedFlag();
+    ASSERT_EQ(m_cli->SaveToOwnFile(), SaveResult::Saved);
+    m_hooks.SetNow(kMade + 200);
+    m_window->m_ledger[0].due = false;
+    m_window->m_ledger[0].SetChangedAt(TaskField::Time, kMade + 200);
+    m_window->SetModifiedFlag();
+    ASSERT_EQ(m_window->SaveToOwnFile(), SaveResult::Saved);
+    auto doc = Open();
+    ASSERT_EQ(doc->m_count, 2);
+    EXPECT_FALSE(doc->IsDueDate(0));
+    EXPECT_FALSE(doc->IsDueDate(1));
+
+    // Both sides on task a: due again there first, a new time here later.
+    auto other = Open();
+    m_hooks.SetNow(kMade + 300);
+    other->m_ledger[0].due = true;
+    other->m_ledger[0].SetChangedAt(TaskField::Time, kMade + 300);
+    other->SetModifiedFlag();
+    ASSERT_EQ(other->SaveToOwnFile(), SaveResult::Saved);
+    m_hooks.SetNow(kMade + 400);
+    m_window->m_time[0] = CTime(kMade + 3600);
+    ASSERT_EQ(m_window->SaveToOwnFile(), SaveResult::Saved);
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"a/0", "b/0", "a/2"}));
+    auto last = Open();
+    EXPECT_EQ(last->m_time[0].GetTime(), kMade + 3600);
+    EXPECT_FALSE(last->IsDueDate(0));
+}
+
 TEST_F(TwoWriters, AFileThatCannotBeReadIsNoMergeAndTheQuestionStays) {
     WriteFileBytes(m_path, QByteArray("\x05\x00\x00\x00\x01", 5));
     m_window->m_text[0] = "kept here";

@@ -53,6 +53,9 @@ struct ServerWrite {
     std::optional<SyncedItem> onFailure;
     // When set, the object sent as it stands (a repeating task's move and the occurrence done).
     QByteArray object;
+    // Sent only once the write of that entry of MergeResult::items is confirmed, and refused
+    // with it: an occurrence done goes after its series has moved on.
+    std::optional<size_t> after;
 };
 
 struct MergeInput {

@@ -14,5 +14,6 @@
 // an open series become its move and a create of the occurrence done; a finish of an
 // occurrence the server has moved past already (another client finished it) leaves the series
 // open here at the server's date. A series with no occurrence after this one ends as before.
+// A date moved here onto a series' next occurrence moves the series on there as well.
 void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
                           const std::function<QByteArray(const QString& href)>& serverCopy);

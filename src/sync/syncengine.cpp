@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 #include "framework/fileexception.h"
 #include "sync/seriesfinish.h"
@@ -186,6 +187,18 @@ void SyncEngine::Send() {
     m_writesLeft = m_merge.writes.size();
     m_madeCopy.assign(m_merge.writes.size(), false);
     m_preconditionFailed = false;
+    // A write that waits for one no longer sent (withheld) goes with it.
+    for (size_t i = 0; i < m_merge.writes.size(); ++i) {
+        const std::optional<size_t> after = m_merge.writes[i].after;
+        const bool waited = after && std::any_of(m_merge.writes.begin(), m_merge.writes.end(),
+                                                 [&](const ServerWrite& w) {
+                                                     return w.item == *after && !w.after;
+                                                 });
+        if (after && !waited) {
+            TakeRefused(m_merge, i);
+            --m_writesLeft;
+        }
+    }
     if (m_writesLeft == 0) {
         Finish();
         return;
@@ -193,6 +206,7 @@ void SyncEngine::Send() {
     const CTime now = CTime::GetCurrentTime();
     for (size_t i = 0; i < m_merge.writes.size(); ++i) {
         const ServerWrite& write = m_merge.writes[i];
+        if (write.after) continue;  // sent or refused by Release
         // Never from scratch when the server's own copy is known: what Quonda does not map
         // stays as the other clients wrote it.
         QByteArray object = write.object;
@@ -231,6 +245,7 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
     if (error.ok()) {
         TakeWritten(m_merge, m_remote, index, object, etag);
         ++m_report.sent;
+        Release(index, true);
     } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
                RenameForCopy(m_merge, index, m_newUid(), m_collection)) {
         m_madeCopy[index] = true;
@@ -241,12 +256,28 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
         return;
     } else {
         TakeRefused(m_merge, index);
+        Release(index, false);
         if (error.kind == DavError::PreconditionFailed)
             m_preconditionFailed = true;
         else if (m_report.error.ok())
             m_report.error = error;
     }
     if (--m_writesLeft == 0) Finish();
+}
+
+void SyncEngine::Release(size_t index, bool sent) {
+    const size_t item = m_merge.writes[index].item;
+    for (size_t i = 0; i < m_merge.writes.size(); ++i) {
+        const ServerWrite& write = m_merge.writes[i];
+        if (!write.after || *write.after != item || i == index) continue;
+        if (sent) {
+            SendOne(i, write.object);
+        } else {
+            TakeRefused(m_merge, i);
+            --m_writesLeft;  // the one refused itself is counted by its caller
+            Release(i, false);
+        }
+    }
 }
 
 void SyncEngine::Finish() {

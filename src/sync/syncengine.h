@@ -65,6 +65,8 @@ private:
     void Merge();
     void Send();
     void SendOne(size_t index, const QByteArray& object);
+    // The writes that wait for write `index`: sent once it went through, else refused with it.
+    void Release(size_t index, bool sent);
     void Sent(size_t index, const QByteArray& object, const DavError& error,
               const QByteArray& etag);
     void Finish();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "store/quondadoc.h"
@@ -589,6 +590,38 @@ QByteArray Series(const QByteArray& masterExtra = {}, const QByteArray& after = 
            after + "END:VCALENDAR\r\n";
 }
 
+// The series as another client leaves it once it finished the first occurrence: moved on to
+// the next, and the occurrence done kept as a task of its own.
+QByteArray MovedOn() {
+    return Series().replace("DUE;TZID=Europe/Berlin:20270104T090000\r\nRRULE:FREQ=WEEKLY;COUNT=10",
+                            "DUE;TZID=Europe/Berlin:20270106T090000\r\nRRULE:FREQ=WEEKLY;COUNT=9");
+}
+QByteArray DoneThere() {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
+           "UID:done-1\r\nDTSTAMP:20270104T100000Z\r\nSUMMARY:water\r\n"
+           "DUE;TZID=Europe/Berlin:20270104T090000\r\nSTATUS:COMPLETED\r\n"
+           "COMPLETED:20270104T100000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+// The series put on the server as `item`, synced to `device` and its first occurrence
+// finished there, not yet synced.
+void FinishTheFirstOccurrence(DavTestClient& dav, const QUrl& item, const QUrl& collection,
+                              const DavSettings& settings, Device& device) {
+    ASSERT_TRUE(dav.put(item, Series()).error.ok());
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_EQ(device.table.size(), 1u);
+    device.table[0].state = TASK_DONE;
+    device.table[0].doneTime = CTime::GetCurrentTime();
+    device.written = CTime::GetCurrentTime().GetTime();
+}
+
+// The table's tasks by their state, with their dates: the server's order decides the slots.
+std::multimap<int, int64_t> ByState(const std::vector<Task>& table) {
+    std::multimap<int, int64_t> out;
+    for (const Task& t : table) out.emplace(t.state, t.time.GetTime());
+    return out;
+}
+
 constexpr int64_t kJan4 = 1799049600;  // 2027-01-04 09:00 in Berlin
 constexpr int64_t kJan6 = kJan4 + 2 * 86400;
 
@@ -600,6 +633,8 @@ TEST_P(SyncEngineTest, AFinishHereMovesTheSeriesOnAndKeepsTheOccurrenceDoneThere
     ASSERT_EQ(device.table.size(), 1u);
     EXPECT_EQ(device.table[0].time, CTime(kJan4));
     EXPECT_EQ(device.table[0].state, TASK_OPEN);
+    const TaskId seriesId = device.table[0].ledger.id;
+    ASSERT_FALSE(seriesId.IsNull());
 
     device.table[0].state = TASK_DONE;
     device.table[0].doneTime = CTime::GetCurrentTime();
@@ -614,6 +649,10 @@ TEST_P(SyncEngineTest, AFinishHereMovesTheSeriesOnAndKeepsTheOccurrenceDoneThere
     EXPECT_EQ(device.table[0].text, "water");
     EXPECT_EQ(device.table[1].state, TASK_DONE);
     EXPECT_EQ(device.table[1].time, CTime(kJan4));
+    // Two tasks to the ledger: the series keeps who it was, the occurrence done is new.
+    EXPECT_EQ(device.table[0].ledger.id, seriesId);
+    EXPECT_FALSE(device.table[1].ledger.id.IsNull());
+    EXPECT_NE(device.table[1].ledger.id, seriesId);
 
     const QList<DavItem> items = ServerItems();
     ASSERT_EQ(items.size(), 2);
@@ -680,6 +719,55 @@ TEST_P(SyncEngineTest, AnotherClientsFinishOfAnOccurrenceShowsTheNextDateHere) {
     ASSERT_TRUE(report.ok()) << report.error;
     ASSERT_EQ(device.table.size(), 1u);
     EXPECT_EQ(device.table[0].state, TASK_DONE);
+}
+
+TEST_P(SyncEngineTest, AnOccurrenceFinishedHereAndThereAtOnceIsFinishedOnce) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    Device device;
+    FinishTheFirstOccurrence(dav, item, collection, settings, device);
+    if (HasFatalFailure()) return;
+
+    // Meanwhile another client finished it too: the series moved on, the occurrence kept.
+    ASSERT_TRUE(dav.put(item, MovedOn(), ServerItems()[0].etag).error.ok());
+    ASSERT_TRUE(
+        dav.put(CalDavClient::ItemUrl(collection, collection.path() + "done-1.ics"), DoneThere())
+            .error.ok());
+
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    // Nothing of the finish goes there: the series stays where the other client put it.
+    for (const DavItem& it : ServerItems()) {
+        const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
+        ASSERT_TRUE(read);
+        if (read->repeats) {
+            EXPECT_EQ(read->task.time, CTime(kJan6));
+        }
+    }
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+    EXPECT_EQ(ServerItems().size(), 2);
+}
+
+TEST_P(SyncEngineTest, AFinishWhoseSeriesChangedThereMeanwhileKeepsNoOccurrenceOfItsOwn) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    Device device;
+    FinishTheFirstOccurrence(dav, item, collection, settings, device);
+    if (HasFatalFailure()) return;
+    // Between this sync's fetch and its writes, another client finishes the same occurrence.
+    device.beforeSave = [&] {
+        ASSERT_TRUE(CurlPut(item, MovedOn(), ServerItems()[0].etag, settings));
+        ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(collection, collection.path() + "done-1.ics"),
+                            DoneThere())
+                        .error.ok());
+    };
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    // Its own occurrence went only after its series, which the server refused: the other
+    // client's is the one.
+    EXPECT_EQ(ServerItems().size(), 2);
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
 }
 
 // Another client's text that code page 932 cannot hold comes here whole, goes back whole when it

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
                        file.write(TableToBytes(*theirs));
                        ASSERT_TRUE(file.flush());
-                       ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(kLater),
+                       // In UTC: under wine a local time is converted with a zone of its own.
+                       ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(kLater, Qt::UTC),
                                                     QFileDevice::FileModificationTime));
                        file.close();
                        ASSERT_TRUE(d.ReloadFromFile());

@@ -283,7 +283,8 @@ private:
     }
 
     // The server's item as this side sees it: a made-up item time is no value of the server's.
-    // Nor is the time of day of a date alone when this side holds that day.
+    // Nor is the time of day of a date alone when this side holds that day, nor a finish time
+    // made up for a task finished there as here (another client that writes no COMPLETED).
     Task RemoteView(const RemoteItem& r, const Task& known) const {
         Task t = r.task;
         if (r.timeDerived) {
@@ -294,7 +295,8 @@ private:
                    LocalDay(t.time) == LocalDay(known.time)) {
             t.time = known.time;
         }
-        if (t.state == TASK_OPEN) t.doneTime = known.doneTime;
+        if (t.state == TASK_OPEN || (r.doneTimeMadeUp && t.state == known.state))
+            t.doneTime = known.doneTime;
         return t;
     }
 

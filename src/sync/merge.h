@@ -33,6 +33,7 @@ struct RemoteItem {
     Task task;
     bool timeDerived = false;      // no date at all: the item time is made up
     bool timeOfDayMadeUp = false;  // a date alone, read as its midnight
+    bool doneTimeMadeUp = false;   // finished without a finish time: the one read is made up
     std::optional<qint64> sortOrder;
     bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;

@@ -17,6 +17,7 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.task = read.task;
     item.timeDerived = !read.hasDue && !read.hasStart;
     item.timeOfDayMadeUp = read.timeOfDayMadeUp;
+    item.doneTimeMadeUp = read.doneTimeMadeUp;
     item.sortOrder = read.sortOrder;
     item.sortOrderGiven = read.hasSortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;

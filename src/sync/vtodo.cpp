@@ -261,6 +261,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
             task.doneTime = CTime(*exact);
         } else {
             reading.hasCompletion = false;
+            remote.doneTimeMadeUp = true;
             task.doneTime = remote.hasLastModified ? remote.lastModified : arrived;
         }
     }

@@ -20,6 +20,9 @@ struct RemoteTask {
     // Neither: task.time was made up (CREATED, else the arrival). A DATE without our exact
     // seconds: its time of day was made up (midnight).
     bool timeOfDayMadeUp = false;
+    // Finished without a COMPLETED of its own (nor our exact seconds): task.doneTime was made up
+    // (LAST-MODIFIED, else the arrival).
+    bool doneTimeMadeUp = false;
     // false: SUMMARY holds characters code page 932 cannot; task.text is its code-page form and
     // task.wholeText the SUMMARY whole.
     bool textHeld = true;

@@ -458,6 +458,33 @@ TEST(Merge, ADayWithoutItsTimeOfDayIsNoChangeAndPairsByTheDay) {
     EXPECT_EQ(m.table[0].time, CTime(midnight + kDay));
 }
 
+// Another client finished the task without writing when (STATUS:COMPLETED, no COMPLETED): the
+// finish time read was made up, so a task finished here too is the same task, not a change to
+// write back over every device's, with or without a state.
+TEST(Merge, AMadeUpFinishTimeIsNoChangeOfTheServers) {
+    for (const bool withState : {true, false}) {
+        SCOPED_TRACE(withState ? "with a state" : "without one");
+        World w = Synced({Tk("done", TASK_DONE, kT0, 0, 0, kT0 + 60)});
+        w.remote[0].task.doneTime = CTime(kT0 + kDay);
+        w.remote[0].doneTimeMadeUp = true;
+        w.remote[0].etag = "\"e1\"";
+        if (!withState) w.base.clear();
+        const MergeResult m = Merge(w);
+        EXPECT_FALSE(m.tableChanged);
+        EXPECT_TRUE(m.writes.empty());
+        EXPECT_EQ(m.table[0].doneTime, CTime(kT0 + 60));
+    }
+    // Finished there while open here: the made-up time is the best there is.
+    World w = Synced({Tk("open")});
+    w.remote[0].task.state = TASK_DONE;
+    w.remote[0].task.doneTime = CTime(kT0 + kDay);
+    w.remote[0].doneTimeMadeUp = true;
+    w.remote[0].etag = "\"e1\"";
+    const MergeResult m = Merge(w);
+    EXPECT_EQ(m.table[0].state, TASK_DONE);
+    EXPECT_EQ(m.table[0].doneTime, CTime(kT0 + kDay));
+}
+
 TEST(Merge, WhetherTheDateIsDueTravelsAloneBothWays) {
     World w = Synced({Tk("made undue here"), Tk("made due there"), Tk("no date there")});
     for (SyncedItem& item : w.base) item.task.ledger.due = true;

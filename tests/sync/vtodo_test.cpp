@@ -98,6 +98,7 @@ TEST_P(VtodoRead, GivesTheMappedFields) {
     EXPECT_EQ(read->uid, expected.uid);
     EXPECT_EQ(read->hasLastModified, expected.hasLastModified);
     EXPECT_EQ(read->lastModified, expected.lastModified);
+    EXPECT_EQ(read->doneTimeMadeUp, expected.doneTimeMadeUp);
 }
 
 // A zone of the object's own, five and a half hours east of UTC.
@@ -140,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RemoteTask& r) {
                      r.task.state = TASK_DONE;
                      r.task.doneTime = Utc(2024, 1, 8);
+                     r.doneTimeMadeUp = true;
                      r.hasLastModified = true;
                      r.lastModified = Utc(2024, 1, 8);
                  }},
@@ -147,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RemoteTask& r) {
                      r.task.state = TASK_DONE;
                      r.task.doneTime = kArrived;
+                     r.doneTimeMadeUp = true;
                  }},
         ReadCase{
             "CompletedAndOurMarkIsExcluded",
@@ -162,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RemoteTask& r) {
                      r.task.state = TASK_EXCLUDED;
                      r.task.doneTime = Utc(2024, 1, 8);
+                     r.doneTimeMadeUp = true;
                      r.hasLastModified = true;
                      r.lastModified = Utc(2024, 1, 8);
                  }},

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "store/quondadoc.h"
+#include "store/taskcompare.h"
 #include "sync/vtodo.h"
 
 namespace {
@@ -50,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!back->hasSortOrder || back->sortOrder != read->sortOrder + 1) std::abort();
     // A text with control characters is written with spaces in their place.
     if (HasControlCharacter(task.text)) task.text = back->task.text;
-    if (back->task != task) std::abort();
+    if (!SameInEffect(back->task, task)) std::abort();
     return 0;
 }

@@ -32,18 +32,25 @@ def test_a_task_added_by_quonda_cli_appears_in_the_open_window():
         assert read_task_file(board.data_path) == tasks + [added]
 
 
+def edit_first_task_open(board, tasks):
+    """Opens 訂正 on the first task, 散歩, and types its new text, 散歩に行く, leaving the editor
+    open; the editor's window."""
+    board.wait_rows([todo_row(t) for t in tasks], [])
+    board.click_row(board.todo, todo_row(tasks[0]))
+    e2e.wait_for(lambda: e2e.is_enabled(board.button("訂正")), "訂正 to be enabled")
+    # A click, not the accessible press: the press would wait for the modal editor to end.
+    e2e.click(board.button("訂正"))
+    text = e2e.find(board.program.app(), role="text", name="内容")
+    editor = e2e.wait_for(lambda: text.parent, "the editor")
+    text.queryEditableText().insertText(len("散歩"), "に行く", len("に行く"))
+    e2e.wait_for(lambda: e2e.text_of(text) == "散歩に行く", "the edited text")
+    return editor
+
+
 def test_a_task_added_while_the_window_edits_another_is_merged_without_a_question():
     tasks = [Task("散歩", local_epoch(2024, 3, 1)), Task("掃除", local_epoch(2024, 3, 3))]
     with Board(PROGRAM, tasks) as board:
-        board.wait_rows([todo_row(t) for t in tasks], [])
-        board.click_row(board.todo, todo_row(tasks[0]))
-        e2e.wait_for(lambda: e2e.is_enabled(board.button("訂正")), "訂正 to be enabled")
-        # A click, not the accessible press: the press would wait for the modal editor to end.
-        e2e.click(board.button("訂正"))
-        text = e2e.find(board.program.app(), role="text", name="内容")
-        editor = e2e.wait_for(lambda: text.parent, "the editor")
-        text.queryEditableText().insertText(len("散歩"), "に行く", len("に行く"))
-        e2e.wait_for(lambda: e2e.text_of(text) == "散歩に行く", "the edited text")
+        editor = edit_first_task_open(board, tasks)
         # Meanwhile, from a terminal, into the file the window is editing.
         subprocess.run([CLI, "add", board.data_path, "牛乳を買う", "--time", "2024/03/02 09:30:00",
                         "--show-time"], check=True, env=board.env())
@@ -62,14 +69,7 @@ def test_a_task_added_while_the_window_edits_another_is_merged_without_a_questio
 def test_the_same_text_changed_in_the_window_and_outside_keeps_both_versions():
     tasks = [Task("散歩", local_epoch(2024, 3, 1)), Task("掃除", local_epoch(2024, 3, 3))]
     with Board(PROGRAM, tasks) as board:
-        board.wait_rows([todo_row(t) for t in tasks], [])
-        board.click_row(board.todo, todo_row(tasks[0]))
-        e2e.wait_for(lambda: e2e.is_enabled(board.button("訂正")), "訂正 to be enabled")
-        e2e.click(board.button("訂正"))
-        text = e2e.find(board.program.app(), role="text", name="内容")
-        editor = e2e.wait_for(lambda: text.parent, "the editor")
-        text.queryEditableText().insertText(len("散歩"), "に行く", len("に行く"))
-        e2e.wait_for(lambda: e2e.text_of(text) == "散歩に行く", "the edited text")
+        editor = edit_first_task_open(board, tasks)
         # Meanwhile another program (an editor, a file-sync tool) gives the same task another
         # text, putting its whole file in place.
         theirs = board.data_path + ".theirs"

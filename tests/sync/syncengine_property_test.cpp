@@ -138,9 +138,10 @@ std::set<int64_t> FinishedOverrides(const QByteArray& object) {
         if (line == "BEGIN:VTODO") inOverride = false, completed = false;
         if (line.startsWith("RECURRENCE-ID")) {
             inOverride = true;
-            at = QDateTime::fromString(QString::fromLatin1(line.mid(line.indexOf(':') + 1)),
-                                       "yyyyMMdd'T'HHmmss'Z'")
-                     .toSecsSinceEpoch();
+            QDateTime utc = QDateTime::fromString(
+                QString::fromLatin1(line.mid(line.indexOf(':') + 1)), "yyyyMMdd'T'HHmmss'Z'");
+            utc.setTimeSpec(Qt::UTC);
+            at = utc.toSecsSinceEpoch();
         }
         if (line == "STATUS:COMPLETED") completed = true;
         if (line == "END:VTODO" && inOverride && completed) out.insert(at);

@@ -43,6 +43,7 @@ void SyncEngine::Run(std::function<void(const SyncReport&)> done) {
     m_done = std::move(done);
     m_report = SyncReport();
     m_round = 0;
+    m_refused.clear();
     Start();
 }
 
@@ -57,6 +58,12 @@ void SyncEngine::Start() {
     m_remote = SnapshotOf(m_state);
     m_fetchedAny = false;
     m_changedMeanwhile = false;
+    m_madeAny = false;
+    m_tokenPassesWrites = false;
+    // A write refused for a version the server no longer holds: what the server holds there is
+    // asked of the item itself. A report of changes since a token older than the item (a sync cut
+    // after it made the item) never names it, and the same write would be refused for good.
+    m_lookUp = std::exchange(m_refused, {});
     if (m_state.items.empty() && m_state.syncToken.isEmpty())
         FetchEverything();
     else
@@ -84,8 +91,25 @@ void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
             }
             const QStringList wanted = TakeChanges(m_remote, changes, token.isEmpty());
             m_newToken = changes.token;
-            FetchBodies(wanted);
+            if (token.isEmpty())
+                FetchBodies(wanted);  // a listing from scratch: every member named already
+            else
+                LookUpRefused(wanted);
         });
+}
+
+void SyncEngine::LookUpRefused(const QStringList& wanted) {
+    if (m_lookUp.isEmpty()) {
+        FetchBodies(wanted);
+        return;
+    }
+    m_server->LookUp(m_lookUp, [this, wanted](const DavError& error, const SyncChanges& looked) {
+        if (!error.ok()) {
+            Fail(error);
+            return;
+        }
+        FetchBodies(TakeLookUp(m_remote, looked, wanted));
+    });
 }
 
 void SyncEngine::ListAll() {
@@ -244,6 +268,7 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
                       const QByteArray& etag) {
     if (error.ok()) {
         TakeWritten(m_merge, m_remote, index, object, etag);
+        m_madeAny = m_madeAny || m_merge.writes[index].kind == ServerWrite::Create;
         ++m_report.sent;
         Release(index, true);
     } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
@@ -257,9 +282,10 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
     } else {
         TakeRefused(m_merge, index);
         Release(index, false);
-        if (error.kind == DavError::PreconditionFailed)
+        if (error.kind == DavError::PreconditionFailed) {
             m_preconditionFailed = true;
-        else if (m_report.error.ok())
+            m_refused.append(m_merge.writes[index].href);
+        } else if (m_report.error.ok())
             m_report.error = error;
     }
     if (--m_writesLeft == 0) Finish();
@@ -300,9 +326,10 @@ void SyncEngine::Finish() {
         for (const auto& [href, member] : changes.members)
             onlyOurs = onlyOurs && SyncChanges::FateOf(member) == SyncChanges::Present &&
                        ours.value(href) == member.etag;
-        if (onlyOurs)
+        if (onlyOurs) {
             m_newToken = changes.token;
-        else
+            m_tokenPassesWrites = true;
+        } else
             m_changedMeanwhile = true;
         Keep();
     });
@@ -313,7 +340,8 @@ void SyncEngine::Keep() {
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
         try {
-            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken));
+            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken,
+                                                 m_madeAny && !m_tokenPassesWrites));
         } catch (const CFileException& e) {
             m_report.stateError = FileErrorMessage(e.m_cause, m_statePath);
             m_done(m_report);

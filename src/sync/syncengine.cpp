@@ -275,9 +275,13 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
                RenameForCopy(m_merge, index, m_newUid(), m_collection)) {
         m_madeCopy[index] = true;
         // Another collection of the home holds the UID (the task was moved there, or the list
-        // was copied): this list's task is a copy of its own, with a UID of its own.
+        // was copied): this list's task is a copy of its own, with a UID of its own, and with
+        // what other clients wrote into it, as an edit keeps that.
         const ServerWrite& write = m_merge.writes[index];
-        SendOne(index, NewVTodo(write.uid, write.task, write.sortOrder, CTime::GetCurrentTime()));
+        const QByteArray copy = WithNewUid(object, write.uid);
+        SendOne(index, !copy.isEmpty() ? copy
+                                       : NewVTodo(write.uid, write.task, write.sortOrder,
+                                                  CTime::GetCurrentTime()));
         return;
     } else {
         TakeRefused(m_merge, index);

@@ -367,6 +367,12 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
     SyncTwoTasks();
     const QUrl other = home.Make(QStringLiteral("other"));
     const QString b = HrefOf(home, list, "b");
+    // Another client's own lines, which this side has seen.
+    const QByteArray others = "CATEGORIES:work\r\nX-PHONE-COLOUR;X-TONE=dark:red\r\n";
+    home.ReplaceRaw(
+        list, b,
+        QByteArray(home.At(list).items[b].object).replace("END:VTODO", others + "END:VTODO"));
+    ASSERT_TRUE(device.Sync(home, list).ok());
     const QByteArray moved = home.At(list).items[b].object;
     home.RemoveRaw(list, b);
     home.PutRaw(other, "moved.ics", moved);
@@ -380,6 +386,7 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
         return ReadVTodo(home.At(c).items[href].object, CTime(kT0), &error).value().uid;
     };
     EXPECT_NE(uidAt(list, copy), uidAt(other, other.path() + "moved.ics"));
+    EXPECT_TRUE(home.At(list).items[copy].object.contains(others)) << "other clients' lines";
     EXPECT_EQ(home.At(other).items[other.path() + "moved.ics"].object, moved);
     EXPECT_EQ(device.table[1].state, TASK_OPEN);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/fileexception.h"
+#include "store/wholetext.h"
 #include "sync/seriesfinish.h"
 #include "sync/vtodo.h"
 
@@ -18,6 +19,17 @@ constexpr int kMaxRounds = 3;
 
 QByteArray RandomUid() {
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+// A write the server refused for what the item is (too large, forbidden, unreadable to it):
+// that task's own trouble, told by its name; the rest of the sync goes on.
+bool RefusedForItself(const DavError& error) {
+    return (error.kind == DavError::Server || error.kind == DavError::UidConflict) &&
+           error.httpStatus >= 400 && error.httpStatus < 500;
+}
+
+QString TextOf(const Task& task) {
+    return ShownText(task.text, task.wholeText);
 }
 
 }  // namespace
@@ -204,6 +216,18 @@ void SyncEngine::Merge() {
     m_report.received += m_merge.received;
     m_report.keptExcluded += m_merge.keptExcluded;
     m_report.leftForRoom = m_merge.leftForRoom;
+    for (const auto& [href, status] : m_remote.refused) {
+        RefusedTask refused;
+        refused.href = href;
+        refused.httpStatus = status;
+        // Kept as last known; a member this side never had is named by its item.
+        const auto known = std::find_if(m_merge.items.begin(), m_merge.items.end(),
+                                        [&](const SyncedItem& item) { return item.href == href; });
+        refused.text = known != m_merge.items.end()
+                           ? TextOf(known->task)
+                           : QUrl::fromPercentEncoding(href.section('/', -1).toUtf8());
+        NoteRefused(std::move(refused));
+    }
     Send();
 }
 
@@ -289,8 +313,12 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
         if (error.kind == DavError::PreconditionFailed) {
             m_preconditionFailed = true;
             m_refused.append(m_merge.writes[index].href);
-        } else if (m_report.error.ok())
+        } else if (RefusedForItself(error)) {
+            const ServerWrite& write = m_merge.writes[index];
+            NoteRefused(RefusedTask{write.href, TextOf(write.task), true, error.httpStatus});
+        } else if (m_report.error.ok()) {
             m_report.error = error;
+        }
     }
     if (--m_writesLeft == 0) Finish();
 }
@@ -371,4 +399,11 @@ void SyncEngine::Keep() {
 void SyncEngine::Fail(const DavError& error) {
     m_report.error = error;
     m_done(m_report);
+}
+
+void SyncEngine::NoteRefused(RefusedTask task) {
+    // Each round of a sync meets it again.
+    for (const RefusedTask& told : m_report.refused)
+        if (told.href == task.href && told.write == task.write) return;
+    m_report.refused.push_back(std::move(task));
 }

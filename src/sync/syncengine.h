@@ -18,6 +18,15 @@
 #include "sync/syncstate.h"
 #include "sync/taskcollection.h"
 
+// A task the server would not give or take, with a status of refusal no sync meets otherwise
+// (another 4xx): what changed on either side waits, and the user is told which task it is.
+struct RefusedTask {
+    QString href;
+    QString text;        // as the user sees it; the item's name when this side never had it
+    bool write = false;  // true: its change here was refused; false: its version there
+    int httpStatus = 0;
+};
+
 // How a sync ended, for the one line the companion prints and the caption of the window.
 struct SyncReport {
     DavError error;           // None: synced
@@ -27,6 +36,7 @@ struct SyncReport {
     int received = 0;         // tasks here changed or added from the server
     int keptExcluded = 0;     // versions that lost a conflict, kept as excluded tasks
     int leftForRoom = 0;      // server tasks not taken: the table is full
+    std::vector<RefusedTask> refused;  // each once, in the order met
     bool ok() const { return error.ok() && !saveFailed && stateError.isEmpty(); }
 };
 
@@ -74,6 +84,7 @@ private:
     void Finish();
     void Keep();  // writes the state, then ends or starts another round
     void Fail(const DavError& error);
+    void NoteRefused(RefusedTask task);
 
     SyncedList m_list;
     QString m_statePath;

@@ -82,6 +82,8 @@ QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bo
                 break;
             case SyncChanges::Unseen:
                 snapshot.unseen.insert(href);
+                if (member.status >= 400 && member.status < 500)
+                    snapshot.refused[href] = member.status;
                 break;
             case SyncChanges::Present:
                 WantIfChanged(snapshot, href, member.etag, wanted);

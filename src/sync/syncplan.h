@@ -29,6 +29,8 @@ struct ServerSnapshot {
     // changes gave them a status that is no removal): they stay as last known, nothing is
     // written to them, and the next sync asks about them again.
     QSet<QString> unseen;
+    // Of those, the ones the server answered with a status of refusal (4xx), and that status.
+    std::map<QString, int> refused;
 };
 
 // Until the server says otherwise, its items are what both sides agreed on last time.

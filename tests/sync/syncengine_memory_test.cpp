@@ -107,7 +107,12 @@ TEST_F(SyncEngineOnMemory, ARefusedCreateIsSentAgainNotTakenAsDeletedThere) {
         return std::nullopt;
     };
     SyncReport report = device.Sync(home, list);
-    EXPECT_EQ(report.error.httpStatus, 413) << report.error;
+    // The task's own trouble, told by its name; the rest went.
+    EXPECT_TRUE(report.error.ok()) << report.error;
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].text, "b");
+    EXPECT_TRUE(report.refused[0].write);
+    EXPECT_EQ(report.refused[0].httpStatus, 413);
     EXPECT_EQ(home.At(list).items.size(), 1u);
 
     home.At(list).refuse = nullptr;
@@ -337,9 +342,10 @@ TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
     struct Case {
         int status;
         int stateAfter;
+        bool told;  // a line names the task
     };
-    for (const Case c :
-         {Case{404, TASK_EXCLUDED}, Case{410, TASK_EXCLUDED}, Case{403, TASK_OPEN}}) {
+    for (const Case c : {Case{404, TASK_EXCLUDED, false}, Case{410, TASK_EXCLUDED, false},
+                         Case{403, TASK_OPEN, true}}) {
         SCOPED_TRACE(c.status);
         MemoryHome home;
         const QUrl list = home.Make(QStringLiteral("list"));
@@ -347,15 +353,24 @@ TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
         device.table = {Open("a"), Open("b")};
         ASSERT_TRUE(device.Sync(home, list).ok());
         home.At(list).goneStatus = c.status;
-        home.RemoveRaw(list, HrefOf(home, list, "b"));
+        const QString b = HrefOf(home, list, "b");
+        home.RemoveRaw(list, b);
         SyncReport report = device.Sync(home, list);
         ASSERT_TRUE(report.ok()) << report.error;
         ASSERT_EQ(device.table.size(), 2u);
         EXPECT_EQ(device.table[1].state, c.stateAfter);
         EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        ASSERT_EQ(report.refused.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(report.refused[0].href, b);
+            EXPECT_EQ(report.refused[0].text, "b");
+            EXPECT_FALSE(report.refused[0].write);
+            EXPECT_EQ(report.refused[0].httpStatus, c.status);
+        }
         home.At(list).goneStatus = 404;
         report = device.Sync(home, list);
         ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_TRUE(report.refused.empty());
         EXPECT_EQ(device.table[1].state, TASK_EXCLUDED) << "asked about again";
     }
 }

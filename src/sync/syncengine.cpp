@@ -234,6 +234,7 @@ void SyncEngine::Merge() {
 void SyncEngine::Send() {
     m_writesLeft = m_merge.writes.size();
     m_madeCopy.assign(m_merge.writes.size(), false);
+    m_uploaded.clear();
     m_preconditionFailed = false;
     // A write that waits for one no longer sent (withheld) goes with it.
     for (size_t i = 0; i < m_merge.writes.size(); ++i) {
@@ -292,7 +293,11 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
                       const QByteArray& etag) {
     if (error.ok()) {
         TakeWritten(m_merge, m_remote, index, object, etag);
-        m_madeAny = m_madeAny || m_merge.writes[index].kind == ServerWrite::Create;
+        const ServerWrite& write = m_merge.writes[index];
+        if (write.kind == ServerWrite::Create) {
+            m_uploaded.push_back(m_merge.items[write.item]);
+            m_madeAny = true;
+        }
         ++m_report.sent;
         Release(index, true);
     } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
@@ -379,6 +384,33 @@ void SyncEngine::Keep() {
             m_done(m_report);
             return;
         }
+    }
+    if (m_uploaded.empty() || !m_list.whenFree) {
+        MarkUploadsHeld();
+        GoOn();
+        return;
+    }
+    m_list.whenFree([engine = QPointer<SyncEngine>(this)] {
+        if (!engine) return;
+        engine->MarkUploadsHeld();
+        engine->GoOn();
+    });
+}
+
+void SyncEngine::MarkUploadsHeld() {
+    if (m_uploaded.empty()) return;
+    std::vector<Task> table = m_list.read();
+    // A save that fails says so itself, and the sync is no success; the next one marks them,
+    // seeing them there.
+    if (MarkHeld(table, std::exchange(m_uploaded, {}), CollectionTag(m_collection)) &&
+        !m_list.apply(table))
+        m_report.saveFailed = true;
+}
+
+void SyncEngine::GoOn() {
+    if (m_report.saveFailed) {
+        m_done(m_report);
+        return;
     }
     // Another client wrote meanwhile: take its changes now, as for a refused write.
     if (m_changedMeanwhile && m_report.error.ok() && ++m_round < kMaxRounds) {

@@ -30,7 +30,7 @@ struct RefusedTask {
 // How a sync ended, for the one line the companion prints and the caption of the window.
 struct SyncReport {
     DavError error;           // None: synced
-    bool saveFailed = false;  // the table could not be saved; nothing was sent
+    bool saveFailed = false;  // the table could not be saved (before the writes: none was sent)
     QString stateError;       // the state could not be written (the next sync pairs by content)
     int sent = 0;             // items written to the server
     int received = 0;         // tasks here changed or added from the server
@@ -83,6 +83,10 @@ private:
               const QByteArray& etag);
     void Finish();
     void Keep();  // writes the state, then ends or starts another round
+    // The tasks whose upload the server confirmed are marked in the ledger as held by it: a
+    // record of this sync lost from here on does not make them new here again.
+    void MarkUploadsHeld();
+    void GoOn();
     void Fail(const DavError& error);
     void NoteRefused(RefusedTask task);
 
@@ -99,7 +103,8 @@ private:
     bool m_fetchedAny = false;
     MergeResult m_merge;
     size_t m_writesLeft = 0;
-    std::vector<bool> m_madeCopy;  // per write: sent again already under a UID of its own
+    std::vector<bool> m_madeCopy;        // per write: sent again already under a UID of its own
+    std::vector<SyncedItem> m_uploaded;  // the entries of the creates the server confirmed
     bool m_preconditionFailed = false;
     QStringList m_refused;             // hrefs whose writes were refused (412) this round
     QStringList m_lookUp;              // the ones refused last round, to ask about this one

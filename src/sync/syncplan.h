@@ -79,6 +79,11 @@ void TakeRefused(MergeResult& plan, size_t write);
 bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
                    const QUrl& collection);
 
+// The tasks of table that these items name (by identity, else where they stood with what they
+// held) are marked as held by the collection tagged tag: their upload was confirmed. True when
+// any changed.
+bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded, uint32_t tag);
+
 // The state to keep once the plan's writes are answered. The token moves on only when nothing
 // is left to come again: no task left for room, no member unseen. madeAfterToken: the server
 // took items this sync made, and no token is known that passes them. Then none is kept, and the

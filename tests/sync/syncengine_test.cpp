@@ -663,7 +663,7 @@ TEST_P(SyncEngineTest, ATaskMadeAgainThereComesBackInPlaceOfItsExcludedCopy) {
 TEST_P(SyncEngineTest, ATaskDeletedThereIsNotUploadedAgainOnceTheRecordOfTheLastSyncIsLost) {
     Device device;
     device.table = {Open("a"), Open("b"), Open("c")};
-    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    // The very first sync, its uploads answered: the ledger knows the server holds them.
     ASSERT_TRUE(device.Sync(collection, settings).ok());
     for (const DavItem& item : ServerItems()) {
         if (!item.data.contains("SUMMARY:a\r\n")) {

@@ -53,6 +53,10 @@ std::vector<std::optional<RemoteTask>> ReadVTodos(const QList<QByteArray>& objec
 QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned fields,
                        qint64 sortOrder, CTime now);
 
+// An object sent again as an item of its own: every VTODO of it (a series' overrides too) under
+// uid, every other line as it stands. Empty when it would not read back under uid.
+QByteArray WithNewUid(const QByteArray& object, const QByteArray& uid);
+
 // A new object for a task made here.
 QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now);
 

@@ -246,14 +246,15 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         task.state = IsTrue(XProperty(todo, kExcluded)) ? TASK_EXCLUDED : TASK_DONE;
     }
     // A series shows the occurrence still to do; with none left (its COUNT or UNTIL reached,
-    // each occurrence done or taken out) it is done.
+    // each occurrence done or taken out) it is done. One ended shows the occurrence it ended
+    // at, as the device that ended it does, whatever occurrences other clients finished before.
     std::optional<Occurrence> occurrence;
     remote.repeats = Repeats(todo);
-    if (remote.repeats && !IsFinished(task.state)) {
+    if (remote.repeats) {
         const std::vector<Occurrence> open = OpenOccurrences(calendar.get(), todo, 1);
-        if (open.empty())
+        if (open.empty() && !IsFinished(task.state))
             task.state = TASK_DONE;
-        else
+        else if (!open.empty())
             occurrence = open.front();
     }
     if (IsFinished(task.state)) {

@@ -37,6 +37,7 @@ struct RemoteItem {
     std::optional<qint64> sortOrder;
     bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;
+    QByteArray series;  // the server's object, when it is a series (RRULE, RDATE)
 };
 
 struct ServerWrite {

@@ -9,7 +9,8 @@ namespace {
 // Below this many a multiget is quick on any server.
 constexpr int kQueryAllFrom = 16;
 
-RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
+RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read,
+                  const QByteArray& object) {
     RemoteItem item;
     item.href = href;
     item.etag = etag;
@@ -21,6 +22,7 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.sortOrder = read.sortOrder;
     item.sortOrderGiven = read.hasSortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;
+    if (read.repeats) item.series = object;
     return item;
 }
 
@@ -118,7 +120,7 @@ void TakeBodies(ServerSnapshot& snapshot, const QList<DavItem>& bodies, const QS
         }
         KnownItem known;
         known.etag = item.etag;
-        known.item = ItemOf(item.href, item.etag, *read);
+        known.item = ItemOf(item.href, item.etag, *read, item.data);
         known.object = item.data;
         snapshot.items[item.href] = std::move(known);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/fileexception.h"
+#include "store/wholetext.h"
 #include "sync/seriesfinish.h"
 #include "sync/vtodo.h"
 
@@ -18,6 +19,17 @@ constexpr int kMaxRounds = 3;
 
 QByteArray RandomUid() {
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+// A write the server refused for what the item is (too large, forbidden, unreadable to it):
+// that task's own trouble, told by its name; the rest of the sync goes on.
+bool RefusedForItself(const DavError& error) {
+    return (error.kind == DavError::Server || error.kind == DavError::UidConflict) &&
+           error.httpStatus >= 400 && error.httpStatus < 500;
+}
+
+QString TextOf(const Task& task) {
+    return ShownText(task.text, task.wholeText);
 }
 
 }  // namespace
@@ -43,6 +55,7 @@ void SyncEngine::Run(std::function<void(const SyncReport&)> done) {
     m_done = std::move(done);
     m_report = SyncReport();
     m_round = 0;
+    m_refused.clear();
     Start();
 }
 
@@ -57,6 +70,12 @@ void SyncEngine::Start() {
     m_remote = SnapshotOf(m_state);
     m_fetchedAny = false;
     m_changedMeanwhile = false;
+    m_madeAny = false;
+    m_tokenPassesWrites = false;
+    // A write refused for a version the server no longer holds: what the server holds there is
+    // asked of the item itself. A report of changes since a token older than the item (a sync cut
+    // after it made the item) never names it, and the same write would be refused for good.
+    m_lookUp = std::exchange(m_refused, {});
     if (m_state.items.empty() && m_state.syncToken.isEmpty())
         FetchEverything();
     else
@@ -84,8 +103,25 @@ void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
             }
             const QStringList wanted = TakeChanges(m_remote, changes, token.isEmpty());
             m_newToken = changes.token;
-            FetchBodies(wanted);
+            if (token.isEmpty())
+                FetchBodies(wanted);  // a listing from scratch: every member named already
+            else
+                LookUpRefused(wanted);
         });
+}
+
+void SyncEngine::LookUpRefused(const QStringList& wanted) {
+    if (m_lookUp.isEmpty()) {
+        FetchBodies(wanted);
+        return;
+    }
+    m_server->LookUp(m_lookUp, [this, wanted](const DavError& error, const SyncChanges& looked) {
+        if (!error.ok()) {
+            Fail(error);
+            return;
+        }
+        FetchBodies(TakeLookUp(m_remote, looked, wanted));
+    });
 }
 
 void SyncEngine::ListAll() {
@@ -180,12 +216,25 @@ void SyncEngine::Merge() {
     m_report.received += m_merge.received;
     m_report.keptExcluded += m_merge.keptExcluded;
     m_report.leftForRoom = m_merge.leftForRoom;
+    for (const auto& [href, status] : m_remote.refused) {
+        RefusedTask refused;
+        refused.href = href;
+        refused.httpStatus = status;
+        // Kept as last known; a member this side never had is named by its item.
+        const auto known = std::find_if(m_merge.items.begin(), m_merge.items.end(),
+                                        [&](const SyncedItem& item) { return item.href == href; });
+        refused.text = known != m_merge.items.end()
+                           ? TextOf(known->task)
+                           : QUrl::fromPercentEncoding(href.section('/', -1).toUtf8());
+        NoteRefused(std::move(refused));
+    }
     Send();
 }
 
 void SyncEngine::Send() {
     m_writesLeft = m_merge.writes.size();
     m_madeCopy.assign(m_merge.writes.size(), false);
+    m_uploaded.clear();
     m_preconditionFailed = false;
     // A write that waits for one no longer sent (withheld) goes with it.
     for (size_t i = 0; i < m_merge.writes.size(); ++i) {
@@ -244,23 +293,37 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
                       const QByteArray& etag) {
     if (error.ok()) {
         TakeWritten(m_merge, m_remote, index, object, etag);
+        const ServerWrite& write = m_merge.writes[index];
+        if (write.kind == ServerWrite::Create) {
+            m_uploaded.push_back(m_merge.items[write.item]);
+            m_madeAny = true;
+        }
         ++m_report.sent;
         Release(index, true);
     } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
                RenameForCopy(m_merge, index, m_newUid(), m_collection)) {
         m_madeCopy[index] = true;
         // Another collection of the home holds the UID (the task was moved there, or the list
-        // was copied): this list's task is a copy of its own, with a UID of its own.
+        // was copied): this list's task is a copy of its own, with a UID of its own, and with
+        // what other clients wrote into it, as an edit keeps that.
         const ServerWrite& write = m_merge.writes[index];
-        SendOne(index, NewVTodo(write.uid, write.task, write.sortOrder, CTime::GetCurrentTime()));
+        const QByteArray copy = WithNewUid(object, write.uid);
+        SendOne(index, !copy.isEmpty() ? copy
+                                       : NewVTodo(write.uid, write.task, write.sortOrder,
+                                                  CTime::GetCurrentTime()));
         return;
     } else {
         TakeRefused(m_merge, index);
         Release(index, false);
-        if (error.kind == DavError::PreconditionFailed)
+        if (error.kind == DavError::PreconditionFailed) {
             m_preconditionFailed = true;
-        else if (m_report.error.ok())
+            m_refused.append(m_merge.writes[index].href);
+        } else if (RefusedForItself(error)) {
+            const ServerWrite& write = m_merge.writes[index];
+            NoteRefused(RefusedTask{write.href, TextOf(write.task), true, error.httpStatus});
+        } else if (m_report.error.ok()) {
             m_report.error = error;
+        }
     }
     if (--m_writesLeft == 0) Finish();
 }
@@ -300,9 +363,10 @@ void SyncEngine::Finish() {
         for (const auto& [href, member] : changes.members)
             onlyOurs = onlyOurs && SyncChanges::FateOf(member) == SyncChanges::Present &&
                        ours.value(href) == member.etag;
-        if (onlyOurs)
+        if (onlyOurs) {
             m_newToken = changes.token;
-        else
+            m_tokenPassesWrites = true;
+        } else
             m_changedMeanwhile = true;
         Keep();
     });
@@ -313,12 +377,40 @@ void SyncEngine::Keep() {
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
         try {
-            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken));
+            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken,
+                                                 m_madeAny && !m_tokenPassesWrites));
         } catch (const CFileException& e) {
             m_report.stateError = FileErrorMessage(e.m_cause, m_statePath);
             m_done(m_report);
             return;
         }
+    }
+    if (m_uploaded.empty() || !m_list.whenFree) {
+        MarkUploadsHeld();
+        GoOn();
+        return;
+    }
+    m_list.whenFree([engine = QPointer<SyncEngine>(this)] {
+        if (!engine) return;
+        engine->MarkUploadsHeld();
+        engine->GoOn();
+    });
+}
+
+void SyncEngine::MarkUploadsHeld() {
+    if (m_uploaded.empty()) return;
+    std::vector<Task> table = m_list.read();
+    // A save that fails says so itself, and the sync is no success; the next one marks them,
+    // seeing them there.
+    if (MarkHeld(table, std::exchange(m_uploaded, {}), CollectionTag(m_collection)) &&
+        !m_list.apply(table))
+        m_report.saveFailed = true;
+}
+
+void SyncEngine::GoOn() {
+    if (m_report.saveFailed) {
+        m_done(m_report);
+        return;
     }
     // Another client wrote meanwhile: take its changes now, as for a refused write.
     if (m_changedMeanwhile && m_report.error.ok() && ++m_round < kMaxRounds) {
@@ -339,4 +431,11 @@ void SyncEngine::Keep() {
 void SyncEngine::Fail(const DavError& error) {
     m_report.error = error;
     m_done(m_report);
+}
+
+void SyncEngine::NoteRefused(RefusedTask task) {
+    // Each round of a sync meets it again.
+    for (const RefusedTask& told : m_report.refused)
+        if (told.href == task.href && told.write == task.write) return;
+    m_report.refused.push_back(std::move(task));
 }

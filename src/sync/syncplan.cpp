@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/taskcompare.h"
 #include "sync/vtodo.h"
 
 namespace {
@@ -84,6 +85,8 @@ QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bo
                 break;
             case SyncChanges::Unseen:
                 snapshot.unseen.insert(href);
+                if (member.status >= 400 && member.status < 500)
+                    snapshot.refused[href] = member.status;
                 break;
             case SyncChanges::Present:
                 WantIfChanged(snapshot, href, member.etag, wanted);
@@ -91,6 +94,20 @@ QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bo
         }
     }
     return wanted;
+}
+
+QStringList TakeLookUp(ServerSnapshot& snapshot, const SyncChanges& looked,
+                       const QStringList& wanted) {
+    QStringList out;
+    for (const QString& href : wanted) {
+        auto member = looked.members.find(href);
+        if (member == looked.members.end() ||
+            SyncChanges::FateOf(member->second) == SyncChanges::Present)
+            out.append(href);
+    }
+    for (const QString& href : TakeChanges(snapshot, looked, false))
+        if (!out.contains(href)) out.append(href);
+    return out;
 }
 
 QStringList TakeListing(ServerSnapshot& snapshot, const QList<DavItem>& listed) {
@@ -193,13 +210,36 @@ bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
     return true;
 }
 
+bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded, uint32_t tag) {
+    std::map<TaskId, size_t> byId;
+    for (size_t slot = 0; slot < table.size(); ++slot)
+        if (!table[slot].ledger.id.IsNull()) byId.emplace(table[slot].ledger.id, slot);
+    bool changed = false;
+    for (const SyncedItem& item : uploaded) {
+        Task* task = nullptr;
+        if (!item.id.IsNull()) {
+            const auto found = byId.find(item.id);
+            if (found != byId.end()) task = &table[found->second];
+        } else if (item.slot >= 0 && size_t(item.slot) < table.size() &&
+                   table[size_t(item.slot)].ledger.id.IsNull() &&
+                   SameInEffect(table[size_t(item.slot)], item.task)) {
+            task = &table[size_t(item.slot)];
+        }
+        if (!task || (task->ledger.heldIn == tag && !task->ledger.goneThere)) continue;
+        task->ledger.heldIn = tag;
+        task->ledger.goneThere = false;
+        changed = true;
+    }
+    return changed;
+}
+
 SyncState NextState(const SyncState& last, const MergeResult& plan, const ServerSnapshot& snapshot,
-                    const QByteArray& newToken) {
+                    const QByteArray& newToken, bool madeAfterToken) {
     SyncState next;
     next.collection = last.collection;
     // What must come again next time must not be passed by.
     const bool comeAgain = plan.leftForRoom > 0 || !snapshot.unseen.isEmpty();
-    next.syncToken = comeAgain ? last.syncToken : newToken;
+    next.syncToken = madeAfterToken ? QByteArray() : comeAgain ? last.syncToken : newToken;
     for (const SyncedItem& item : plan.items) {
         if (item.href.isEmpty()) continue;
         next.items.push_back(item);

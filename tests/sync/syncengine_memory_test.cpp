@@ -107,7 +107,12 @@ TEST_F(SyncEngineOnMemory, ARefusedCreateIsSentAgainNotTakenAsDeletedThere) {
         return std::nullopt;
     };
     SyncReport report = device.Sync(home, list);
-    EXPECT_EQ(report.error.httpStatus, 413) << report.error;
+    // The task's own trouble, told by its name; the rest went.
+    EXPECT_TRUE(report.error.ok()) << report.error;
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].text, "b");
+    EXPECT_TRUE(report.refused[0].write);
+    EXPECT_EQ(report.refused[0].httpStatus, 413);
     EXPECT_EQ(home.At(list).items.size(), 1u);
 
     home.At(list).refuse = nullptr;
@@ -171,6 +176,64 @@ TEST_F(SyncEngineOnMemory, ATaskDeletedThereAndEditedHereIsMadeAgainThere) {
     report = device.Sync(home, list);
     ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(home.Writes(), 0);
+}
+
+// The state remembers an item the changes will never name gone: it was made after the kept token
+// (the sync that made it was cut before it learnt a later one, on a collection that names only
+// what differs since a token), or the state was kept with a token past its removal. Deleted
+// there by another client and edited here, it is made again there with the text of here, and
+// the sync ends.
+TEST(SyncEngineOnMemoryGone, AnItemTheChangesNeverNameGoneIsFoundGoneAndMadeAgain) {
+    enum Route { CutAfterTheUpload, StateWithALaterToken };
+    for (const Route route : {CutAfterTheUpload, StateWithALaterToken}) {
+        SCOPED_TRACE(route == CutAfterTheUpload ? "CutAfterTheUpload" : "StateWithALaterToken");
+        MemoryHome home;
+        const QUrl list = home.Make(QStringLiteral("list"));
+        home.At(list).onlyDifferences = true;
+        Device device;
+        device.table = {Open("a")};
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        device.table.push_back(Open("b"));
+        device.written = CTime::GetCurrentTime().GetTime();
+        if (route == CutAfterTheUpload) {
+            // The network gone from the upload's answer on.
+            bool uploaded = false;
+            home.At(list).refuse = [&](const MemoryHome::Request& r) -> std::optional<DavError> {
+                if (uploaded) return HttpError(0, DavError::Network);
+                uploaded = r.call == MemoryHome::Call::Put;
+                return std::nullopt;
+            };
+            device.Sync(home, list);
+            home.At(list).refuse = nullptr;
+            home.RemoveRaw(list, HrefOf(home, list, "b"));
+        } else {
+            ASSERT_TRUE(device.Sync(home, list).ok());
+            home.RemoveRaw(list, HrefOf(home, list, "b"));
+            Device other;  // its state holds the token as it is after the removal
+            ASSERT_TRUE(other.Sync(home, list).ok());
+            QString why;
+            std::optional<SyncState> state = LoadSyncState(device.statePath(), &why);
+            ASSERT_TRUE(state) << why.toStdString();
+            state->syncToken = LoadSyncState(other.statePath(), &why).value().syncToken;
+            SaveSyncState(device.statePath(), *state);
+        }
+        ASSERT_EQ(home.At(list).items.size(), 1u);
+        device.Edit(1, "b edited");
+
+        SyncReport report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        std::vector<std::string> there;
+        for (const auto& [href, text] : Summaries(home, list)) there.push_back(text);
+        std::sort(there.begin(), there.end());
+        EXPECT_EQ(there, (std::vector<std::string>{"a", "b edited"}));
+        ASSERT_EQ(device.table.size(), 2u);
+        EXPECT_EQ(device.table[1].text, CString("b edited"));
+        EXPECT_EQ(device.table[1].state, TASK_OPEN);
+        const int writes = home.Writes();
+        report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_EQ(home.Writes(), writes) << "nothing left to send";
+    }
 }
 
 // A listing anew names every task there: what it leaves out is gone, whether the collection
@@ -279,9 +342,10 @@ TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
     struct Case {
         int status;
         int stateAfter;
+        bool told;  // a line names the task
     };
-    for (const Case c :
-         {Case{404, TASK_EXCLUDED}, Case{410, TASK_EXCLUDED}, Case{403, TASK_OPEN}}) {
+    for (const Case c : {Case{404, TASK_EXCLUDED, false}, Case{410, TASK_EXCLUDED, false},
+                         Case{403, TASK_OPEN, true}}) {
         SCOPED_TRACE(c.status);
         MemoryHome home;
         const QUrl list = home.Make(QStringLiteral("list"));
@@ -289,15 +353,24 @@ TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
         device.table = {Open("a"), Open("b")};
         ASSERT_TRUE(device.Sync(home, list).ok());
         home.At(list).goneStatus = c.status;
-        home.RemoveRaw(list, HrefOf(home, list, "b"));
+        const QString b = HrefOf(home, list, "b");
+        home.RemoveRaw(list, b);
         SyncReport report = device.Sync(home, list);
         ASSERT_TRUE(report.ok()) << report.error;
         ASSERT_EQ(device.table.size(), 2u);
         EXPECT_EQ(device.table[1].state, c.stateAfter);
         EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        ASSERT_EQ(report.refused.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(report.refused[0].href, b);
+            EXPECT_EQ(report.refused[0].text, "b");
+            EXPECT_FALSE(report.refused[0].write);
+            EXPECT_EQ(report.refused[0].httpStatus, c.status);
+        }
         home.At(list).goneStatus = 404;
         report = device.Sync(home, list);
         ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_TRUE(report.refused.empty());
         EXPECT_EQ(device.table[1].state, TASK_EXCLUDED) << "asked about again";
     }
 }
@@ -309,6 +382,12 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
     SyncTwoTasks();
     const QUrl other = home.Make(QStringLiteral("other"));
     const QString b = HrefOf(home, list, "b");
+    // Another client's own lines, which this side has seen.
+    const QByteArray others = "CATEGORIES:work\r\nX-PHONE-COLOUR;X-TONE=dark:red\r\n";
+    home.ReplaceRaw(
+        list, b,
+        QByteArray(home.At(list).items[b].object).replace("END:VTODO", others + "END:VTODO"));
+    ASSERT_TRUE(device.Sync(home, list).ok());
     const QByteArray moved = home.At(list).items[b].object;
     home.RemoveRaw(list, b);
     home.PutRaw(other, "moved.ics", moved);
@@ -322,6 +401,7 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
         return ReadVTodo(home.At(c).items[href].object, CTime(kT0), &error).value().uid;
     };
     EXPECT_NE(uidAt(list, copy), uidAt(other, other.path() + "moved.ics"));
+    EXPECT_TRUE(home.At(list).items[copy].object.contains(others)) << "other clients' lines";
     EXPECT_EQ(home.At(other).items[other.path() + "moved.ics"].object, moved);
     EXPECT_EQ(device.table[1].state, TASK_OPEN);
 

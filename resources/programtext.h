@@ -105,6 +105,14 @@ inline constexpr char kSyncStateNotSaved[] =
     QT_TRANSLATE_NOOP("ProgramText", "同期の記録を保存できません: %1");
 inline constexpr char kSyncLeftForRoom[] = QT_TRANSLATE_NOOP(
     "ProgramText", "タスクが 10000 件に達したため、サーバーの %1 件を受け取れませんでした。");
+// A task the server would not give or take; "%1" is the server, "%2" the task, "%3" the status.
+inline constexpr char kSyncTaskNotGiven[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "サーバー %1 からタスク「%2」を受け取れませんでした (HTTP %3)。前回の同期の内容のままにしてあり"
+    "ます。");
+inline constexpr char kSyncTaskNotTaken[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "サーバー %1 がタスク「%2」を受け付けませんでした (HTTP %3)。次の同期でもう一度送ります。");
 inline constexpr char kSyncCaFile[] =
     QT_TRANSLATE_NOOP("ProgramText", "認証局のファイル %1 を使えません: %2");
 inline constexpr char kSyncPasswordNotStored[] = QT_TRANSLATE_NOOP(

@@ -33,6 +33,7 @@ constexpr int kStateNotSaved = 100;
 constexpr int kCaFileUnusable = 101;
 constexpr int kLeftForRoom = 102;
 constexpr int kPasswordNotStored = 103;
+constexpr int kRefusedTask = 104;
 
 QTimer* NewTimer(QObject* parent, bool singleShot, void (ListSync::*handler)(), ListSync* sync) {
     auto* timer = new QTimer(parent);
@@ -121,6 +122,7 @@ void ListSync::TakeList() {
     m_changed = false;
     m_again = m_askedAgain = false;
     m_toldKinds.clear();
+    m_toldRefused.clear();
     m_changeTimer->stop();
     m_link = m_path.isEmpty() ? std::nullopt : LoadSyncLink(m_path);
     SetNote(QString());
@@ -280,6 +282,13 @@ void ListSync::Finished(const SyncReport& report) {
     m_engine.reset();
     m_whenFree = nullptr;
     const bool asked = std::exchange(m_asked, false);
+    for (const RefusedTask& task : report.refused) {
+        const QString text = ProgramText::Tr(task.write ? ProgramText::kSyncTaskNotTaken
+                                                        : ProgramText::kSyncTaskNotGiven)
+                                 .arg(CalDavClient::ServerOf(m_link->collection), task.text,
+                                      QString::number(task.httpStatus));
+        if (m_toldRefused.insert(text).second || asked) Tell(kRefusedTask, text, true);
+    }
     if (report.ok()) {
         m_toldKinds.clear();
         const LocalTimeFields t = CTime::GetCurrentTime().GetLocalFields();
@@ -412,6 +421,7 @@ void ListSync::OnSyncSettings() {
     Abandon();
     m_link = dlg.m_link;
     m_toldKinds.clear();
+    m_toldRefused.clear();
     if (!dlg.m_password.isEmpty()) StorePassword(PasswordKeyOf(*m_link), dlg.m_password);
     UpdateCommands();
     ReadIntervals();

@@ -118,6 +118,7 @@ private:
     std::function<void()> m_whenFree;  // the sync waiting for a dialog to close
 
     std::set<int> m_toldKinds;
+    std::set<QString> m_toldRefused;  // tasks the server refused, told once unless asked
     std::vector<QString> m_toTell;
     QString m_note;
     std::function<void()> m_close;

@@ -53,6 +53,14 @@ inline constexpr char kSynced[] =
     QT_TRANSLATE_NOOP("CliText", "同期しました: 送信 %1 件、受信 %2 件、排除リストに保存 %3 件");
 inline constexpr char kLeftForRoom[] = QT_TRANSLATE_NOOP(
     "CliText", "タスクが 10000 件に達したため、サーバーの %1 件を受け取れませんでした。");
+// A task the server would not give or take; "%1" is the server, "%2" the task, "%3" the status.
+inline constexpr char kTaskNotGiven[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "サーバー %1 からタスク「%2」を受け取れませんでした (HTTP %3)。前回の同期の内容のままにしてあり"
+    "ます。");
+inline constexpr char kTaskNotTaken[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "サーバー %1 がタスク「%2」を受け付けませんでした (HTTP %3)。次の同期でもう一度送ります。");
 inline constexpr char kUnreachable[] =
     QT_TRANSLATE_NOOP("CliText", "サーバー %1 に接続できません。");
 inline constexpr char kNoAnswer[] = QT_TRANSLATE_NOOP("CliText", "サーバー %1 が応答しません。");

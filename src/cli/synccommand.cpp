@@ -159,6 +159,11 @@ int RunSync(const CliRequest& request) {
     const SyncReport report =
         Await<SyncReport>([&](auto done) { engine.Run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why
+    for (const RefusedTask& task : report.refused) {
+        ReportMessage(CliText::Tr(task.write ? CliText::kTaskNotTaken : CliText::kTaskNotGiven)
+                          .arg(CalDavClient::ServerOf(link.collection), task.text,
+                               QString::number(task.httpStatus)));
+    }
     if (!report.error.ok()) {
         ReportMessage(MessageOf(report.error, link.collection, settings.password.isEmpty()));
         return kExitRefused;
@@ -172,6 +177,7 @@ int RunSync(const CliRequest& request) {
         ReportMessage(CliText::Tr(CliText::kLeftForRoom).arg(report.leftForRoom));
         return kExitRefused;
     }
+    if (!report.refused.empty()) return kExitRefused;  // each was told above
     const QString summary = CliText::Tr(CliText::kSynced)
                                 .arg(report.sent)
                                 .arg(report.received)

@@ -146,6 +146,20 @@ void ContentLines::Remove(const QByteArray& name,
     }
 }
 
+void ContentLines::SetInEveryTodo(const QByteArray& name, const QByteArray& line) {
+    std::vector<QByteArray> components;
+    for (Line& own : m_lines) {
+        if (own.name == "BEGIN") {
+            components.push_back(own.value.trimmed().toUpper());
+        } else if (own.name == "END") {
+            if (!components.empty()) components.pop_back();
+        } else if (components.size() == 2 && components[0].startsWith("VCALENDAR") &&
+                   components[1].startsWith("VTODO") && own.name == name && !own.dropped) {
+            own.raw = line;
+        }
+    }
+}
+
 QByteArray ContentLines::ToBytes() const {
     QByteArray out;
     for (size_t i = 0; i < m_lines.size(); ++i) {

@@ -28,6 +28,9 @@ public:
     // Drops the master's own properties named `name` whose unfolded value `drop` accepts
     // (every one without `drop`).
     void Remove(const QByteArray& name, const std::function<bool(const QByteArray&)>& drop = {});
+    // Replaces every property named `name` that a VTODO of the calendar holds as its own (the
+    // master's and its overrides', not their VALARMs') by `line`; adds none.
+    void SetInEveryTodo(const QByteArray& name, const QByteArray& line);
 
     // The line end the master's lines use, for lines made to stand among them.
     QByteArray LineEnd() const { return m_lineEnd; }

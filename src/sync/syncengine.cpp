@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/fileexception.h"
+#include "store/wholetext.h"
 #include "sync/seriesfinish.h"
 #include "sync/vtodo.h"
 
@@ -18,6 +19,17 @@ constexpr int kMaxRounds = 3;
 
 QByteArray RandomUid() {
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+// A write the server refused for what the item is (too large, forbidden, unreadable to it):
+// that task's own trouble, told by its name; the rest of the sync goes on.
+bool RefusedForItself(const DavError& error) {
+    return (error.kind == DavError::Server || error.kind == DavError::UidConflict) &&
+           error.httpStatus >= 400 && error.httpStatus < 500;
+}
+
+QString TextOf(const Task& task) {
+    return ShownText(task.text, task.wholeText);
 }
 
 }  // namespace
@@ -180,12 +192,25 @@ void SyncEngine::Merge() {
     m_report.received += m_merge.received;
     m_report.keptExcluded += m_merge.keptExcluded;
     m_report.leftForRoom = m_merge.leftForRoom;
+    for (const auto& [href, status] : m_remote.refused) {
+        RefusedTask refused;
+        refused.href = href;
+        refused.httpStatus = status;
+        // Kept as last known; a member this side never had is named by its item.
+        const auto known = std::find_if(m_merge.items.begin(), m_merge.items.end(),
+                                        [&](const SyncedItem& item) { return item.href == href; });
+        refused.text = known != m_merge.items.end()
+                           ? TextOf(known->task)
+                           : QUrl::fromPercentEncoding(href.section('/', -1).toUtf8());
+        NoteRefused(std::move(refused));
+    }
     Send();
 }
 
 void SyncEngine::Send() {
     m_writesLeft = m_merge.writes.size();
     m_madeCopy.assign(m_merge.writes.size(), false);
+    m_uploaded.clear();
     m_preconditionFailed = false;
     // A write that waits for one no longer sent (withheld) goes with it.
     for (size_t i = 0; i < m_merge.writes.size(); ++i) {
@@ -244,23 +269,33 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
                       const QByteArray& etag) {
     if (error.ok()) {
         TakeWritten(m_merge, m_remote, index, object, etag);
+        const ServerWrite& write = m_merge.writes[index];
+        if (write.kind == ServerWrite::Create) m_uploaded.push_back(m_merge.items[write.item]);
         ++m_report.sent;
         Release(index, true);
     } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
                RenameForCopy(m_merge, index, m_newUid(), m_collection)) {
         m_madeCopy[index] = true;
         // Another collection of the home holds the UID (the task was moved there, or the list
-        // was copied): this list's task is a copy of its own, with a UID of its own.
+        // was copied): this list's task is a copy of its own, with a UID of its own, and with
+        // what other clients wrote into it, as an edit keeps that.
         const ServerWrite& write = m_merge.writes[index];
-        SendOne(index, NewVTodo(write.uid, write.task, write.sortOrder, CTime::GetCurrentTime()));
+        const QByteArray copy = WithNewUid(object, write.uid);
+        SendOne(index, !copy.isEmpty() ? copy
+                                       : NewVTodo(write.uid, write.task, write.sortOrder,
+                                                  CTime::GetCurrentTime()));
         return;
     } else {
         TakeRefused(m_merge, index);
         Release(index, false);
-        if (error.kind == DavError::PreconditionFailed)
+        if (error.kind == DavError::PreconditionFailed) {
             m_preconditionFailed = true;
-        else if (m_report.error.ok())
+        } else if (RefusedForItself(error)) {
+            const ServerWrite& write = m_merge.writes[index];
+            NoteRefused(RefusedTask{write.href, TextOf(write.task), true, error.httpStatus});
+        } else if (m_report.error.ok()) {
             m_report.error = error;
+        }
     }
     if (--m_writesLeft == 0) Finish();
 }
@@ -320,6 +355,33 @@ void SyncEngine::Keep() {
             return;
         }
     }
+    if (m_uploaded.empty() || !m_list.whenFree) {
+        MarkUploadsHeld();
+        GoOn();
+        return;
+    }
+    m_list.whenFree([engine = QPointer<SyncEngine>(this)] {
+        if (!engine) return;
+        engine->MarkUploadsHeld();
+        engine->GoOn();
+    });
+}
+
+void SyncEngine::MarkUploadsHeld() {
+    if (m_uploaded.empty()) return;
+    std::vector<Task> table = m_list.read();
+    // A save that fails says so itself, and the sync is no success; the next one marks them,
+    // seeing them there.
+    if (MarkHeld(table, std::exchange(m_uploaded, {}), CollectionTag(m_collection)) &&
+        !m_list.apply(table))
+        m_report.saveFailed = true;
+}
+
+void SyncEngine::GoOn() {
+    if (m_report.saveFailed) {
+        m_done(m_report);
+        return;
+    }
     // Another client wrote meanwhile: take its changes now, as for a refused write.
     if (m_changedMeanwhile && m_report.error.ok() && ++m_round < kMaxRounds) {
         Start();
@@ -339,4 +401,11 @@ void SyncEngine::Keep() {
 void SyncEngine::Fail(const DavError& error) {
     m_report.error = error;
     m_done(m_report);
+}
+
+void SyncEngine::NoteRefused(RefusedTask task) {
+    // Each round of a sync meets it again.
+    for (const RefusedTask& told : m_report.refused)
+        if (told.href == task.href && told.write == task.write) return;
+    m_report.refused.push_back(std::move(task));
 }

@@ -18,15 +18,25 @@
 #include "sync/syncstate.h"
 #include "sync/taskcollection.h"
 
+// A task the server would not give or take, with a status of refusal no sync meets otherwise
+// (another 4xx): what changed on either side waits, and the user is told which task it is.
+struct RefusedTask {
+    QString href;
+    QString text;        // as the user sees it; the item's name when this side never had it
+    bool write = false;  // true: its change here was refused; false: its version there
+    int httpStatus = 0;
+};
+
 // How a sync ended, for the one line the companion prints and the caption of the window.
 struct SyncReport {
     DavError error;           // None: synced
-    bool saveFailed = false;  // the table could not be saved; nothing was sent
+    bool saveFailed = false;  // the table could not be saved (before the writes: none was sent)
     QString stateError;       // the state could not be written (the next sync pairs by content)
     int sent = 0;             // items written to the server
     int received = 0;         // tasks here changed or added from the server
     int keptExcluded = 0;     // versions that lost a conflict, kept as excluded tasks
     int leftForRoom = 0;      // server tasks not taken: the table is full
+    std::vector<RefusedTask> refused;  // each once, in the order met
     bool ok() const { return error.ok() && !saveFailed && stateError.isEmpty(); }
 };
 
@@ -71,7 +81,12 @@ private:
               const QByteArray& etag);
     void Finish();
     void Keep();  // writes the state, then ends or starts another round
+    // The tasks whose upload the server confirmed are marked in the ledger as held by it: a
+    // record of this sync lost from here on does not make them new here again.
+    void MarkUploadsHeld();
+    void GoOn();
     void Fail(const DavError& error);
+    void NoteRefused(RefusedTask task);
 
     SyncedList m_list;
     QString m_statePath;
@@ -86,7 +101,8 @@ private:
     bool m_fetchedAny = false;
     MergeResult m_merge;
     size_t m_writesLeft = 0;
-    std::vector<bool> m_madeCopy;  // per write: sent again already under a UID of its own
+    std::vector<bool> m_madeCopy;        // per write: sent again already under a UID of its own
+    std::vector<SyncedItem> m_uploaded;  // the entries of the creates the server confirmed
     bool m_preconditionFailed = false;
     bool m_changedMeanwhile = false;  // another client wrote while this sync sent
     int m_round = 0;

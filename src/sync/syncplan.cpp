@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/taskcompare.h"
 #include "sync/vtodo.h"
 
 namespace {
@@ -82,6 +83,8 @@ QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bo
                 break;
             case SyncChanges::Unseen:
                 snapshot.unseen.insert(href);
+                if (member.status >= 400 && member.status < 500)
+                    snapshot.refused[href] = member.status;
                 break;
             case SyncChanges::Present:
                 WantIfChanged(snapshot, href, member.etag, wanted);
@@ -189,6 +192,29 @@ bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
     entry.etag.clear();
     entry.goneThere = false;
     return true;
+}
+
+bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded, uint32_t tag) {
+    std::map<TaskId, size_t> byId;
+    for (size_t slot = 0; slot < table.size(); ++slot)
+        if (!table[slot].ledger.id.IsNull()) byId.emplace(table[slot].ledger.id, slot);
+    bool changed = false;
+    for (const SyncedItem& item : uploaded) {
+        Task* task = nullptr;
+        if (!item.id.IsNull()) {
+            const auto found = byId.find(item.id);
+            if (found != byId.end()) task = &table[found->second];
+        } else if (item.slot >= 0 && size_t(item.slot) < table.size() &&
+                   table[size_t(item.slot)].ledger.id.IsNull() &&
+                   SameInEffect(table[size_t(item.slot)], item.task)) {
+            task = &table[size_t(item.slot)];
+        }
+        if (!task || (task->ledger.heldIn == tag && !task->ledger.goneThere)) continue;
+        task->ledger.heldIn = tag;
+        task->ledger.goneThere = false;
+        changed = true;
+    }
+    return changed;
 }
 
 SyncState NextState(const SyncState& last, const MergeResult& plan, const ServerSnapshot& snapshot,

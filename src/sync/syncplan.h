@@ -29,6 +29,8 @@ struct ServerSnapshot {
     // changes gave them a status that is no removal): they stay as last known, nothing is
     // written to them, and the next sync asks about them again.
     QSet<QString> unseen;
+    // Of those, the ones the server answered with a status of refusal (4xx), and that status.
+    std::map<QString, int> refused;
 };
 
 // Until the server says otherwise, its items are what both sides agreed on last time.
@@ -71,6 +73,11 @@ void TakeRefused(MergeResult& plan, size_t write);
 // one): made again as a copy of its own, named after newUid. False for any other write.
 bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
                    const QUrl& collection);
+
+// The tasks of table that these items name (by identity, else where they stood with what they
+// held) are marked as held by the collection tagged tag: their upload was confirmed. True when
+// any changed.
+bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded, uint32_t tag);
 
 // The state to keep once the plan's writes are answered. The token moves on only when nothing
 // is left to come again: no task left for room, no member unseen.

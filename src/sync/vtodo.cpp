@@ -648,6 +648,16 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     return same ? updated : QByteArray();
 }
 
+QByteArray WithNewUid(const QByteArray& object, const QByteArray& uid) {
+    ContentLines lines(object);
+    if (!lines.SelectMaster()) return QByteArray();
+    lines.SetInEveryTodo("UID", LineOf(icalproperty_new_uid(uid.constData()), lines.LineEnd()));
+    const QByteArray copy = lines.ToBytes();
+    UseIcalZoneData();
+    const std::optional<Reading> back = Read(copy, CTime(), nullptr);
+    return back && back->remote.uid == uid ? copy : QByteArray();
+}
+
 QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now) {
     return CalendarOf({NewTask{uid, task, sortOrder, task.ledger.due}}, now, true);
 }

@@ -49,6 +49,10 @@ std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QSt
 QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned fields,
                        qint64 sortOrder, CTime now);
 
+// An object sent again as an item of its own: every VTODO of it (a series' overrides too) under
+// uid, every other line as it stands. Empty when it would not read back under uid.
+QByteArray WithNewUid(const QByteArray& object, const QByteArray& uid);
+
 // A new object for a task made here.
 QByteArray NewVTodo(const QByteArray& uid, const Task& task, qint64 sortOrder, CTime now);
 

@@ -361,6 +361,42 @@ TEST_P(CliSyncTest, ASyncWhoseSaveFailsSendsNothingAndIsNoSuccess) {
     EXPECT_EQ(dav.fetchAll(tasks->url).items.size(), 3);
 }
 
+// A server that refuses one task for what it is (here too large) is told by that task's text;
+// the others go, and the refused one is sent again next time.
+TEST_P(CliSyncTest, ATaskTheServerRefusesIsNamedAndTheSyncIsNoSuccess) {
+    if (kind() != ServerKind::Radicale) GTEST_SKIP() << "Xandikos has no limit to set";
+    CalDavServer::Options options;
+    options.maxContentLength = 2000;
+    const std::unique_ptr<CalDavServer> small = MakeServer(kind(), options);
+    ASSERT_TRUE(small->start()) << small->error().toStdString();
+    Machine machine;
+    const std::string longText = "long " + std::string(2500, 'x');
+    ASSERT_EQ(machine.run({"add", machine.list(), "a"}, {}).exitCode, 0);
+    ASSERT_EQ(machine.run({"add", machine.list(), QString::fromStdString(longText)}, {}).exitCode,
+              0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const CliRun run = round == 0
+                               ? machine.run({"sync", machine.list(), "--url",
+                                              small->rootUrl().toString(), "--user", small->user()},
+                                             small->password())
+                               : machine.run({"sync", machine.list()}, small->password());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(
+            QString::fromStdString("タスク「" + longText + "」を受け付けませんでした (HTTP 413)")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("エラーを返しました")) << run.err.toStdString();
+    }
+    DavTestClient dav(SettingsFor(*small));
+    const DavTestClient::Discovered found = dav.discover(small->principalUrl());
+    ASSERT_TRUE(found.error.ok()) << found.error;
+    int tasks = 0;
+    for (const CollectionInfo& c : found.collections)
+        if (c.holdsTasks) tasks += dav.fetchAll(c.url).items.size();
+    EXPECT_EQ(tasks, 1) << "the other task went";
+}
+
 TEST_P(CliSyncTest, AServerHoldingMoreThanTheTableTakesIsNoSuccess) {
     // Radicale, given 10,000 items behind its back, reads them for a minute at its first look.
     if (kind() != ServerKind::Xandikos) GTEST_SKIP() << "the collection is seeded on Xandikos";

@@ -107,7 +107,12 @@ TEST_F(SyncEngineOnMemory, ARefusedCreateIsSentAgainNotTakenAsDeletedThere) {
         return std::nullopt;
     };
     SyncReport report = device.Sync(home, list);
-    EXPECT_EQ(report.error.httpStatus, 413) << report.error;
+    // The task's own trouble, told by its name; the rest went.
+    EXPECT_TRUE(report.error.ok()) << report.error;
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].text, "b");
+    EXPECT_TRUE(report.refused[0].write);
+    EXPECT_EQ(report.refused[0].httpStatus, 413);
     EXPECT_EQ(home.At(list).items.size(), 1u);
 
     home.At(list).refuse = nullptr;
@@ -279,9 +284,10 @@ TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
     struct Case {
         int status;
         int stateAfter;
+        bool told;  // a line names the task
     };
-    for (const Case c :
-         {Case{404, TASK_EXCLUDED}, Case{410, TASK_EXCLUDED}, Case{403, TASK_OPEN}}) {
+    for (const Case c : {Case{404, TASK_EXCLUDED, false}, Case{410, TASK_EXCLUDED, false},
+                         Case{403, TASK_OPEN, true}}) {
         SCOPED_TRACE(c.status);
         MemoryHome home;
         const QUrl list = home.Make(QStringLiteral("list"));
@@ -289,15 +295,24 @@ TEST_F(SyncEngineOnMemory, ARemovalIsSeenAsTheServerReportsItAndNothingElseIs) {
         device.table = {Open("a"), Open("b")};
         ASSERT_TRUE(device.Sync(home, list).ok());
         home.At(list).goneStatus = c.status;
-        home.RemoveRaw(list, HrefOf(home, list, "b"));
+        const QString b = HrefOf(home, list, "b");
+        home.RemoveRaw(list, b);
         SyncReport report = device.Sync(home, list);
         ASSERT_TRUE(report.ok()) << report.error;
         ASSERT_EQ(device.table.size(), 2u);
         EXPECT_EQ(device.table[1].state, c.stateAfter);
         EXPECT_EQ(device.table[0].state, TASK_OPEN);
+        ASSERT_EQ(report.refused.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(report.refused[0].href, b);
+            EXPECT_EQ(report.refused[0].text, "b");
+            EXPECT_FALSE(report.refused[0].write);
+            EXPECT_EQ(report.refused[0].httpStatus, c.status);
+        }
         home.At(list).goneStatus = 404;
         report = device.Sync(home, list);
         ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_TRUE(report.refused.empty());
         EXPECT_EQ(device.table[1].state, TASK_EXCLUDED) << "asked about again";
     }
 }
@@ -309,6 +324,12 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
     SyncTwoTasks();
     const QUrl other = home.Make(QStringLiteral("other"));
     const QString b = HrefOf(home, list, "b");
+    // Another client's own lines, which this side has seen.
+    const QByteArray others = "CATEGORIES:work\r\nX-PHONE-COLOUR;X-TONE=dark:red\r\n";
+    home.ReplaceRaw(
+        list, b,
+        QByteArray(home.At(list).items[b].object).replace("END:VTODO", others + "END:VTODO"));
+    ASSERT_TRUE(device.Sync(home, list).ok());
     const QByteArray moved = home.At(list).items[b].object;
     home.RemoveRaw(list, b);
     home.PutRaw(other, "moved.ics", moved);
@@ -322,6 +343,7 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
         return ReadVTodo(home.At(c).items[href].object, CTime(kT0), &error).value().uid;
     };
     EXPECT_NE(uidAt(list, copy), uidAt(other, other.path() + "moved.ics"));
+    EXPECT_TRUE(home.At(list).items[copy].object.contains(others)) << "other clients' lines";
     EXPECT_EQ(home.At(other).items[other.path() + "moved.ics"].object, moved);
     EXPECT_EQ(device.table[1].state, TASK_OPEN);
 

@@ -377,7 +377,9 @@ TEST_P(SyncEngineTest, ARefusedCreateIsTriedAgainNotTakenAsDeletedThere) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const SyncReport report = device.Sync(tasks, SettingsFor(*small));
-        EXPECT_EQ(report.error.httpStatus, 413) << report.error;
+        EXPECT_TRUE(report.error.ok()) << report.error;
+        ASSERT_EQ(report.refused.size(), 1u);
+        EXPECT_EQ(report.refused[0].httpStatus, 413);
         ASSERT_EQ(device.table.size(), 2u);
         EXPECT_EQ(device.table[1].state, TASK_OPEN);
         EXPECT_EQ(own.fetchAll(tasks).items.size(), 1);
@@ -548,7 +550,7 @@ TEST_P(SyncEngineTest, ATaskMadeAgainThereComesBackInPlaceOfItsExcludedCopy) {
 TEST_P(SyncEngineTest, ATaskDeletedThereIsNotUploadedAgainOnceTheRecordOfTheLastSyncIsLost) {
     Device device;
     device.table = {Open("a"), Open("b"), Open("c")};
-    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    // The very first sync, its uploads answered: the ledger knows the server holds them.
     ASSERT_TRUE(device.Sync(collection, settings).ok());
     for (const DavItem& item : ServerItems()) {
         if (!item.data.contains("SUMMARY:a\r\n")) {

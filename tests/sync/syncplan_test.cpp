@@ -175,8 +175,38 @@ TEST(SyncPlan, ChangesSayWhatIsGoneWhatToFetchAndWhatWasNotSeen) {
         EXPECT_EQ(snapshot.items.count("/t/gone.ics"), 0u);
         EXPECT_EQ(snapshot.items.count("/t/hidden.ics"), 1u);
         EXPECT_TRUE(snapshot.unseen.contains("/t/hidden.ics"));
+        EXPECT_EQ(snapshot.refused, (std::map<QString, int>{{"/t/hidden.ics", 403}}));
         EXPECT_EQ(snapshot.items.count("/t/unnamed.ics"), fromScratch ? 0u : 1u) << fromScratch;
     }
+}
+
+// An upload the server confirmed marks its own task: by identity wherever the task went since,
+// else where it stood while it still holds what was sent.
+TEST(SyncPlan, AConfirmedUploadMarksItsOwnTaskHeld) {
+    Task anonymous;
+    anonymous.text = "anonymous";
+    Task edited;
+    edited.text = "edited since";
+    Task moved;
+    moved.text = "moved";
+    moved.ledger.id = TaskId::Random();
+    std::vector<Task> table = {anonymous, edited, moved};
+    SyncedItem ofMoved;
+    ofMoved.id = moved.ledger.id;
+    ofMoved.slot = 1;
+    ofMoved.task = moved;
+    SyncedItem ofAnonymous;
+    ofAnonymous.slot = 0;
+    ofAnonymous.task = anonymous;
+    SyncedItem ofEdited;
+    ofEdited.slot = 1;
+    ofEdited.task.text = "edited";
+    const std::vector<SyncedItem> uploaded = {ofMoved, ofAnonymous, ofEdited};
+    EXPECT_TRUE(MarkHeld(table, uploaded, 7));
+    EXPECT_EQ(table[0].ledger.heldIn, 7u);
+    EXPECT_EQ(table[1].ledger.heldIn, 0u);
+    EXPECT_EQ(table[2].ledger.heldIn, 7u);
+    EXPECT_FALSE(MarkHeld(table, uploaded, 7)) << "nothing more to mark";
 }
 
 TEST(ServerAnswers, AMemberIsGoneOnlyWhenReportedSo) {

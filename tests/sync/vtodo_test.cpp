@@ -845,4 +845,37 @@ TEST(VtodoUpdate, TheDueFlagMovesTheDateBetweenDueAndStartAndRaisesTheSequence) 
     EXPECT_EQ(back->task.time, task.time);
 }
 
+// A copy under a UID of its own: a series' overrides go with it, an alarm's own UID and every
+// other line stay as they were.
+TEST(VtodoCopy, EveryTaskOfTheObjectTakesTheNewUidAndNothingElseChanges) {
+    const QByteArray object = Ics({"BEGIN:VCALENDAR",
+                                   "VERSION:2.0",
+                                   "PRODID:-//other//EN",
+                                   "BEGIN:VTODO",
+                                   "UID:old",
+                                   "DTSTAMP:20240101T000000Z",
+                                   "DTSTART:20240101T090000Z",
+                                   "RRULE:FREQ=DAILY",
+                                   "SUMMARY:series",
+                                   "CATEGORIES:work",
+                                   "BEGIN:VALARM",
+                                   "UID:alarm",
+                                   "ACTION:DISPLAY",
+                                   "TRIGGER:-PT5M",
+                                   "END:VALARM",
+                                   "END:VTODO",
+                                   "BEGIN:VTODO",
+                                   "UID:old",
+                                   "DTSTAMP:20240101T000000Z",
+                                   "RECURRENCE-ID:20240102T090000Z",
+                                   "SUMMARY:moved",
+                                   "END:VTODO",
+                                   "END:VCALENDAR"});
+    const QByteArray copy = WithNewUid(object, "new");
+    EXPECT_EQ(copy, QByteArray(object).replace("UID:old", "UID:new"));
+    QString error;
+    EXPECT_EQ(ReadVTodo(copy, CTime(), &error).value().uid, QByteArray("new"));
+    EXPECT_TRUE(WithNewUid("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "new").isEmpty());
+}
+
 }  // namespace

@@ -116,8 +116,12 @@ void CQuondaDoc::TakeReadState(CDocument& read) {
     auto& from = static_cast<CQuondaDoc&>(read);
     TakeContents(from);
     // As OnFileRead leaves them: entries above the count belong to no task, nor do whole texts.
-    std::copy(from.m_ledger, from.m_ledger + MAX_TASKS, m_ledger);
-    for (int s = m_count; s < MAX_TASKS; ++s) m_wholeText[size_t(s)].clear();
+    std::copy(from.m_ledger.begin(), from.m_ledger.end(), m_ledger.UnlistedData());
+    for (int s = m_count; s < MAX_TASKS; ++s) m_wholeText.Unlisted(s).clear();
+    // Taking the slots over wrote them; what the ledger file lacks is what the read left listed.
+    m_changes = from.m_changes;
+    m_records = std::move(from.m_records);
+    m_recordsKnown = from.m_recordsKnown;
     m_seen = std::move(from.m_seen);
     m_notedCount = from.m_notedCount;
     m_attach = from.m_attach;

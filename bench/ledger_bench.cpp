@@ -140,7 +140,7 @@ void BM_FormWholeFile(benchmark::State& state) {
     auto doc = MakeTable<CQuondaDoc>(QStringLiteral("whole.qndlst"));
     LedgerImage image;
     image.digest = doc->TableDigest();
-    image.entries.assign(doc->m_ledger, doc->m_ledger + doc->m_count);
+    image.entries.assign(doc->m_ledger.data(), doc->m_ledger.data() + doc->m_count);
     const QString path = Folder().filePath(QStringLiteral("whole.state"));
     for (auto _ : state) WriteLedgerSnapshot(path, image);
 }
@@ -150,7 +150,7 @@ void BM_FormJournal(benchmark::State& state) {
     auto doc = MakeTable<CQuondaDoc>(QStringLiteral("journal.qndlst"));
     LedgerImage image;
     image.digest = doc->TableDigest();
-    image.entries.assign(doc->m_ledger, doc->m_ledger + doc->m_count);
+    image.entries.assign(doc->m_ledger.data(), doc->m_ledger.data() + doc->m_count);
     const QString path = Folder().filePath(QStringLiteral("journal.state"));
     WriteLedgerSnapshot(path, image);
     LedgerIntent intent;

@@ -44,6 +44,8 @@ void CQuondaDoc::MakeBlank() {
     m_count = 0;
     m_notedCount = 0;
     m_seen.clear();
+    m_changes.Forget();
+    m_recordsKnown = false;
 }
 
 bool CQuondaDoc::IsBlank() const {
@@ -65,14 +67,18 @@ void CQuondaDoc::DeleteContents() {
     }
     m_count = 0;
     m_notedCount = 0;
+    m_changes.Forget();
+    m_recordsKnown = false;
 }
 
 void CQuondaDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
+        // Read only: writing the file lists no slot as changed.
+        const CQuondaDoc& table = *this;
         ar << m_count;
         for (int i = 0; i < m_count; ++i) {
-            ar << m_text[i] << m_time[i] << m_showTime[i] << m_mark[i] << m_state[i]
-               << m_doneTime[i];
+            ar << table.m_text[i] << table.m_time[i] << table.m_showTime[i] << table.m_mark[i]
+               << table.m_state[i] << table.m_doneTime[i];
         }
         return;
     }
@@ -134,6 +140,22 @@ QString CQuondaDoc::ShownText(int slot) const {
     return ::ShownText(m_text[slot], m_wholeText[slot]);
 }
 
+std::map<TaskId, QString> CQuondaDoc::WholeTextsAfterChanges() const {
+    std::map<TaskId, QString> texts = m_diskTexts;
+    // The tasks the ledger file has in the slots written since, or past the count now, may be
+    // gone or elsewhere; every task now in a written slot is put back, so that a task moved
+    // between two of them keeps its text.
+    const int onDisk = static_cast<int>(m_disk.size());
+    for (int s : m_changes.Slots())
+        if (s < onDisk) texts.erase(m_disk[size_t(s)].id);
+    for (int s = m_count; s < onDisk; ++s) texts.erase(m_disk[size_t(s)].id);
+    for (int s : m_changes.Slots()) {
+        if (s >= m_count || m_wholeText[s].isEmpty() || m_ledger[s].id.IsNull()) continue;
+        if (WholeTextHolds(m_text[s], m_wholeText[s])) texts[m_ledger[s].id] = m_wholeText[s];
+    }
+    return texts;
+}
+
 std::map<TaskId, QString> CQuondaDoc::WholeTextsNow() const {
     std::map<TaskId, QString> texts;
     for (int s = 0; s < m_count; ++s) {
@@ -191,8 +213,12 @@ void CQuondaDoc::NoteSlot(int s, int64_t now) {
 }
 
 void CQuondaDoc::NoteChanges() {
+    // Every slot written since the last save is listed, and the ledger already saw the rest.
     const int64_t now = Now();
-    for (int s = 0; s < m_count; ++s) NoteSlot(s, now);
+    for (int s = m_notedCount; s < m_count; ++s) m_changes.Mark(s);
+    const std::vector<int>& changed = m_changes.Slots();
+    for (size_t i = 0; i < changed.size(); ++i)
+        if (changed[i] < m_count) NoteSlot(changed[i], now);
     m_notedCount = m_count;
 }
 
@@ -224,13 +250,13 @@ int CQuondaDoc::FindTask(const TaskId& id) const {
 
 ImageDigest CQuondaDoc::TableDigest() {
     NoteChanges();
-    return DigestOf(m_ledger, m_count);
+    return DigestOf(m_ledger.data(), m_count);
 }
 
 void CQuondaDoc::WriteSnapshot(const QString& ledgerPath) {
     LedgerImage image;
-    image.digest = DigestOf(m_ledger, m_count);
-    image.entries.assign(m_ledger, m_ledger + m_count);
+    image.digest = DigestOf(m_ledger.data(), m_count);
+    image.entries.assign(m_ledger.data(), m_ledger.data() + m_count);
     image.version = TaskId::Random();
     image.wholeTexts = WholeTextsNow();
     m_diskKnown = false;
@@ -301,8 +327,9 @@ std::unique_ptr<FileLock> CQuondaDoc::LockForFile(const QString& path) {
 
 void CQuondaDoc::OnFileRead(const QString& path) {
     const QString ledgerPath = LedgerPathOf(path);
+    m_recordsKnown = false;
     // Whatever the table held whole before belongs to no task of this file until the ledger says.
-    for (QString& whole : m_wholeText) whole.clear();
+    for (int s = 0; s < MAX_TASKS; ++s) m_wholeText.Unlisted(s).clear();
     std::vector<TaskPrint> prints(static_cast<size_t>(m_count));
     for (int s = 0; s < m_count; ++s) {
         prints[size_t(s)] = PrintOfSlot(s);
@@ -310,10 +337,10 @@ void CQuondaDoc::OnFileRead(const QString& path) {
         SeenAsIs(s);
         m_seen[size_t(s)].record = prints[size_t(s)].record;
     }
-    const ImageDigest digest = DigestOf(m_ledger, m_count);
+    const ImageDigest digest = DigestOf(m_ledger.data(), m_count);
     // Whatever the earlier table left above the count belongs to no task of this one.
     for (int s = m_count; s < MAX_TASKS; ++s)
-        if (!m_ledger[s].id.IsNull()) m_ledger[s] = {};
+        if (!m_ledger.Unlisted(s).id.IsNull()) m_ledger.Unlisted(s) = {};
     m_notedCount = m_count;
 
     std::optional<LedgerRead> read = ReadLedgerFile(ledgerPath, digest);
@@ -321,8 +348,10 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     // or they were not all written, and the evidence decides instead.
     if (read && read->matches && read->image.entries.size() == size_t(m_count) &&
         DigestOf(read->image.entries.data(), m_count) == digest) {
-        std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger);
+        std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger.UnlistedData());
         TakeWholeTexts(read->image.wholeTexts);
+        // The ledger file holds the table as read: the next save starts from it.
+        m_changes.Forget();
         m_diskTexts = std::move(read->image.wholeTexts);
         m_attach = LedgerAttach::Matched;
         m_ledgerPath = ledgerPath;
@@ -340,10 +369,11 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     const int64_t writtenAt = written.isValid() ? written.toSecsSinceEpoch() : kUnknownTime;
     Reattachment joined = Reattach(read ? read->image.entries : std::vector<LedgerEntry>(), prints,
                                    itemTimes, writtenAt, Now());
-    std::copy(joined.entries.begin(), joined.entries.end(), m_ledger);
+    std::copy(joined.entries.begin(), joined.entries.end(), m_ledger.UnlistedData());
     // A task found again keeps its text whole only where no one changed the text meanwhile.
     if (read) TakeWholeTexts(read->image.wholeTexts);
     m_attach = joined.how;
+    m_changes.Forget();
     WriteSnapshot(ledgerPath);
 }
 
@@ -359,23 +389,35 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
     const QString& ledgerPath = m_ledgerOfPath;
     m_savingWhole = !m_diskKnown || ledgerPath != m_ledgerPath ||
                     m_journalBytes > LedgerSnapshotBytes(m_count) + kJournalRoom;
-    // One walk over the table: each slot is brought up to date, its record taken for the
-    // digest, and its entry compared with the one on disk, while it is at hand. A command
-    // changes a few entries of thousands; only those go to the journal.
+    // Only the slots written since the ledger file last caught up: a command changes a few of
+    // thousands. Each is brought up to date, its record taken for the digest, and its entry
+    // compared with the one on disk. A slot past the count the ledger last saw may have been
+    // filled in place; it is new to the ledger file either way.
     const int64_t now = Now();
-    m_records.resize(size_t(m_count) + 1);
-    m_records[0] = uint64_t(uint32_t(m_count));
-    const int known = m_savingWhole ? 0 : std::min(m_count, static_cast<int>(m_disk.size()));
-    for (int s = 0; s < m_count; ++s) {
+    const int known = m_diskKnown ? std::min(m_count, static_cast<int>(m_disk.size())) : 0;
+    for (int s = std::min(m_notedCount, known); s < m_count; ++s) m_changes.Mark(s);
+    std::vector<int>& changed = m_changes.Slots();
+    std::sort(changed.begin(), changed.end());
+    for (int s : changed) {
+        if (s >= m_count) continue;
         NoteSlot(s, now);
-        m_records[size_t(s) + 1] = m_ledger[s].print.record;
         if (!m_savingWhole && (s >= known || m_disk[size_t(s)] != m_ledger[s]))
             m_savingSlots.push_back(s);
     }
     m_notedCount = m_count;
+    const CQuondaDoc& table = *this;
+    m_records.resize(size_t(m_count) + 1);
+    if (m_recordsKnown) {
+        for (int s : changed)
+            if (s < m_count) m_records[size_t(s) + 1] = table.m_ledger[s].print.record;
+    } else {
+        for (int s = 0; s < m_count; ++s) m_records[size_t(s) + 1] = table.m_ledger[s].print.record;
+        m_recordsKnown = true;
+    }
+    m_records[0] = uint64_t(uint32_t(m_count));
     m_savingDigest = DigestOfRecords(m_records);
-    // After the walk: a task new since has its id now.
-    m_savingTexts = WholeTextsNow();
+    // After the notes: a task new since has its id now.
+    m_savingTexts = m_savingWhole ? WholeTextsNow() : WholeTextsAfterChanges();
     if (m_savingWhole) return;
     LedgerIntent intent;
     intent.nonce = TaskId::Random();
@@ -403,8 +445,10 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
 void CQuondaDoc::OnFileReplaced(const QString& path, bool replaced) {
     if (!m_saving) return;
     m_saving = false;
-    // Not replaced: the intent stays in the journal without its mark, and means nothing.
+    // Not replaced: the intent stays in the journal without its mark, and means nothing; the
+    // slots stay listed for the next save.
     if (!replaced) return;
+    m_changes.Forget();
     const QString ledgerPath = path == m_ledgerFor ? m_ledgerOfPath : LedgerPathOf(path);
     if (m_savingWhole) return WriteSnapshot(ledgerPath);
     try {

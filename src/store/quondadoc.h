@@ -1,5 +1,6 @@
 // CQuondaDoc: the task table, the whole content of a document. 10000 fixed slots in parallel
-// arrays; the board and the dialogs read and write the arrays directly. Beside the arrays, the
+// columns; the board and the dialogs read and write them directly, and the columns keep the list
+// of slots written, which is all a save looks at. Beside the arrays, the
 // ledger (m_ledger) gives every task its identity and the times of its changes, and keeps the
 // texts the code page cannot hold whole (m_wholeText); it is kept in its own file beside the
 // list, written with every save of the list and read with every read.
@@ -15,6 +16,7 @@
 #include "framework/ctime.h"
 #include "framework/document.h"
 #include "store/ledger.h"
+#include "store/slotcolumn.h"
 #include "store/task.h"
 
 class CQuondaDoc : public CDocument {
@@ -35,7 +37,8 @@ public:
     // Brings the ledger up to date with the table: a task new since gets an id, made now, and
     // each field that changed since gets now as its change time, unless a command already gave
     // the entry the fields' present fingerprints (an undo putting back its times). Every save
-    // does this first, so a writer that knows nothing of the ledger still keeps it.
+    // does this first, so a writer that knows nothing of the ledger still keeps it; it looks
+    // only at the slots written since the last save, which the columns list.
     void NoteChanges();
     // The same for the slots a command touched, which is all a command need do.
     void NoteChanges(std::initializer_list<int> touched);
@@ -57,18 +60,22 @@ public:
     // last read or wrote.
     bool MergeWithOwnFile() override;
 
-    CString m_text[MAX_TASKS];
-    int m_state[MAX_TASKS];
-    int m_mark[MAX_TASKS];
-    int m_showTime[MAX_TASKS];
-    CTime m_time[MAX_TASKS];
-    CTime m_doneTime[MAX_TASKS];
-    LedgerEntry m_ledger[MAX_TASKS];
+private:
+    // Before the columns, which list in it every slot written through them.
+    SlotChanges m_changes{MAX_TASKS};
+
+public:
+    SlotColumn<CString> m_text{MAX_TASKS, m_changes};
+    SlotColumn<int> m_state{MAX_TASKS, m_changes};
+    SlotColumn<int> m_mark{MAX_TASKS, m_changes};
+    SlotColumn<int> m_showTime{MAX_TASKS, m_changes};
+    SlotColumn<CTime> m_time{MAX_TASKS, m_changes};
+    SlotColumn<CTime> m_doneTime{MAX_TASKS, m_changes};
+    SlotColumn<LedgerEntry> m_ledger{MAX_TASKS, m_changes};
     // A text as written, where m_text is its code-page form and reads back as another text (an
     // emoji, "Café"); empty for the rest. Whoever writes m_text keeps it or clears it: one that
-    // no longer holds is passed over when shown and not kept. On the heap, one for every slot:
-    // a table is often a local, and its arrays already take most of a thread's stack.
-    std::vector<QString> m_wholeText = std::vector<QString>(MAX_TASKS);
+    // no longer holds is passed over when shown and not kept.
+    SlotColumn<QString> m_wholeText{MAX_TASKS, m_changes};
     int m_count;
 
 protected:
@@ -99,6 +106,8 @@ private:
     void WriteSnapshot(const QString& ledgerPath);
     // The texts kept whole that still hold, by identity: what the ledger file is to keep.
     std::map<TaskId, QString> WholeTextsNow() const;
+    // The same from the ledger file's texts and the slots written since, without the walk.
+    std::map<TaskId, QString> WholeTextsAfterChanges() const;
     // Gives the tasks of the table the texts the ledger kept whole for them, where they hold.
     void TakeWholeTexts(const std::map<TaskId, QString>& texts);
 
@@ -128,6 +137,7 @@ private:
     QString m_ledgerFor;
     QString m_ledgerOfPath;
     std::vector<uint64_t> m_records;  // the digest's input, kept from save to save
+    bool m_recordsKnown = false;      // m_records holds every slot's print as m_ledger has it
     // The save under way: what it appended, or that it must write the ledger whole.
     bool m_saving = false;
     bool m_savingWhole = false;

@@ -567,6 +567,44 @@ void CalDavClient::Multiget(const QUrl& collection, const QStringList& hrefs, It
     }
 }
 
+void CalDavClient::ItemEtags(const QUrl& collection, const QStringList& hrefs, SyncCallback done) {
+    if (hrefs.isEmpty()) {
+        Later([done] { done({}, {}); });
+        return;
+    }
+    struct Gathering {
+        SyncChanges changes;
+        int waiting = 0;
+        bool failed = false;
+    };
+    auto gathering = std::make_shared<Gathering>();
+    gathering->waiting = hrefs.size();
+    for (const QString& href : hrefs) {
+        AskMultistatus(
+            Request{"PROPFIND", ItemUrl(collection, href), DavXml::EtagPropfind()}, "0",
+            [gathering, href, done](const DavError& error, const DavXml::Multistatus& status,
+                                    const QUrl&) {
+                --gathering->waiting;
+                if (gathering->failed) return;
+                if (error.kind == DavError::NotFound) {
+                    gathering->changes.members[href] = SyncChanges::Member{{}, error.httpStatus};
+                } else if (!error.ok()) {
+                    gathering->failed = true;
+                    done(error, {});
+                    return;
+                } else if (status.responses.isEmpty()) {
+                    // Nothing read: neither gone nor known, which the caller leaves unseen.
+                    gathering->changes.members[href] = SyncChanges::Member{{}, 0};
+                } else {
+                    // A 207 may carry the item's own 404 inside.
+                    const DavXml::Response& own = status.responses.first();
+                    gathering->changes.members[href] = SyncChanges::Member{own.etag, own.status};
+                }
+                if (gathering->waiting == 0) done({}, gathering->changes);
+            });
+    }
+}
+
 // Writing -----------------------------------------------------------------------------------
 
 void CalDavClient::Put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,

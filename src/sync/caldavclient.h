@@ -116,6 +116,10 @@ public:
     // The items at these hrefs with their bodies, in batches sent together. An href the server
     // no longer has is missing from the answer.
     void Multiget(const QUrl& collection, const QStringList& hrefs, ItemsCallback done);
+    // What the server holds at each of these hrefs now, asked of each item itself (PROPFIND),
+    // as a report of changes would say it: its ETag, or the 404 or 410 it answered. For what a
+    // report since a token may never name: an item made and deleted after it.
+    void ItemEtags(const QUrl& collection, const QStringList& hrefs, SyncCallback done);
     // Writes object over the item whose ETag is etag, or as a new item when etag is empty;
     // never over a version this client has not seen (PreconditionFailed).
     void Put(const QUrl& itemUrl, const QByteArray& object, const QByteArray& etag,

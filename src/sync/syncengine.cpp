@@ -55,6 +55,7 @@ void SyncEngine::Run(std::function<void(const SyncReport&)> done) {
     m_done = std::move(done);
     m_report = SyncReport();
     m_round = 0;
+    m_refused.clear();
     Start();
 }
 
@@ -69,6 +70,12 @@ void SyncEngine::Start() {
     m_remote = SnapshotOf(m_state);
     m_fetchedAny = false;
     m_changedMeanwhile = false;
+    m_madeAny = false;
+    m_tokenPassesWrites = false;
+    // A write refused for a version the server no longer holds: what the server holds there is
+    // asked of the item itself. A report of changes since a token older than the item (a sync cut
+    // after it made the item) never names it, and the same write would be refused for good.
+    m_lookUp = std::exchange(m_refused, {});
     if (m_state.items.empty() && m_state.syncToken.isEmpty())
         FetchEverything();
     else
@@ -96,8 +103,25 @@ void SyncEngine::FetchChanges(const QByteArray& token, bool tokenRetried) {
             }
             const QStringList wanted = TakeChanges(m_remote, changes, token.isEmpty());
             m_newToken = changes.token;
-            FetchBodies(wanted);
+            if (token.isEmpty())
+                FetchBodies(wanted);  // a listing from scratch: every member named already
+            else
+                LookUpRefused(wanted);
         });
+}
+
+void SyncEngine::LookUpRefused(const QStringList& wanted) {
+    if (m_lookUp.isEmpty()) {
+        FetchBodies(wanted);
+        return;
+    }
+    m_server->LookUp(m_lookUp, [this, wanted](const DavError& error, const SyncChanges& looked) {
+        if (!error.ok()) {
+            Fail(error);
+            return;
+        }
+        FetchBodies(TakeLookUp(m_remote, looked, wanted));
+    });
 }
 
 void SyncEngine::ListAll() {
@@ -270,7 +294,10 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
     if (error.ok()) {
         TakeWritten(m_merge, m_remote, index, object, etag);
         const ServerWrite& write = m_merge.writes[index];
-        if (write.kind == ServerWrite::Create) m_uploaded.push_back(m_merge.items[write.item]);
+        if (write.kind == ServerWrite::Create) {
+            m_uploaded.push_back(m_merge.items[write.item]);
+            m_madeAny = true;
+        }
         ++m_report.sent;
         Release(index, true);
     } else if (error.kind == DavError::UidConflict && !m_madeCopy[index] &&
@@ -290,6 +317,7 @@ void SyncEngine::Sent(size_t index, const QByteArray& object, const DavError& er
         Release(index, false);
         if (error.kind == DavError::PreconditionFailed) {
             m_preconditionFailed = true;
+            m_refused.append(m_merge.writes[index].href);
         } else if (RefusedForItself(error)) {
             const ServerWrite& write = m_merge.writes[index];
             NoteRefused(RefusedTask{write.href, TextOf(write.task), true, error.httpStatus});
@@ -335,9 +363,10 @@ void SyncEngine::Finish() {
         for (const auto& [href, member] : changes.members)
             onlyOurs = onlyOurs && SyncChanges::FateOf(member) == SyncChanges::Present &&
                        ours.value(href) == member.etag;
-        if (onlyOurs)
+        if (onlyOurs) {
             m_newToken = changes.token;
-        else
+            m_tokenPassesWrites = true;
+        } else
             m_changedMeanwhile = true;
         Keep();
     });
@@ -348,7 +377,8 @@ void SyncEngine::Keep() {
                                  m_newToken != m_state.syncToken;
     if (changedAnything) {
         try {
-            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken));
+            SaveSyncState(m_statePath, NextState(m_state, m_merge, m_remote, m_newToken,
+                                                 m_madeAny && !m_tokenPassesWrites));
         } catch (const CFileException& e) {
             m_report.stateError = FileErrorMessage(e.m_cause, m_statePath);
             m_done(m_report);

@@ -70,6 +70,8 @@ private:
     void FetchChanges(const QByteArray& token, bool tokenRetried);
     void ListAll();
     void FetchEverything();
+    // The hrefs refused last round, asked of the items themselves, before the bodies are fetched.
+    void LookUpRefused(const QStringList& wanted);
     void FetchBodies(const QStringList& hrefs);
     void MergeWhenFree();
     void Merge();
@@ -104,7 +106,11 @@ private:
     std::vector<bool> m_madeCopy;        // per write: sent again already under a UID of its own
     std::vector<SyncedItem> m_uploaded;  // the entries of the creates the server confirmed
     bool m_preconditionFailed = false;
-    bool m_changedMeanwhile = false;  // another client wrote while this sync sent
+    QStringList m_refused;             // hrefs whose writes were refused (412) this round
+    QStringList m_lookUp;              // the ones refused last round, to ask about this one
+    bool m_madeAny = false;            // the server took an item this round made
+    bool m_tokenPassesWrites = false;  // the token to keep was read after this round's writes
+    bool m_changedMeanwhile = false;   // another client wrote while this sync sent
     int m_round = 0;
     SyncReport m_report;
 };

@@ -94,6 +94,20 @@ QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bo
     return wanted;
 }
 
+QStringList TakeLookUp(ServerSnapshot& snapshot, const SyncChanges& looked,
+                       const QStringList& wanted) {
+    QStringList out;
+    for (const QString& href : wanted) {
+        auto member = looked.members.find(href);
+        if (member == looked.members.end() ||
+            SyncChanges::FateOf(member->second) == SyncChanges::Present)
+            out.append(href);
+    }
+    for (const QString& href : TakeChanges(snapshot, looked, false))
+        if (!out.contains(href)) out.append(href);
+    return out;
+}
+
 QStringList TakeListing(ServerSnapshot& snapshot, const QList<DavItem>& listed) {
     QSet<QString> named;
     QStringList wanted;
@@ -218,12 +232,12 @@ bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded,
 }
 
 SyncState NextState(const SyncState& last, const MergeResult& plan, const ServerSnapshot& snapshot,
-                    const QByteArray& newToken) {
+                    const QByteArray& newToken, bool madeAfterToken) {
     SyncState next;
     next.collection = last.collection;
     // What must come again next time must not be passed by.
     const bool comeAgain = plan.leftForRoom > 0 || !snapshot.unseen.isEmpty();
-    next.syncToken = comeAgain ? last.syncToken : newToken;
+    next.syncToken = madeAfterToken ? QByteArray() : comeAgain ? last.syncToken : newToken;
     for (const SyncedItem& item : plan.items) {
         if (item.href.isEmpty()) continue;
         next.items.push_back(item);

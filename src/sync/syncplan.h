@@ -43,6 +43,11 @@ QByteArray ServerCopy(const ServerSnapshot& snapshot, const SyncState& last, con
 // Takes a report of changes (a listing from scratch when fromScratch: what it leaves out is
 // gone); returns the hrefs whose bodies are to be fetched.
 QStringList TakeChanges(ServerSnapshot& snapshot, const SyncChanges& changes, bool fromScratch);
+// Takes what the items themselves said of their hrefs (TaskCollection::LookUp), which is newer
+// than the report of changes that wanted the hrefs in `wanted`; returns those still to fetch and
+// the ones the look-up adds.
+QStringList TakeLookUp(ServerSnapshot& snapshot, const SyncChanges& looked,
+                       const QStringList& wanted);
 // Takes a listing of every task's href and ETag; returns the hrefs to fetch.
 QStringList TakeListing(ServerSnapshot& snapshot, const QList<DavItem>& listed);
 
@@ -80,6 +85,10 @@ bool RenameForCopy(MergeResult& plan, size_t write, const QByteArray& newUid,
 bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded, uint32_t tag);
 
 // The state to keep once the plan's writes are answered. The token moves on only when nothing
-// is left to come again: no task left for room, no member unseen.
+// is left to come again: no task left for room, no member unseen. madeAfterToken: the server
+// took items this sync made, and no token is known that passes them. Then none is kept, and the
+// next sync lists the collection from scratch: a server that reports only what differs since a
+// token (Xandikos) would never name one of them deleted before then, and the state would hold
+// it, and write to it, for good.
 SyncState NextState(const SyncState& last, const MergeResult& plan, const ServerSnapshot& snapshot,
-                    const QByteArray& newToken);
+                    const QByteArray& newToken, bool madeAfterToken = false);

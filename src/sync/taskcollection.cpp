@@ -23,6 +23,10 @@ void CalDavCollection::Fetch(const QStringList& hrefs, ItemsCallback done) {
     m_client.Multiget(m_url, hrefs, std::move(done));
 }
 
+void CalDavCollection::LookUp(const QStringList& hrefs, ChangesCallback done) {
+    m_client.ItemEtags(m_url, hrefs, std::move(done));
+}
+
 void CalDavCollection::Put(const QString& href, const QByteArray& object, const QByteArray& etag,
                            EtagCallback done) {
     m_client.Put(CalDavClient::ItemUrl(m_url, href), object, etag, std::move(done));

@@ -36,6 +36,10 @@ public:
     virtual void FetchAll(ItemsCallback done) = 0;
     // These items with their bodies; one the collection cannot give is missing from the answer.
     virtual void Fetch(const QStringList& hrefs, ItemsCallback done) = 0;
+    // What the collection holds at these hrefs now, each asked about itself: its ETag, or a 404
+    // (or 410) where it holds nothing. A report of changes since a token may never name an item
+    // made and deleted after it; this does.
+    virtual void LookUp(const QStringList& hrefs, ChangesCallback done) = 0;
     // Writes over the item whose ETag is etag (If-Match), or makes it when etag is empty
     // (If-None-Match: *); PreconditionFailed when the item is not that version, or is there
     // already.
@@ -56,6 +60,7 @@ public:
     void ListEtags(ItemsCallback done) override;
     void FetchAll(ItemsCallback done) override;
     void Fetch(const QStringList& hrefs, ItemsCallback done) override;
+    void LookUp(const QStringList& hrefs, ChangesCallback done) override;
     void Put(const QString& href, const QByteArray& object, const QByteArray& etag,
              EtagCallback done) override;
     void Remove(const QString& href, const QByteArray& etag, DoneCallback done) override;

@@ -1,7 +1,8 @@
 // Opens a task file and changes it as a writer of the list would, saving after each change:
 // seeded random finishes, restores, excludes, edits, moves and adds. The ledger tests run it
-// under the failing_calls library to kill it at a chosen point of a save. Exits 0 when every
-// save succeeded, 1 when one failed, 2 when the file could not be read.
+// under the failing_calls library to kill it at a chosen point of a save, or to fail one call.
+// A failed save does not stop it: the next change is saved with it, as in the window. Exits 0
+// when every save succeeded, 1 when one failed, 2 when the file could not be read.
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     doc->SetPathName(path, false);
     std::mt19937 random(static_cast<unsigned>(std::atoi(argv[2])));
     const int changes = std::atoi(argv[3]);
+    bool failed = false;
     for (int c = 0; c < changes; ++c) {
         CQuondaDoc& d = *doc;
         const int s = d.m_count > 0 ? static_cast<int>(random() % unsigned(d.m_count)) : 0;
@@ -55,8 +57,8 @@ int main(int argc, char** argv) {
                     ++d.m_count;
                 }
         }
-        if (d.SaveToOwnFile() != SaveResult::Saved) return 1;
+        if (d.SaveToOwnFile() != SaveResult::Saved) failed = true;
     }
     std::fflush(stdout);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/codepage.h"
@@ -141,6 +142,23 @@ protected:
             EXPECT_FALSE(doc.m_ledger[s].id.IsNull()) << "slot " << s;
             EXPECT_TRUE(seen.insert(doc.m_ledger[s].id).second) << "slot " << s;
         }
+    }
+
+    // ledger_probe making four changes to the list, seeded, under the failing-calls library
+    // with these settings.
+    void StartProbe(QProcess& probe, int seed,
+                    std::initializer_list<std::pair<QString, QString>> failing) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
+        // The sanitizer build's runtime need not come first: the library is built without it.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+        env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
+        for (const auto& [name, value] : failing) env.insert(name, value);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(QUONDA_LEDGER_PROBE),
+                    {m_path, QString::number(seed), QStringLiteral("4")});
     }
 
     QTemporaryDir m_dir;
@@ -338,17 +356,7 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
             for (int s = 0; s < doc->m_count; ++s) idOf[doc->m_text[s]] = doc->m_ledger[s].id;
         }
         QProcess probe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUONDA_FAILING_CALLS));
-        // The sanitizer build's runtime need not come first: the library is built without it.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-        env.insert(QStringLiteral("QUONDA_FAIL_UNDER"), m_dir.path());
-        env.insert(QStringLiteral("QUONDA_KILL_AT"), QString::number(point));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-        probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(QUONDA_LEDGER_PROBE),
-                    {m_path, QString::number(point), QStringLiteral("4")});
+        StartProbe(probe, point, {{QStringLiteral("QUONDA_KILL_AT"), QString::number(point)}});
         ASSERT_TRUE(probe.waitForFinished(30000));
         const bool killed = probe.exitStatus() == QProcess::CrashExit;
         if (!killed) {
@@ -377,6 +385,42 @@ TEST_F(Ledger, AKillAtAnyPointOfASaveLeavesNoWrongPairing) {
     }
     // Four saves pass a few dozen calls: every one of them was a point of death.
     EXPECT_GT(killedAt, 20);
+}
+
+// A save that failed after its changes were noted (a failed write, sync or close of the list or
+// its journal) leaves them to the next save, which must carry them all to the ledger: else the
+// next reader finds a ledger that does not describe the list and pairs it again by evidence.
+TEST_F(Ledger, WhatAFailedSaveChangedGoesToTheLedgerWithTheNextSave) {
+    if (OnWindows())
+        GTEST_SKIP() << "the failing-calls library is preloaded (LD_PRELOAD): Linux only";
+    auto table = std::make_unique<CQuondaDoc>();
+    for (int i = 0; i < 12; ++i)
+        AddTask(*table, TaskOf(("task " + std::to_string(i)).c_str(), TASK_OPEN, 0, 0, kMade, 0));
+    const QByteArray start = TableToBytes(*table);
+    const QString data = m_dir.path() + QStringLiteral("/data");
+    int failedSaves = 0;
+    for (const char* call : {"write", "fdatasync", "close"}) {
+        for (int at = 1; at <= 8; ++at) {
+            SCOPED_TRACE(std::string(call) + " " + std::to_string(at) + " failing");
+            QDir(data).removeRecursively();
+            QFile file(m_path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(start);
+            file.close();
+            Open();  // the ledger made once, before the writer starts
+            QProcess probe;
+            StartProbe(probe, at,
+                       {{QStringLiteral("QUONDA_FAIL_CALL"), QString::fromLatin1(call)},
+                        {QStringLiteral("QUONDA_FAIL_AT"), QString::number(at)}});
+            ASSERT_TRUE(probe.waitForFinished(30000));
+            ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+            if (probe.exitCode() == 1) ++failedSaves;
+            auto after = Open();
+            EXPECT_EQ(after->LastAttachment(), LedgerAttach::Matched);
+            ExpectDistinct(*after);
+        }
+    }
+    EXPECT_GT(failedSaves, 3);
 }
 
 const std::vector<QString>& kWholeTexts = WholeTexts();

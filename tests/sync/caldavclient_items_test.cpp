@@ -177,6 +177,31 @@ TEST_P(CalDavItems, FetchAllGivesEveryTaskWithItsBodyAndNoEvent) {
         EXPECT_EQ(item.data.toStdString(), stored.value(item.href).toStdString());
 }
 
+// Asked of each item itself: what a report since a token may never name, an item made and
+// deleted after it, is seen gone.
+TEST_P(CalDavItems, EachItemAskedItselfGivesItsEtagOrIsGone) {
+    DavTestClient dav(SettingsFor(server()));
+    const QUrl tasks = NewCollection(dav, server(), QStringLiteral("asked"));
+    const DavTestClient::Written a = dav.put(Item(tasks, "a.ics"), Vtodo("a", "a"));
+    ASSERT_TRUE(a.error.ok()) << a.error;
+    ASSERT_TRUE(dav.put(Item(tasks, "b.ics"), Vtodo("b", "b")).error.ok());
+    ASSERT_TRUE(dav.remove(Item(tasks, "b.ics")).ok());
+    const QStringList hrefs = {Item(tasks, "a.ics").path(), Item(tasks, "b.ics").path(),
+                               Item(tasks, "never.ics").path()};
+    std::optional<std::pair<DavError, SyncChanges>> answer;
+    dav.client().ItemEtags(tasks, hrefs, [&](const DavError& e, const SyncChanges& looked) {
+        answer.emplace(e, looked);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+    ASSERT_TRUE(answer->first.ok()) << answer->first;
+    const auto& members = answer->second.members;
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(SyncChanges::FateOf(members.at(hrefs[0])), SyncChanges::Present);
+    EXPECT_EQ(members.at(hrefs[0]).etag, a.etag);
+    EXPECT_EQ(SyncChanges::FateOf(members.at(hrefs[1])), SyncChanges::Gone);
+    EXPECT_EQ(SyncChanges::FateOf(members.at(hrefs[2])), SyncChanges::Gone);
+}
+
 TEST_P(CalDavItems, WritesNeverGoOverAVersionNotSeen) {
     DavTestClient dav(SettingsFor(server()));
     const QUrl tasks = NewCollection(dav, server(), QStringLiteral("race"));

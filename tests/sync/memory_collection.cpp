@@ -32,12 +32,17 @@ QString MemoryHome::PutRaw(const QUrl& collection, const QString& name, const QB
 
 void MemoryHome::ReplaceRaw(const QUrl& collection, const QString& href, const QByteArray& object) {
     Collection& c = At(collection);
-    c.items[href] = Item{object, NewEtag(), m_version};
+    auto old = c.items.find(href);
+    const qint64 made = old != c.items.end() ? old->second.made : m_version + 1;
+    c.items[href] = Item{object, NewEtag(), m_version, made};
     c.removed.erase(href);
+    c.madeRemoved.erase(href);
 }
 
 void MemoryHome::RemoveRaw(const QUrl& collection, const QString& href) {
     Collection& c = At(collection);
+    auto it = c.items.find(href);
+    if (it != c.items.end()) c.madeRemoved[href] = it->second.made;
     c.items.erase(href);
     c.removed[href] = ++m_version;
 }
@@ -109,7 +114,8 @@ void MemoryCollection::Changes(const QByteArray& token, ChangesCallback done) {
     // A listing from scratch names no removals.
     if (!token.isEmpty())
         for (const auto& [href, when] : c.removed)
-            if (when > since) changes.members[href] = SyncChanges::Member{{}, c.goneStatus};
+            if (when > since && !(c.onlyDifferences && c.madeRemoved[href] > since))
+                changes.members[href] = SyncChanges::Member{{}, c.goneStatus};
     changes.token = m_home.Token(c);
     Later([done, changes] { done({}, changes); });
 }
@@ -151,6 +157,21 @@ void MemoryCollection::Fetch(const QStringList& hrefs, ItemsCallback done) {
         items << DavItem{href, it->second.etag, it->second.object};
     }
     Later([done, items] { done({}, items); });
+}
+
+void MemoryCollection::LookUp(const QStringList& hrefs, ChangesCallback done) {
+    if (auto error = Ask({MemoryHome::Call::LookUp, {}, {}, {}})) {
+        Later([done, e = *error] { done(e, {}); });
+        return;
+    }
+    MemoryHome::Collection& c = m_home.At(m_url);
+    SyncChanges looked;
+    for (const QString& href : hrefs) {
+        auto it = c.items.find(href);
+        looked.members[href] = it == c.items.end() ? SyncChanges::Member{{}, 404}
+                                                   : SyncChanges::Member{it->second.etag, 0};
+    }
+    Later([done, looked] { done({}, looked); });
 }
 
 void MemoryCollection::Put(const QString& href, const QByteArray& object, const QByteArray& etag,

@@ -18,7 +18,7 @@
 
 class MemoryHome {
 public:
-    enum class Call { Changes, CurrentToken, ListEtags, FetchAll, Fetch, Put, Remove };
+    enum class Call { Changes, CurrentToken, ListEtags, FetchAll, Fetch, LookUp, Put, Remove };
     struct Request {
         Call call;
         QString href;      // Put, Remove
@@ -29,16 +29,21 @@ public:
         QByteArray object;
         QByteArray etag;
         qint64 version = 0;  // when it last changed
+        qint64 made = 0;     // when it was made
     };
     struct Collection {
-        std::map<QString, Item> items;      // href -> item
-        std::map<QString, qint64> removed;  // href -> when it was removed
-        qint64 epoch = 1;                   // tokens of another epoch are forgotten
+        std::map<QString, Item> items;          // href -> item
+        std::map<QString, qint64> removed;      // href -> when it was removed
+        std::map<QString, qint64> madeRemoved;  // href -> when the removed item had been made
+        qint64 epoch = 1;                       // tokens of another epoch are forgotten
         // Answers a request instead of the collection: an error to give, or nothing to go on.
         std::function<std::optional<DavError>(const Request&)> refuse;
         QSet<QString> leftOutOfFetch;  // missing from a multiget's answer, as some servers do
         int goneStatus = 404;          // how the changes report a removed member
         int removeGoneStatus = 404;    // how a removal of what is gone already is answered
+        // The changes name only what differs from the collection as it was at the token, as
+        // Xandikos does: an item made and removed since is never named.
+        bool onlyDifferences = false;
     };
 
     // "/home/alice/<name>/": made empty.
@@ -77,6 +82,7 @@ public:
     void ListEtags(ItemsCallback done) override;
     void FetchAll(ItemsCallback done) override;
     void Fetch(const QStringList& hrefs, ItemsCallback done) override;
+    void LookUp(const QStringList& hrefs, ChangesCallback done) override;
     void Put(const QString& href, const QByteArray& object, const QByteArray& etag,
              EtagCallback done) override;
     void Remove(const QString& href, const QByteArray& etag, DoneCallback done) override;

@@ -178,6 +178,64 @@ TEST_F(SyncEngineOnMemory, ATaskDeletedThereAndEditedHereIsMadeAgainThere) {
     EXPECT_EQ(home.Writes(), 0);
 }
 
+// The state remembers an item the changes will never name gone: it was made after the kept token
+// (the sync that made it was cut before it learnt a later one, on a collection that names only
+// what differs since a token), or the state was kept with a token past its removal. Deleted
+// there by another client and edited here, it is made again there with the text of here, and
+// the sync ends.
+TEST(SyncEngineOnMemoryGone, AnItemTheChangesNeverNameGoneIsFoundGoneAndMadeAgain) {
+    enum Route { CutAfterTheUpload, StateWithALaterToken };
+    for (const Route route : {CutAfterTheUpload, StateWithALaterToken}) {
+        SCOPED_TRACE(route == CutAfterTheUpload ? "CutAfterTheUpload" : "StateWithALaterToken");
+        MemoryHome home;
+        const QUrl list = home.Make(QStringLiteral("list"));
+        home.At(list).onlyDifferences = true;
+        Device device;
+        device.table = {Open("a")};
+        ASSERT_TRUE(device.Sync(home, list).ok());
+        device.table.push_back(Open("b"));
+        device.written = CTime::GetCurrentTime().GetTime();
+        if (route == CutAfterTheUpload) {
+            // The network gone from the upload's answer on.
+            bool uploaded = false;
+            home.At(list).refuse = [&](const MemoryHome::Request& r) -> std::optional<DavError> {
+                if (uploaded) return HttpError(0, DavError::Network);
+                uploaded = r.call == MemoryHome::Call::Put;
+                return std::nullopt;
+            };
+            device.Sync(home, list);
+            home.At(list).refuse = nullptr;
+            home.RemoveRaw(list, HrefOf(home, list, "b"));
+        } else {
+            ASSERT_TRUE(device.Sync(home, list).ok());
+            home.RemoveRaw(list, HrefOf(home, list, "b"));
+            Device other;  // its state holds the token as it is after the removal
+            ASSERT_TRUE(other.Sync(home, list).ok());
+            QString why;
+            std::optional<SyncState> state = LoadSyncState(device.statePath(), &why);
+            ASSERT_TRUE(state) << why.toStdString();
+            state->syncToken = LoadSyncState(other.statePath(), &why).value().syncToken;
+            SaveSyncState(device.statePath(), *state);
+        }
+        ASSERT_EQ(home.At(list).items.size(), 1u);
+        device.Edit(1, "b edited");
+
+        SyncReport report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        std::vector<std::string> there;
+        for (const auto& [href, text] : Summaries(home, list)) there.push_back(text);
+        std::sort(there.begin(), there.end());
+        EXPECT_EQ(there, (std::vector<std::string>{"a", "b edited"}));
+        ASSERT_EQ(device.table.size(), 2u);
+        EXPECT_EQ(device.table[1].text, CString("b edited"));
+        EXPECT_EQ(device.table[1].state, TASK_OPEN);
+        const int writes = home.Writes();
+        report = device.Sync(home, list);
+        ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_EQ(home.Writes(), writes) << "nothing left to send";
+    }
+}
+
 // A listing anew names every task there: what it leaves out is gone, whether the collection
 // forgot the token or reports no changes at all.
 TEST_F(SyncEngineOnMemory, AListingAnewDropsWhatItNoLongerLists) {

@@ -31,14 +31,53 @@ Task Open(const char* text, int64_t time = kT0) {
     return t;
 }
 
+// The device's collection on the server, with a hook run once an upload is answered and before
+// the engine hears of it: a test kills the server there, between the server taking a write and
+// the engine learning the token after it.
+class AfterUpload : public TaskCollection {
+public:
+    AfterUpload(std::unique_ptr<TaskCollection> inner, std::function<void()> hook)
+        : m_inner(std::move(inner)), m_hook(std::move(hook)) {}
+    QUrl Url() const override { return m_inner->Url(); }
+    void Changes(const QByteArray& token, ChangesCallback done) override {
+        m_inner->Changes(token, std::move(done));
+    }
+    void CurrentToken(TokenCallback done) override { m_inner->CurrentToken(std::move(done)); }
+    void ListEtags(ItemsCallback done) override { m_inner->ListEtags(std::move(done)); }
+    void FetchAll(ItemsCallback done) override { m_inner->FetchAll(std::move(done)); }
+    void Fetch(const QStringList& hrefs, ItemsCallback done) override {
+        m_inner->Fetch(hrefs, std::move(done));
+    }
+    void LookUp(const QStringList& hrefs, ChangesCallback done) override {
+        m_inner->LookUp(hrefs, std::move(done));
+    }
+    void Put(const QString& href, const QByteArray& object, const QByteArray& etag,
+             EtagCallback done) override {
+        m_inner->Put(href, object, etag,
+                     [this, done](const DavError& error, const QByteArray& newEtag) {
+                         auto hook = error.ok() ? std::exchange(m_hook, nullptr) : nullptr;
+                         if (hook) hook();
+                         done(error, newEtag);
+                     });
+    }
+    void Remove(const QString& href, const QByteArray& etag, DoneCallback done) override {
+        m_inner->Remove(href, etag, std::move(done));
+    }
+
+private:
+    std::unique_ptr<TaskCollection> m_inner;
+    std::function<void()> m_hook;
+};
+
 // One device: a table, when it was last saved, and its sync state in a folder of its own.
 struct Device {
     std::vector<Task> table;
     int64_t written = kT0;
     int saves = 0;
     QTemporaryDir folder;
-    std::function<void()> beforeSave;  // runs between the fetch and the writes
-    bool saveFails = false;            // the document's save refuses, as a full disk makes it
+    std::function<void()> beforeSave;   // runs between the fetch and the writes
+    bool saveFails = false;             // the document's save refuses, as a full disk makes it
+    std::function<void()> afterUpload;  // runs once, as the first upload is answered
 
     QString statePath() const { return folder.filePath("list.state"); }
 
@@ -55,7 +94,12 @@ struct Device {
             written = CTime::GetCurrentTime().GetTime();
             return true;
         };
-        SyncEngine engine(list, statePath(), collection, settings);
+        std::unique_ptr<TaskCollection> server =
+            std::make_unique<CalDavCollection>(collection, settings);
+        if (afterUpload)
+            server =
+                std::make_unique<AfterUpload>(std::move(server), std::exchange(afterUpload, {}));
+        SyncEngine engine(list, statePath(), std::move(server));
         std::optional<SyncReport> report;
         engine.Run([&](const SyncReport& r) { report = r; });
         if (!QTest::qWaitFor([&] { return report.has_value(); }, 120000)) {
@@ -519,6 +563,75 @@ TEST_P(SyncEngineTest, ATaskDeletedThereComesBackOnlyForATextOrADateChangedHere)
     // Gone stays gone.
     EXPECT_EQ(device.Sync(collection, settings).sent, 0);
     EXPECT_EQ(ServerItems().size(), 3);
+}
+
+// The server dies as it answers the upload of a task new here, before the engine can learn a
+// token that passes its own write; another client deletes the task; then it changes here. A
+// server that lists only what differs since a token (Xandikos) never names an item made and
+// deleted after it: the task is found gone all the same, and comes back there only for its text.
+TEST_P(SyncEngineTest, ATaskMadeJustBeforeTheServerDiedAndDeletedThereIsFoundGone) {
+    struct Case {
+        const char* name;
+        std::function<void(Task&)> change;
+        bool backThere;
+    };
+    const Case cases[] = {
+        {"text", [](Task& t) { t.text = "b, edited"; }, true},
+        {"mark", [](Task& t) { t.mark = 1; }, false},
+        {"nothing", [](Task&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl list = NewCollection(dav, server(), QStringLiteral("cut-%1").arg(c.name));
+        Device device, other;
+        device.table = {Open("a")};
+        ASSERT_TRUE(device.Sync(list, settings).ok());
+        device.table.push_back(Open("b"));
+        device.written = CTime::GetCurrentTime().GetTime();
+        device.afterUpload = [&] { EXPECT_TRUE(server().kill()); };
+        device.Sync(list, settings);
+        ASSERT_FALSE(server().running());
+        ASSERT_TRUE(server().restart()) << server().error().toStdString();
+
+        QString bHref;
+        for (const DavItem& item : dav.fetchAll(list).items)
+            if (item.data.contains("SUMMARY:b\r\n")) bHref = item.href;
+        ASSERT_FALSE(bHref.isEmpty()) << "the upload did not reach the server";
+        ASSERT_TRUE(dav.remove(CalDavClient::ItemUrl(list, bHref)).ok());
+        c.change(device.table[1]);
+        device.written = CTime::GetCurrentTime().GetTime();
+
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const SyncReport report = device.Sync(list, settings);
+            EXPECT_TRUE(report.ok()) << report.error;
+        }
+        ASSERT_TRUE(other.Sync(list, settings).ok());
+        std::vector<std::string> there;
+        for (const DavItem& item : dav.fetchAll(list).items) {
+            QString error;
+            const auto read = ReadVTodo(item.data, CTime(kT0), &error);
+            ASSERT_TRUE(read) << error.toStdString();
+            there.push_back(std::string(read->task.text));
+        }
+        std::sort(there.begin(), there.end());
+        auto open = [](const Device& d) {
+            std::vector<std::string> out;
+            for (const Task& t : d.table)
+                if (t.state == TASK_OPEN) out.push_back(std::string(t.text));
+            return out;
+        };
+        const std::vector<std::string> expected = c.backThere
+                                                      ? std::vector<std::string>{"a", "b, edited"}
+                                                      : std::vector<std::string>{"a"};
+        EXPECT_EQ(there, expected);
+        EXPECT_EQ(open(device), expected);
+        EXPECT_EQ(open(other), expected);
+        ASSERT_EQ(device.table.size(), 2u);
+        if (!c.backThere) {
+            EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+        }
+    }
 }
 
 TEST_P(SyncEngineTest, ATaskMadeAgainThereComesBackInPlaceOfItsExcludedCopy) {

@@ -47,16 +47,20 @@ TEST(SyncPlan, TheNextStateHoldsTheTokenWhileSomethingMustComeAgain) {
         int leftForRoom;
         bool unseen;
         QByteArray token;
+        bool madeAfterToken = false;
     };
+    // Items made here that no token passes: none is kept, the next sync lists anew.
     for (const Case& c :
          {Case{"NothingLeft", 0, false, "token-2"}, Case{"LeftForRoom", 3, false, "token-1"},
-          Case{"AMemberUnseen", 0, true, "token-1"}}) {
+          Case{"AMemberUnseen", 0, true, "token-1"}, Case{"MadeAfterToken", 0, false, "", true},
+          Case{"MadeAfterTokenAndUnseen", 0, true, "", true}}) {
         ServerSnapshot snapshot = SnapshotOf(last);
         if (c.unseen) snapshot.unseen.insert(QStringLiteral("/cal/alice/tasks/x.ics"));
         MergeResult plan;
         plan.items = last.items;
         plan.leftForRoom = c.leftForRoom;
-        EXPECT_EQ(NextState(last, plan, snapshot, "token-2").syncToken, c.token) << c.name;
+        EXPECT_EQ(NextState(last, plan, snapshot, "token-2", c.madeAfterToken).syncToken, c.token)
+            << c.name;
     }
 }
 
@@ -178,6 +182,26 @@ TEST(SyncPlan, ChangesSayWhatIsGoneWhatToFetchAndWhatWasNotSeen) {
         EXPECT_EQ(snapshot.refused, (std::map<QString, int>{{"/t/hidden.ics", 403}}));
         EXPECT_EQ(snapshot.items.count("/t/unnamed.ics"), fromScratch ? 0u : 1u) << fromScratch;
     }
+}
+
+// What the items said of themselves is newer than the changes: one the changes wanted and that
+// is gone now is not fetched.
+TEST(SyncPlan, ALookUpOverridesTheChangesAndAddsWhatItFoundChanged) {
+    const SyncState last =
+        StateOf({Entry("gone", "/t/gone.ics", "\"1\""), Entry("moved", "/t/moved.ics", "\"1\""),
+                 Entry("same", "/t/same.ics", "\"1\"")});
+    ServerSnapshot snapshot = SnapshotOf(last);
+    SyncChanges changes;
+    changes.members["/t/gone.ics"] = {"\"2\"", 0};
+    changes.members["/t/new.ics"] = {"\"1\"", 0};
+    const QStringList wanted = TakeChanges(snapshot, changes, false);
+    SyncChanges looked;
+    looked.members["/t/gone.ics"] = {{}, 404};
+    looked.members["/t/moved.ics"] = {"\"3\"", 0};
+    looked.members["/t/same.ics"] = {"\"1\"", 0};
+    EXPECT_EQ(TakeLookUp(snapshot, looked, wanted), (QStringList{"/t/new.ics", "/t/moved.ics"}));
+    EXPECT_EQ(snapshot.items.count("/t/gone.ics"), 0u);
+    EXPECT_EQ(snapshot.items.count("/t/same.ics"), 1u);
 }
 
 // An upload the server confirmed marks its own task: by identity wherever the task went since,

@@ -12,6 +12,7 @@ void PutTaskOnClipboard(const Task& task) {
     auto* mime = new QMimeData;
     mime->setText(ShownText(task.text, task.wholeText));
     mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({task}));
+    mime->setData(QString::fromLatin1(kTaskFlagsMimeType), TaskFlagsToClipboard({task}));
     QApplication::clipboard()->setMimeData(mime);
 }
 
@@ -27,6 +28,8 @@ ClipboardPaste TasksOnClipboard(CTime now) {
     if (mime->hasFormat(QString::fromLatin1(kTasksMimeType))) {
         if (std::optional<std::vector<Task>> tasks =
                 TasksFromClipboard(mime->data(QString::fromLatin1(kTasksMimeType)))) {
+            // An earlier version's copy has no flags: its tasks come as a text pasted does.
+            TakeTaskFlags(mime->data(QString::fromLatin1(kTaskFlagsMimeType)), *tasks);
             return {std::move(*tasks), QString()};
         }
     }

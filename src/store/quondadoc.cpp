@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "framework/archive.h"
@@ -320,13 +322,36 @@ std::unique_ptr<FileLock> CQuondaDoc::LockForFile(const QString& path) {
     // Longer than any save of a whole table takes, short enough that a writer stopped mid-save
     // (in a debugger, say) delays the others only briefly: they then go on as without a lock.
     constexpr int kWaitMs = 5000;
-    const QString ledgerPath = LedgerPathOf(path);
-    QDir().mkpath(QFileInfo(ledgerPath).absolutePath());
-    return std::make_unique<FileLock>(ledgerPath + QStringLiteral(".lock"), kWaitMs);
+    // Finding the ledger resolves the list's path on disk, and its folder is made once: both
+    // are done again only for another path.
+    if (path != m_ledgerFor || m_ledgerOfPath.isEmpty()) {
+        m_ledgerOfPath = LedgerPathOf(path);
+        m_ledgerFor = path;
+        m_ledgerFolderMade = false;
+    }
+    const QString folder = QFileInfo(m_ledgerOfPath).absolutePath();
+    const QString lockPath = m_ledgerOfPath + QStringLiteral(".lock");
+    auto makeFolder = [&] {
+        errno = 0;
+        m_ledgerFolderMade = QDir().mkpath(folder);
+        if (!m_ledgerFolderMade) {
+            qCWarning(lcFile) << "the ledger's folder" << folder
+                              << "could not be made:" << std::strerror(errno != 0 ? errno : EACCES);
+        }
+    };
+    if (!m_ledgerFolderMade) makeFolder();
+    auto lock = std::make_unique<FileLock>(lockPath, kWaitMs);
+    // The folder was removed since (the program's data cleared while it runs): made again, and
+    // the turn taken in it.
+    if (!lock->Held() && !QFileInfo::exists(folder)) {
+        makeFolder();
+        lock = std::make_unique<FileLock>(lockPath, kWaitMs);
+    }
+    return lock;
 }
 
 void CQuondaDoc::OnFileRead(const QString& path) {
-    const QString ledgerPath = LedgerPathOf(path);
+    const QString ledgerPath = path == m_ledgerFor ? m_ledgerOfPath : LedgerPathOf(path);
     m_recordsKnown = false;
     // Whatever the table held whole before belongs to no task of this file until the ledger says.
     for (int s = 0; s < MAX_TASKS; ++s) m_wholeText.Unlisted(s).clear();
@@ -385,6 +410,7 @@ void CQuondaDoc::OnFileReplacing(const QString& path) {
     if (path != m_ledgerFor || m_ledgerOfPath.isEmpty()) {
         m_ledgerOfPath = LedgerPathOf(path);
         m_ledgerFor = path;
+        m_ledgerFolderMade = false;
     }
     const QString& ledgerPath = m_ledgerOfPath;
     m_savingWhole = !m_diskKnown || ledgerPath != m_ledgerPath ||

@@ -136,6 +136,7 @@ private:
     // The ledger's path for the list file m_ledgerFor, found again only for another path.
     QString m_ledgerFor;
     QString m_ledgerOfPath;
+    bool m_ledgerFolderMade = false;  // the folder of m_ledgerOfPath, made by LockForFile
     std::vector<uint64_t> m_records;  // the digest's input, kept from save to save
     bool m_recordsKnown = false;      // m_records holds every slot's print as m_ledger has it
     // The save under way: what it appended, or that it must write the ledger whole.

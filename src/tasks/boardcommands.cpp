@@ -159,10 +159,11 @@ PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<Task>& tasks) {
     std::vector<int> touched(static_cast<size_t>(added));
     for (int i = 0; i < added; ++i) touched[static_cast<size_t>(i)] = first + i;
     TableStep step = Recorded(doc, touched, -1, added > 0 ? first : -1, [&] {
-        // Each pasted task is a new task: a new identity, made now.
+        // Each pasted task is a new task: a new identity, made now. Its date stays due or not.
         for (int i = 0; i < added; ++i) {
             Task task = tasks[static_cast<size_t>(i)];
             task.ledger = LedgerEntry();
+            task.ledger.due = tasks[static_cast<size_t>(i)].ledger.due;
             doc.SetTask(first + i, task);
         }
         doc.m_count = first + added;

@@ -67,7 +67,7 @@ struct PasteResult {
     TableStep step;
     int added;
 };
-// Their ledger parts play no part: each is a new task.
+// Each is a new task: of their ledger parts only the due flag is kept.
 PasteResult PasteTasksStep(CQuondaDoc& doc, const std::vector<Task>& tasks);
 
 // Where the keyboard stays in a list after a command on the task of slot: the row of the first

@@ -56,6 +56,38 @@ std::optional<std::vector<Task>> TasksFromClipboard(const QByteArray& bytes) {
     return tasks;
 }
 
+namespace {
+
+constexpr int32_t kDueFlag = 1;
+
+}  // namespace
+
+QByteArray TaskFlagsToClipboard(const std::vector<Task>& tasks) {
+    QByteArray bytes;
+    CArchive ar(&bytes);
+    ar << static_cast<int32_t>(tasks.size());
+    for (const Task& t : tasks) ar << (t.ledger.due ? kDueFlag : int32_t{0});
+    ar.Flush();
+    return bytes;
+}
+
+void TakeTaskFlags(const QByteArray& bytes, std::vector<Task>& tasks) {
+    CArchive ar{QByteArrayView(bytes)};
+    std::vector<int32_t> flags;
+    try {
+        int32_t count = 0;
+        ar >> count;
+        if (count != static_cast<int32_t>(tasks.size())) return;
+        flags.resize(tasks.size());
+        for (int32_t& f : flags) ar >> f;
+    } catch (const CArchiveException&) {
+        return;
+    }
+    if (!ar.IsAtEnd()) return;
+    // Bits this version does not know are a later version's, and left alone.
+    for (size_t i = 0; i < tasks.size(); ++i) tasks[i].ledger.due = (flags[i] & kDueFlag) != 0;
+}
+
 TextPaste TasksFromText(const QString& text, CTime now) {
     TextPaste paste;
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));

@@ -55,6 +55,29 @@ TEST_F(BoardClipboardTest, ADoneTaskCopiedInOneWindowIsPastedWholeInAnother) {
     EXPECT_EQ(doc->m_count, 2);
 }
 
+TEST_F(BoardClipboardTest, EachPastedTaskKeepsWhetherItsDateIsDue) {
+    AddTask(*doc, TaskOf("due", TASK_OPEN, 0, 1, k20240105_0907, 0, true));
+    AddTask(*doc, TaskOf("dated", TASK_OPEN, 0, 1, k20240105_0907, 0, false));
+    path = SaveAs(QStringLiteral("tasks.qndlst"));
+    OpenBoard();
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(doc->m_text[slot]);
+        ClickRow(IDC_OPEN_LIST, slot);
+        view->OnEditCopy();
+        view->OnEditPaste();
+        const int pasted = doc->m_count - 1;
+        EXPECT_EQ(doc->m_text[pasted], doc->m_text[slot]);
+        EXPECT_EQ(doc->IsDueDate(pasted), doc->IsDueDate(slot));
+    }
+    // A copy by an earlier version, the program's own type alone: its tasks come as before.
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kTasksMimeType), TasksToClipboard({doc->GetTask(0)}));
+    QApplication::clipboard()->setMimeData(mime);
+    view->OnEditPaste();
+    EXPECT_EQ(doc->m_text[doc->m_count - 1], "due");
+    EXPECT_FALSE(doc->IsDueDate(doc->m_count - 1));
+}
+
 TEST_F(BoardClipboardTest, PasteIsOfferedAsTheClipboardComesAndGoes) {
     OpenFiledBoard();
     // The board keeps its answer until the clipboard changes: each change must reach it.
@@ -131,6 +154,17 @@ TEST_F(BoardClipboardTest, APastePastTheLastSlotAddsWhatFitsSaysHowManyAndIntoAF
 TEST(TaskClipboard, DamagedBytesOfTheOwnTypeReadAsNothing) {
     const std::vector<Task> tasks = {{"x", CTime(5), 1, 1, TASK_DONE, CTime(6)}};
     const QByteArray bytes = TasksToClipboard(tasks);
+    // The bytes other programs and earlier versions read; the due flag goes in a type beside.
+    EXPECT_EQ(bytes.toHex().toStdString(),
+              "01000000"  // one task
+              "0178"      // "x"
+              "0a000080"
+              "0500000000000000"  // its item time
+              "01000000"
+              "01000000"
+              "01000000"  // shows its time, marked, done
+              "0a000080"
+              "0600000000000000");  // its finish time
     const std::optional<std::vector<Task>> back = TasksFromClipboard(bytes);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 1u);

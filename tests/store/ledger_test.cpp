@@ -265,6 +265,23 @@ TEST_F(Ledger, AMissingOrDamagedLedgerNeverStopsTheListFromOpening) {
     EXPECT_EQ(Open()->LastAttachment(), LedgerAttach::NewList);
 }
 
+TEST_F(Ledger, ItsFolderRemovedBetweenSavesIsMadeAgainWithItsLock) {
+    WriteOutside({"a", "b"});
+    auto doc = Open();
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    const QString ledger = LedgerPathOf(m_path);
+    ASSERT_TRUE(QDir(QFileInfo(ledger).absolutePath()).removeRecursively());
+    m_hooks.SetNow(kLater);
+    doc->m_mark[1] = 1;
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    // The save took its turn over the list and its ledger as ever.
+    EXPECT_TRUE(QFile::exists(ledger + QStringLiteral(".lock")));
+    auto again = Open();
+    EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(again->m_ledger[1].ChangedAt(TaskField::Mark), kLater);
+    EXPECT_EQ(Ids(*again), Ids(*doc));
+}
+
 TEST_F(Ledger, TwoWritersInTurnFollowEachOthersIds) {
     WriteOutside({"a", "b"});
     auto window = Open();

@@ -123,11 +123,19 @@ QStringList TakeListing(ServerSnapshot& snapshot, const QList<DavItem>& listed) 
 void TakeBodies(ServerSnapshot& snapshot, const QList<DavItem>& bodies, const QSet<QString>& wanted,
                 Answered answered, CTime arrived) {
     QSet<QString> missing = wanted;
+    QList<const DavItem*> taken;
+    QList<QByteArray> objects;
     for (const DavItem& item : bodies) {
         if (!wanted.isEmpty() && !wanted.contains(item.href)) continue;
+        taken << &item;
+        objects << item.data;
+    }
+    // Reading is most of a first sync's own work: all of it at once, on threads.
+    std::vector<std::optional<RemoteTask>> tasks = ReadVTodos(objects, arrived);
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        const DavItem& item = *taken[i];
         missing.remove(item.href);
-        QString notATask;
-        const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+        std::optional<RemoteTask>& read = tasks[size_t(i)];
         if (!read) {
             // An event or a note: not ours to show.
             snapshot.items.erase(item.href);

@@ -22,6 +22,7 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.sortOrder = read.sortOrder;
     item.sortOrderGiven = read.hasSortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;
+    item.repeats = read.repeats;
     return item;
 }
 
@@ -56,6 +57,8 @@ ServerSnapshot SnapshotOf(const SyncState& state) {
         // A value the server's copy does not name was made up when it was read.
         known.item.sortOrderGiven =
             known.object.isEmpty() || known.object.contains("X-APPLE-SORT-ORDER");
+        // Read again only when it changed: a line of its rule is enough to know a series.
+        known.item.repeats = known.object.contains("\nRRULE") || known.object.contains("\nRDATE");
         snapshot.items[base.href] = std::move(known);
     }
     return snapshot;

@@ -40,7 +40,10 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
     std::vector<bool> dropped(count, false);
     for (size_t i = 0; i < count; ++i) {
         const ServerWrite w = merge.writes[i];  // a copy: the creates below grow the list
-        if (w.kind != ServerWrite::Update || !w.object.isEmpty()) continue;
+        // A create under a name of its own is a task deleted there and made again from its
+        // copy: a series among them moves on as an update would.
+        const bool madeAgain = w.kind == ServerWrite::Create && !w.href.isEmpty();
+        if ((w.kind != ServerWrite::Update && !madeAgain) || !w.object.isEmpty()) continue;
         const bool finishing = (w.fields & kSyncState) && w.task.state == TASK_DONE;
         const bool dated = !finishing && (w.fields & kSyncTime) && w.task.state == TASK_OPEN;
         if (!finishing && !dated) continue;

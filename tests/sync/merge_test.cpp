@@ -290,6 +290,28 @@ TEST(Merge, NewThereJoinsInTheServersOrderAndNewHereIsCreatedAfterIt) {
     EXPECT_EQ(m.writes[0].sortOrder, 20 + kSortOrderStep);
 }
 
+// A series finished here comes back open where it stands (its next occurrence): what comes from
+// the server is placed around it as around any open task, or the lists end in different orders.
+TEST(Merge, ASeriesFinishedHereKeepsItsPlaceAmongTheOpenTasks) {
+    World w = Synced({Tk("a"), Tk("series")});
+    w.remote[1].repeats = true;
+    w.local[1].state = TASK_DONE;
+    w.local[1].doneTime = CTime(kT0 + kDay);
+    w.local[1].ledger.SetChangedAt(TaskField::State, kT0 + kDay);
+    RemoteItem later;
+    later.href = "/c/later.ics";
+    later.uid = "later";
+    later.etag = "\"x\"";
+    later.task = Tk("later", TASK_OPEN, kT0 + 200);
+    later.sortOrder = 5;
+    w.remote.push_back(later);
+    const MergeResult m = Merge(w);
+    ASSERT_EQ(m.table.size(), 3u);
+    EXPECT_EQ(m.table[0].text, "a");
+    EXPECT_EQ(m.table[1].text, "series");
+    EXPECT_EQ(m.table[2].text, "later");
+}
+
 TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
     World w = Synced({Tk("a"), Tk("b"), Tk("c")});
     std::swap(w.local[0], w.local[1]);

@@ -885,6 +885,44 @@ TEST_P(SyncEngineTest, AFinishWhoseSeriesChangedThereMeanwhileKeepsNoOccurrenceO
               (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
 }
 
+// Deleted there while its text was edited and its occurrence finished here: made again there,
+// moved on past the occurrence done, which is kept beside it. Written as it stood (a finished
+// series from the copy last seen) it could not be made at all, and every later sync failed.
+TEST_P(SyncEngineTest, ASeriesDeletedThereAndEditedAndFinishedHereIsMadeAgainMovedOn) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    Device device;
+    FinishTheFirstOccurrence(dav, item, collection, settings, device);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(dav.remove(item, ServerItems()[0].etag).ok());
+    device.table[0].text = "water twice";
+    device.table[0].ledger.SetChangedAt(TaskField::Text, CTime::GetCurrentTime().GetTime());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SyncReport report = device.Sync(collection, settings);
+        ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_EQ(report.sent, round == 0 ? 2 : 0);
+    }
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+    const QList<DavItem> items = ServerItems();
+    ASSERT_EQ(items.size(), 2);
+    for (const DavItem& it : items) {
+        const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
+        ASSERT_TRUE(read) << it.data.toStdString();
+        EXPECT_EQ(read->task.text, "water twice");
+        if (read->repeats) {
+            EXPECT_EQ(read->uid, "series-1");
+            EXPECT_EQ(read->task.state, TASK_OPEN);
+            EXPECT_EQ(read->task.time, CTime(kJan6));
+            EXPECT_TRUE(it.data.contains("COUNT=9")) << it.data.toStdString();
+        } else {
+            EXPECT_EQ(read->task.state, TASK_DONE);
+            EXPECT_EQ(read->task.time, CTime(kJan4));
+        }
+    }
+}
+
 // Another client's text that code page 932 cannot hold comes here whole, goes back whole when it
 // is edited here, and reaches another device whole; a device whose copy of the list lost it
 // (the code page's form only) links without a write and takes it whole.

@@ -38,6 +38,7 @@ struct RemoteItem {
     bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;
     bool repeats = false;  // a series (RRULE, RDATE): a finish here moves it on, open again
+    QByteArray series;     // the server's object, when it is a series
 };
 
 struct ServerWrite {

@@ -114,6 +114,27 @@ void CQuondaDoc::TakeContents(CDocument& loaded) {
     m_count = from.m_count;
 }
 
+void CQuondaDoc::TakeReadState(CDocument& read) {
+    auto& from = static_cast<CQuondaDoc&>(read);
+    TakeContents(from);
+    // As OnFileRead leaves them: entries above the count belong to no task, nor do whole texts.
+    std::copy(from.m_ledger.begin(), from.m_ledger.end(), m_ledger.UnlistedData());
+    for (int s = m_count; s < MAX_TASKS; ++s) m_wholeText.Unlisted(s).clear();
+    // Taking the slots over wrote them; what the ledger file lacks is what the read left listed.
+    m_changes = from.m_changes;
+    m_records = std::move(from.m_records);
+    m_recordsKnown = from.m_recordsKnown;
+    m_seen = std::move(from.m_seen);
+    m_notedCount = from.m_notedCount;
+    m_attach = from.m_attach;
+    m_ledgerPath = std::move(from.m_ledgerPath);
+    m_diskKnown = from.m_diskKnown;
+    m_diskVersion = from.m_diskVersion;
+    m_disk = std::move(from.m_disk);
+    m_diskTexts = std::move(from.m_diskTexts);
+    m_journalBytes = from.m_journalBytes;
+}
+
 Task CQuondaDoc::GetTask(int slot) const {
     Task t;
     t.text = m_text[slot];

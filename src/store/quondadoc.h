@@ -82,6 +82,9 @@ protected:
     std::unique_ptr<CDocument> CreateBlank() const override;
     // Takes the count and the used slots; the slots above them keep their earlier values.
     void TakeContents(CDocument& loaded) override;
+    // The contents and the ledger as OnFileRead left them: the entries, the texts kept whole,
+    // the prints seen and the ledger file's version, so that the next save goes on from them.
+    void TakeReadState(CDocument& read) override;
     // Every slot as construction leaves it, and no task counted: the table at start-up.
     bool IsBlank() const override;
     void MakeBlank() override;
@@ -90,6 +93,7 @@ protected:
     // that met a list another had replaced but whose ledger it had not yet written would give
     // that writer's tasks new ids, and a later merge would keep both.
     std::unique_ptr<FileLock> LockForFile(const QString& path) override;
+    // What this keeps beside the table is the read state: TakeReadState hands all of it over.
     void OnFileRead(const QString& path) override;
     void OnFileReplacing(const QString& path) override;
     void OnFileReplaced(const QString& path, bool replaced) override;

@@ -112,8 +112,9 @@ private:
     std::map<TaskId, QString> WholeTextsNow() const;
     // The same from the ledger file's texts and the slots written since, without the walk.
     std::map<TaskId, QString> WholeTextsAfterChanges() const;
-    // Gives the tasks of the table the texts the ledger kept whole for them, where they hold.
-    void TakeWholeTexts(const std::map<TaskId, QString>& texts);
+    // Gives the tasks of the table the texts the ledger kept whole for them, where they hold:
+    // all of them (asWritten) when the ledger describes the table as it is.
+    void TakeWholeTexts(const std::map<TaskId, QString>& texts, bool asWritten);
 
     // The ledger file as this document last read or wrote it: for the list at m_ledgerPath, its
     // version m_diskVersion, with these entries. Unknown: the next save writes it whole.

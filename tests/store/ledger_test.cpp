@@ -567,6 +567,7 @@ TEST_F(Ledger, ATextAnotherProgramChangedShowsAsThatProgramWroteIt) {
     auto after = Open();
     EXPECT_EQ(after->LastAttachment(), LedgerAttach::Reattached);
     EXPECT_EQ(after->ShownText(0), QStringLiteral("? edited elsewhere"));
+    EXPECT_TRUE(after->m_wholeText[0].isEmpty());
     EXPECT_EQ(after->ShownText(1), kWholeTexts[1]);
     // And kept so from then on.
     EXPECT_EQ(Open()->ShownText(1), kWholeTexts[1]);

@@ -76,6 +76,8 @@ void BM_Open(benchmark::State& state) {
     for (auto _ : state) {
         auto doc = std::make_unique<Doc>();
         benchmark::DoNotOptimize(doc->OnOpenDocument(path));
+        if (state.range(0) != 2 && doc->LastAttachment() != LedgerAttach::Matched)
+            state.SkipWithError("the ledger did not match");
     }
 }
 BENCHMARK_TEMPLATE(BM_Open, CQuondaDoc)->Arg(1)->Unit(benchmark::kMillisecond);

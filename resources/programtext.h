@@ -53,6 +53,9 @@ inline constexpr char kDoneListTip[] =
 inline constexpr char kExcludedListTip[] = QT_TRANSLATE_NOOP(
     "ProgramText", "Enter・ダブルクリック: 終了したタスクに戻す (Shift+F10: メニュー)");
 
+// What a screen reader says of an open task whose due date has passed, beside its row's text.
+inline constexpr char kOverdueRow[] = QT_TRANSLATE_NOOP("ProgramText", "期限切れ");
+
 // A paste that went past the last slot of the table ("%1": the tasks added, "%2": those refused).
 inline constexpr char kPasteTableFull[] = QT_TRANSLATE_NOOP(
     "ProgramText", "リストが一杯のため、%1 件を追加し、残りの %2 件は追加しませんでした。");

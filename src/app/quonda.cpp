@@ -26,6 +26,7 @@
 #include "desktop/desktopregistration.h"
 #include "framework/colorref.h"
 #include "framework/doctemplatelogic.h"
+#include "framework/document.h"
 #include "framework/fonts.h"
 #include "framework/frameworkstrings.h"
 #include "framework/hooks.h"
@@ -83,12 +84,26 @@ QString StoredLastFile(CSettingsStore& settings) {
     return QDir::fromNativeSeparators(ProgramSettings::Read(settings, ProgramSettings::kLastFile));
 }
 
-void ReopenLastFile(CDocument& document, const QString& last) {
+namespace {
+
+// Reopening the last file, with open the step that reads it into document.
+template <typename Open>
+void Reopen(CDocument& document, const QString& last, Open open) {
     if (last.isEmpty() || !document.GetPathName().isEmpty()) return;
-    if (!document.OnOpenDocument(last) && QFileInfo::exists(last)) return;
+    if (!open() && QFileInfo::exists(last)) return;
     document.SetPathName(last);
     // The title is the path as the user reads it: on Windows with its own separators.
     document.SetTitle(QDir::toNativeSeparators(last));
+}
+
+}  // namespace
+
+void ReopenLastFile(CDocument& document, const QString& last) {
+    Reopen(document, last, [&] { return document.OnOpenDocument(last); });
+}
+
+void ReopenLastFile(CDocument& document, FileReadAhead& read) {
+    Reopen(document, read.Path(), [&] { return document.OnOpenDocument(read); });
 }
 
 bool LoadQtTranslation(QTranslator& translator) {
@@ -200,19 +215,34 @@ bool CQuondaApp::InitInstance() {
         [this] { return new CMainFrame(*GetSettings()); },
         [this](CDocument* document, CFrameWnd* frame) -> CFormView* {
             m_lastPath = StoredLastFile(*GetSettings());
+            // Read while the window is made; taken over at the board's first update.
+            if (m_startsUntitled && !m_lastPath.isEmpty())
+                m_lastRead = document->ReadAhead(m_lastPath);
             auto* view = new CQuondaView(static_cast<CQuondaDoc*>(document), *GetSettings(), frame);
             view->SetStartLastFile(m_lastPath);
             return view;
         });
     // Only into the document the program starts with: a later New or Open, or a file named on
     // the command line, is what the user asked for.
-    docTemplate->SetFirstUpdateHandler(
-        [this](CDocument* document) { ReopenLastFile(*document, m_lastPath); });
+    docTemplate->SetFirstUpdateHandler([this](CDocument* document) {
+        if (m_lastRead != nullptr && m_lastRead->Path() == m_lastPath) {
+            ReopenLastFile(*document, *m_lastRead);
+        } else {
+            ReopenLastFile(*document, m_lastPath);
+        }
+        m_lastRead.reset();
+    });
     AddDocTemplate(std::move(docTemplate));
 
     RegisterShellFileTypes();
 
-    if (!ProcessShellCommand(ParseCommandLine(m_commandLine))) return false;
+    const CCommandLineInfo command = ParseCommandLine(m_commandLine);
+    m_startsUntitled = command.m_nShellCommand == CCommandLineInfo::FileNew;
+    const bool started = ProcessShellCommand(command);
+    m_startsUntitled = false;
+    // A read the start did not take (its window could not be made) has nothing to go to.
+    m_lastRead.reset();
+    if (!started) return false;
     m_pMainWnd->show();
     m_pMainWnd->update();
     m_pMainWnd->DragAcceptFiles();
@@ -270,6 +300,7 @@ void CQuondaApp::CloseAfterSync() {
 }
 
 int CQuondaApp::ExitInstance() {
+    m_lastRead.reset();
     m_sync.reset();
     m_reminders.reset();
     const int code = CWinApp::ExitInstance();

@@ -10,6 +10,7 @@
 
 struct FrameworkHookTable;
 class CDocument;
+class FileReadAhead;
 class ListReminders;
 class CMainFrame;
 class DesktopNotifier;
@@ -64,6 +65,9 @@ private:
     std::unique_ptr<FrameworkHookTable> m_hooksBefore;
     // Read with the board's settings when the window is made, loaded at its first update.
     QString m_lastPath;
+    // The last file read ahead while the window is made, when the program starts with it.
+    bool m_startsUntitled = false;
+    std::unique_ptr<FileReadAhead> m_lastRead;
 };
 
 // The file the last run ended with, as the settings keep it.
@@ -73,6 +77,8 @@ QString StoredLastFile(CSettingsStore& settings);
 // there but cannot be read leaves the document untitled, so that the next change cannot write
 // over it; a missing one still names the document, and the next change creates it again.
 void ReopenLastFile(CDocument& document, const QString& lastPath);
+// The same with lastPath already read ahead (or still being read) by read.
+void ReopenLastFile(CDocument& document, FileReadAhead& read);
 
 // Loads Qt's own Japanese translation (qtbase_ja.qm from Qt's translations folder) into
 // translator; false when it is not there.

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "framework/ctime.h"
+#include "programtext.h"
 
 void RowListModel::SetRows(RowList rows) {
     beginResetModel();
@@ -26,13 +27,17 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
             return m_rows.Shown(row);
         case OverdueRole:
         case Qt::FontRole:
-        case Qt::ForegroundRole: {
+        case Qt::ForegroundRole:
+        case Qt::AccessibleDescriptionRole: {
             // Asked when the row is drawn, so a row that became overdue since the last rebuild
             // shows it at its next repaint.
             const bool overdue = m_rows.Overdue(row, CTime::GetCurrentTime().GetTime());
             if (role == OverdueRole) return overdue;
             if (!overdue) return QVariant();
             if (role == Qt::ForegroundRole) return OverdueColour();
+            // Said, not only shown: the colour and the weight reach no screen reader.
+            if (role == Qt::AccessibleDescriptionRole)
+                return ProgramText::Tr(ProgramText::kOverdueRow);
             // Only the weight: the list's own face and size stay.
             QFont bold;
             bold.setBold(true);

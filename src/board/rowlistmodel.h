@@ -1,6 +1,7 @@
 // RowListModel: the rows of one board list for a list view. A rebuild hands over all rows at
 // once; texts are made and decoded only for the rows that are drawn. An overdue task's row is
-// drawn bold and in a colour of its own, its text unchanged.
+// drawn bold and in a colour of its own, its text unchanged, and described as overdue to
+// assistive technology.
 #pragma once
 
 #include <QAbstractListModel>

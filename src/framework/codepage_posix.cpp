@@ -3,6 +3,7 @@
 #include <QChar>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,28 +17,73 @@ const char kAnsiCodePage[] = "CP932";
 // Code units handed to iconv at a time.
 constexpr size_t kRunUnits = 64;
 
+// Opening a descriptor costs more than converting a task's text, and a sync converts tens of
+// thousands of them: each thread keeps the descriptors its conversions closed, by direction,
+// for the next conversion the same way. Each one in use belongs to one conversion alone.
+class DescriptorPool {
+public:
+    ~DescriptorPool() {
+        for (const Kept& kept : m_kept) iconv_close(kept.cd);
+    }
+    iconv_t Take(const char* to, const char* from) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (std::strcmp(it->to, to) == 0 && std::strcmp(it->from, from) == 0) {
+                const iconv_t cd = it->cd;
+                m_kept.erase(it);
+                return cd;
+            }
+        }
+        return iconv_open(to, from);
+    }
+    void GiveBack(const char* to, const char* from, iconv_t cd) {
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        // Back to the initial state, as a new one starts.
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (m_kept.size() >= kMaxKept) {
+            iconv_close(cd);
+            return;
+        }
+        m_kept.push_back({to, from, cd});
+    }
+
+private:
+    struct Kept {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    static constexpr size_t kMaxKept = 8;
+    std::vector<Kept> m_kept;
+};
+
+DescriptorPool& Pool() {
+    thread_local DescriptorPool pool;
+    return pool;
+}
+
 // One iconv conversion descriptor for the length of one conversion.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(m_cd);
-    }
+    Converter(const char* to, const char* from)
+        : m_to(to), m_from(from), m_cd(Pool().Take(to, from)) {}
+    ~Converter() { Pool().GiveBack(m_to, m_from, m_cd); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     iconv_t get() const { return m_cd; }
 
 private:
+    const char* m_to;
+    const char* m_from;
     iconv_t m_cd;
 };
 
 }  // namespace
 
-AnsiFromUtf16Pieces::AnsiFromUtf16Pieces() : m_cd(iconv_open(kAnsiCodePage, "UTF-16LE")) {}
+AnsiFromUtf16Pieces::AnsiFromUtf16Pieces() : m_cd(Pool().Take(kAnsiCodePage, "UTF-16LE")) {}
 
 AnsiFromUtf16Pieces::~AnsiFromUtf16Pieces() {
-    if (m_cd != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(m_cd));
+    Pool().GiveBack(kAnsiCodePage, "UTF-16LE", static_cast<iconv_t>(m_cd));
 }
 
 void AnsiFromUtf16Pieces::Append(CString& out, const unsigned char* bytes, size_t count) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <exception>
+#include <optional>
+#include <system_error>
 
 #include "framework/archive.h"
 #include "framework/diskfile.h"
@@ -65,30 +67,85 @@ void CDocument::RecordStamp(const QString& path, const FileStamp& stamp) {
     if (m_onFileVersion) m_onFileVersion();
 }
 
-bool CDocument::ReadFile(const QString& path, QString& failure) {
+FileStamp CDocument::ReadContents(const QString& path, bool showWait) {
     const std::unique_ptr<FileLock> turn = LockForFile(path);
     QFile file;
+    OpenForReading(file, path);
+    // Taken before reading: a change while the file is read then shows as a change.
+    const FileStamp stamp = StampOfHandle(file.handle());
+    std::optional<CWaitCursor> wait;
+    if (showWait) wait.emplace();
+    CArchive ar(&file, CArchive::load);
+    LoadContents(ar);
+    OnFileRead(path);
+    return stamp;
+}
+
+QString CDocument::ReadFailure(const std::exception_ptr& failure, const QString& path) {
     try {
-        OpenForReading(file, path);
-        // Taken before reading: a change while the file is read then shows as a change.
-        const FileStamp stamp = StampOfHandle(file.handle());
-        CWaitCursor wait;
-        CArchive ar(&file, CArchive::load);
-        LoadContents(ar);
-        OnFileRead(path);
-        RecordStamp(path, stamp);
-        return true;
+        std::rethrow_exception(failure);
     } catch (const CArchiveException& e) {
-        failure = e.m_cause == CArchiveException::Cause::EndOfFile
-                      ? FrameworkText::Tr(kUnexpectedFormat)
-                      : FrameworkText::Tr(kOpenFailed);
+        return e.m_cause == CArchiveException::Cause::EndOfFile
+                   ? FrameworkText::Tr(kUnexpectedFormat)
+                   : FrameworkText::Tr(kOpenFailed);
     } catch (const CFileException& e) {
-        failure = FileErrorMessage(e.m_cause, path);
+        return FileErrorMessage(e.m_cause, path);
     } catch (const std::exception&) {
         // Out of memory for a text, above all.
-        failure = FrameworkText::Tr(kOpenFailed);
+        return FrameworkText::Tr(kOpenFailed);
+    }
+}
+
+bool CDocument::ReadFile(const QString& path, QString& failure) {
+    try {
+        RecordStamp(path, ReadContents(path, true));
+        return true;
+    } catch (const std::exception&) {
+        failure = ReadFailure(std::current_exception(), path);
     }
     return false;
+}
+
+FileReadAhead::FileReadAhead(std::unique_ptr<CDocument> blank, const QString& path)
+    : m_path(path), m_blank(std::move(blank)) {
+    try {
+        m_thread = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: read when the document asks for it, as without.
+    }
+}
+
+FileReadAhead::~FileReadAhead() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void FileReadAhead::Read() {
+    try {
+        // No wait cursor from here: the cursor is the user interface's, on its own thread.
+        m_stamp = m_blank->ReadContents(m_path, false);
+    } catch (...) {
+        // Rethrown where the document takes the read over, as a read made there would throw.
+        m_failure = std::current_exception();
+    }
+    m_done = true;
+}
+
+void FileReadAhead::Wait() {
+    if (m_thread.joinable()) m_thread.join();
+    if (!m_done) Read();
+}
+
+std::unique_ptr<FileReadAhead> CDocument::ReadAhead(const QString& path) const {
+    return std::unique_ptr<FileReadAhead>(new FileReadAhead(CreateBlank(), path));
+}
+
+bool CDocument::OnOpenDocument(FileReadAhead& read) {
+    read.Wait();
+    if (read.m_failure) return Fail(ReadFailure(read.m_failure, read.m_path));
+    TakeReadState(*read.m_blank);
+    RecordStamp(read.m_path, read.m_stamp);
+    SetModifiedFlag(false);
+    return true;
 }
 
 bool CDocument::OnOpenDocument(const QString& path) {

@@ -3,13 +3,43 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "framework/filelock.h"
 #include "framework/filestamp.h"
 
 class CArchive;
+class CDocument;
+
+// A file read ahead, on a thread of its own, into a blank document of the kind that asked for
+// it, while the program goes on with something else (building its window). The document that
+// asked takes it over with OnOpenDocument(FileReadAhead&), on its own thread; until then nothing
+// of that document is touched. Joined when it goes.
+class FileReadAhead {
+public:
+    ~FileReadAhead();
+    FileReadAhead(const FileReadAhead&) = delete;
+    FileReadAhead& operator=(const FileReadAhead&) = delete;
+
+    const QString& Path() const { return m_path; }
+
+private:
+    friend class CDocument;
+    FileReadAhead(std::unique_ptr<CDocument> blank, const QString& path);
+    // Until the read has ended; a read that got no thread of its own is made here.
+    void Wait();
+    void Read();
+
+    QString m_path;
+    std::unique_ptr<CDocument> m_blank;
+    FileStamp m_stamp;
+    std::exception_ptr m_failure;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 // How a save that the user may be asked about ended.
 enum class SaveResult {
@@ -35,6 +65,13 @@ public:
     // and the document stays exactly as it was. A file of 0 bytes reads as a blank document.
     // The path and title are the caller's to set.
     virtual bool OnOpenDocument(const QString& path);
+    // Starts reading path on a thread into a blank document of this kind (see FileReadAhead).
+    // Nothing of this document is read or changed.
+    std::unique_ptr<FileReadAhead> ReadAhead(const QString& path) const;
+    // OnOpenDocument(read.Path()), but with the read already made (or waited for now): the
+    // document takes over the whole of what was read, or reports the failure with the message
+    // the read would have given and stays exactly as it was. The read is used up.
+    bool OnOpenDocument(FileReadAhead& read);
     // Writes the document to path through a temporary file that replaces the old one only once
     // all of it is on disk, so that a failed save leaves the old file whole. A target that is
     // not a regular file is never replaced. Failures are reported. Writes over whatever is at
@@ -101,6 +138,9 @@ protected:
     virtual std::unique_ptr<CDocument> CreateBlank() const = 0;
     // Takes over the contents of loaded, a document made by CreateBlank and read from a file.
     virtual void TakeContents(CDocument& loaded) = 0;
+    // Takes over all that reading its file left in read, a document made by CreateBlank: the
+    // contents and whatever OnFileRead kept beside them. The base version takes the contents.
+    virtual void TakeReadState(CDocument& read) { TakeContents(read); }
     // True while the document holds just what CreateBlank would make. LoadContents then reads
     // straight into it, saving a second copy of the contents, and calls MakeBlank to put it back
     // when the read fails.
@@ -126,8 +166,14 @@ protected:
     }
 
 private:
+    friend class FileReadAhead;
     // Reads path into the document; on failure, the message for the user and nothing changed.
     bool ReadFile(const QString& path, QString& failure);
+    // The read itself, on any thread: the version of the file that was read. Throws what the
+    // read met, and then nothing has changed.
+    FileStamp ReadContents(const QString& path, bool showWait);
+    // The message for the user of a read that failed with failure.
+    static QString ReadFailure(const std::exception_ptr& failure, const QString& path);
     // Writes path, which must still be the version expected when that is given. Throws
     // FileChangedOutside; any other failure is returned as the message for the user.
     bool WriteFile(const QString& path, const FileStamp* expected, QString& failure);

@@ -114,6 +114,27 @@ void CQuondaDoc::TakeContents(CDocument& loaded) {
     m_count = from.m_count;
 }
 
+void CQuondaDoc::TakeReadState(CDocument& read) {
+    auto& from = static_cast<CQuondaDoc&>(read);
+    TakeContents(from);
+    // As OnFileRead leaves them: entries above the count belong to no task, nor do whole texts.
+    std::copy(from.m_ledger.begin(), from.m_ledger.end(), m_ledger.UnlistedData());
+    for (int s = m_count; s < MAX_TASKS; ++s) m_wholeText.Unlisted(s).clear();
+    // Taking the slots over wrote them; what the ledger file lacks is what the read left listed.
+    m_changes = from.m_changes;
+    m_records = std::move(from.m_records);
+    m_recordsKnown = from.m_recordsKnown;
+    m_seen = std::move(from.m_seen);
+    m_notedCount = from.m_notedCount;
+    m_attach = from.m_attach;
+    m_ledgerPath = std::move(from.m_ledgerPath);
+    m_diskKnown = from.m_diskKnown;
+    m_diskVersion = from.m_diskVersion;
+    m_disk = std::move(from.m_disk);
+    m_diskTexts = std::move(from.m_diskTexts);
+    m_journalBytes = from.m_journalBytes;
+}
+
 Task CQuondaDoc::GetTask(int slot) const {
     Task t;
     t.text = m_text[slot];
@@ -309,12 +330,32 @@ bool CQuondaDoc::MergeWithOwnFile() {
     return true;
 }
 
-void CQuondaDoc::TakeWholeTexts(const std::map<TaskId, QString>& texts) {
+void CQuondaDoc::TakeWholeTexts(const std::map<TaskId, QString>& texts, bool asWritten) {
     if (texts.empty()) return;
+    // Some tasks of thousands hold one: a table of the ids' high halves (random bits) passes
+    // over the rest with one look each, before the map is asked.
+    size_t size = 1;
+    while (size < 2 * texts.size()) size *= 2;
+    std::vector<uint64_t> highs(size, 0);
+    for (const auto& entry : texts) {
+        size_t i = entry.first.high & (size - 1);
+        while (highs[i] != 0) i = (i + 1) & (size - 1);
+        highs[i] = entry.first.high;
+    }
+    const CQuondaDoc& table = *this;
     for (int s = 0; s < m_count; ++s) {
-        const auto it = texts.find(m_ledger[s].id);
-        // Another program that rewrote the text wrote the text the task has now.
-        if (it != texts.end() && WholeTextHolds(m_text[s], it->second)) m_wholeText[s] = it->second;
+        const uint64_t high = table.m_ledger[s].id.high;
+        size_t i = high & (size - 1);
+        while (highs[i] != 0 && highs[i] != high) i = (i + 1) & (size - 1);
+        // (An id whose high half is zero is never passed over: zero marks a free place.)
+        if (highs[i] == 0 && high != 0) continue;
+        const auto it = texts.find(table.m_ledger[s].id);
+        if (it == texts.end()) continue;
+        // A ledger that describes the list as it is was written with texts that held for it,
+        // and each of those texts is the one it was written with: no conversion to check. After
+        // another program rewrote the list, only a text it left as it was holds.
+        if (asWritten || WholeTextHolds(table.m_text[s], it->second))
+            m_wholeText.Unlisted(s) = it->second;
     }
 }
 
@@ -374,7 +415,7 @@ void CQuondaDoc::OnFileRead(const QString& path) {
     if (read && read->matches && read->image.entries.size() == size_t(m_count) &&
         DigestOf(read->image.entries.data(), m_count) == digest) {
         std::copy(read->image.entries.begin(), read->image.entries.end(), m_ledger.UnlistedData());
-        TakeWholeTexts(read->image.wholeTexts);
+        TakeWholeTexts(read->image.wholeTexts, true);
         // The ledger file holds the table as read: the next save starts from it.
         m_changes.Forget();
         m_diskTexts = std::move(read->image.wholeTexts);
@@ -396,7 +437,7 @@ void CQuondaDoc::OnFileRead(const QString& path) {
                                    itemTimes, writtenAt, Now());
     std::copy(joined.entries.begin(), joined.entries.end(), m_ledger.UnlistedData());
     // A task found again keeps its text whole only where no one changed the text meanwhile.
-    if (read) TakeWholeTexts(read->image.wholeTexts);
+    if (read) TakeWholeTexts(read->image.wholeTexts, false);
     m_attach = joined.how;
     m_changes.Forget();
     WriteSnapshot(ledgerPath);

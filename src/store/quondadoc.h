@@ -82,6 +82,9 @@ protected:
     std::unique_ptr<CDocument> CreateBlank() const override;
     // Takes the count and the used slots; the slots above them keep their earlier values.
     void TakeContents(CDocument& loaded) override;
+    // The contents and the ledger as OnFileRead left them: the entries, the texts kept whole,
+    // the prints seen and the ledger file's version, so that the next save goes on from them.
+    void TakeReadState(CDocument& read) override;
     // Every slot as construction leaves it, and no task counted: the table at start-up.
     bool IsBlank() const override;
     void MakeBlank() override;
@@ -90,6 +93,7 @@ protected:
     // that met a list another had replaced but whose ledger it had not yet written would give
     // that writer's tasks new ids, and a later merge would keep both.
     std::unique_ptr<FileLock> LockForFile(const QString& path) override;
+    // What this keeps beside the table is the read state: TakeReadState hands all of it over.
     void OnFileRead(const QString& path) override;
     void OnFileReplacing(const QString& path) override;
     void OnFileReplaced(const QString& path, bool replaced) override;
@@ -108,8 +112,9 @@ private:
     std::map<TaskId, QString> WholeTextsNow() const;
     // The same from the ledger file's texts and the slots written since, without the walk.
     std::map<TaskId, QString> WholeTextsAfterChanges() const;
-    // Gives the tasks of the table the texts the ledger kept whole for them, where they hold.
-    void TakeWholeTexts(const std::map<TaskId, QString>& texts);
+    // Gives the tasks of the table the texts the ledger kept whole for them, where they hold:
+    // all of them (asWritten) when the ledger describes the table as it is.
+    void TakeWholeTexts(const std::map<TaskId, QString>& texts, bool asWritten);
 
     // The ledger file as this document last read or wrote it: for the list at m_ledgerPath, its
     // version m_diskVersion, with these entries. Unknown: the next save writes it whole.

@@ -3,7 +3,11 @@
 #include "framework/codepage.h"
 
 QString WholeTextToKeep(const QString& text) {
-    if (text.isEmpty() || QStringFromAnsi(AnsiFromQString(text)) == text) return QString();
+    return WholeTextToKeep(text, AnsiFromQString(text));
+}
+
+QString WholeTextToKeep(const QString& text, const CString& ansi) {
+    if (text.isEmpty() || QStringFromAnsi(ansi) == text) return QString();
     return text;
 }
 

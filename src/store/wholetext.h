@@ -12,6 +12,8 @@
 // What a task whose text is text keeps whole beside its code-page form: text itself when that
 // form reads back as another text, else nothing.
 QString WholeTextToKeep(const QString& text);
+// The same, given the code-page form AnsiFromQString made of text already.
+QString WholeTextToKeep(const QString& text, const CString& ansi);
 
 // Whether whole is still the text of a task whose code-page text is text.
 bool WholeTextHolds(const CString& text, const QString& whole);

@@ -45,11 +45,18 @@ void WriteEtagProp(QXmlStreamWriter& w, bool withData) {
 // put them back, so a body reads as the server holds it. A CR sent as &#13; is already there.
 QByteArray WithCrLf(const QString& text) {
     const QByteArray lf = text.toUtf8();
-    QByteArray out;
-    out.reserve(lf.size() + lf.count('\n'));
-    for (qsizetype i = 0; i < lf.size(); ++i) {
-        if (lf[i] == '\n' && (i == 0 || lf[i - 1] != '\r')) out += '\r';
-        out += lf[i];
+    const char* in = lf.constData();
+    const qsizetype size = lf.size();
+    qsizetype bare = 0;
+    for (qsizetype i = 0; i < size; ++i) bare += in[i] == '\n' && (i == 0 || in[i - 1] != '\r');
+    if (bare == 0) return lf;
+    // Tens of thousands of bodies in a first sync: written through a pointer, not a byte at a
+    // time.
+    QByteArray out(size + bare, Qt::Uninitialized);
+    char* o = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) *o++ = '\r';
+        *o++ = in[i];
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include "store/taskmerge.h"
 #include "store/wholetext.h"
 #include "sync/mergeorder.h"
+#include "sync/series.h"
 
 namespace {
 
@@ -307,6 +308,28 @@ private:
         std::optional<Task> loser;
     };
 
+    // A series moved on from the last sync's occurrence on both sides, along its own rhythm: an
+    // occurrence finished on one side and not yet known to the other (a finish here whose writes
+    // were cut short, another device's finish there). The side further on has done what the
+    // other has, and more: its date stands, whichever moved last, and no version of the other
+    // is kept, for an occurrence done must never come back open. A date moved off the rhythm is
+    // a change of the series, and goes by the later change as any.
+    static void OnlyMovedOn(const Task* base, const Task& local, const Task& remote,
+                            const RemoteItem& item, FieldChanges& changed) {
+        constexpr int kTime = static_cast<int>(TaskField::Time);
+        if (!base || item.series.isEmpty() || !changed.mine[kTime] || !changed.theirs[kTime] ||
+            SameInEffect(TaskField::Time, local, remote) ||
+            (local.showTime != 0) != (remote.showTime != 0))
+            return;
+        const int64_t from = base->time.GetTime();
+        const int64_t here = local.time.GetTime(), there = remote.time.GetTime();
+        if (here <= from || there <= from) return;
+        if (here < there && FollowsInSeries(item.series, local.time, remote.time))
+            changed.mine[kTime] = false;
+        else if (there < here && FollowsInSeries(item.series, remote.time, local.time))
+            changed.theirs[kTime] = false;
+    }
+
     // Property by property, by the one rule of every merge of two versions of a task
     // (MergeTaskVersions); base null when the two were paired by content with no state. A field
     // changed on both sides to different values goes to the later change, by when each was made:
@@ -325,6 +348,7 @@ private:
             changed.mine[f] = !base || !SameInEffect(field, local, *base);
             changed.theirs[f] = !base || !SameInEffect(field, remote, *base);
         }
+        OnlyMovedOn(base, local, remote, item, changed);
         const TaskMerge m = MergeTaskVersions(local, there, changed, m_in.localWritten.GetTime());
         Outcome o;
         o.task = m.task;

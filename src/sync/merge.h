@@ -37,6 +37,8 @@ struct RemoteItem {
     std::optional<qint64> sortOrder;
     bool sortOrderGiven = true;  // the item names its value; false: derived from its CREATED
     std::optional<CTime> lastModified;
+    bool repeats = false;  // a series (RRULE, RDATE): a finish here moves it on, open again
+    QByteArray series;     // the server's object, when it is a series
 };
 
 struct ServerWrite {

@@ -13,6 +13,7 @@ struct Values {
     std::optional<qint64> base;    // both sides had it at the last sync
     std::optional<qint64> remote;  // the server has it now
     bool remoteGiven = false;      // the server's item names it (rather than its CREATED)
+    bool openSeries = false;       // the server's item is a series still to do
 };
 
 }  // namespace
@@ -41,11 +42,19 @@ void PutInOrder(const MergeInput& in, MergeResult& out) {
             values[i].remote = r->second->sortOrder;
             values[i].remoteGiven = r->second->sortOrderGiven;
         }
+        if (auto r = remoteByHref.find(item.href); r != remoteByHref.end())
+            values[i].openSeries = r->second->repeats && r->second->task.state == TASK_OPEN;
     }
     std::vector<int> writeOf(out.items.size(), -1);
     for (size_t w = 0; w < out.writes.size(); ++w)
         if (out.writes[w].item < writeOf.size()) writeOf[out.writes[w].item] = int(w);
-    auto open = [&](size_t s) { return out.table[s].state == TASK_OPEN; };
+    // A series finished here comes back open where it stands, at its next occurrence: it keeps
+    // its place among the open tasks, or what comes from the server would be placed past it.
+    auto open = [&](size_t s) {
+        const TaskState state = static_cast<TaskState>(out.table[s].state);
+        return state == TASK_OPEN ||
+               (state == TASK_DONE && itemOf[s] >= 0 && values[size_t(itemOf[s])].openSeries);
+    };
     // Equal values stand in the order of their names, as the server's tasks are placed here.
     std::vector<int64_t> tie(out.items.size(), 0);
     {

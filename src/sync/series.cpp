@@ -101,6 +101,15 @@ std::vector<icaltimetype> Passed(icalcomponent* calendar, icalcomponent* master,
     return out;
 }
 
+// Every RRULE of the master: the standard lets a series have several, their instances joined.
+std::vector<icalrecurrencetype> Rules(icalcomponent* master) {
+    std::vector<icalrecurrencetype> out;
+    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY))
+        out.push_back(icalproperty_get_rrule(p));
+    return out;
+}
+
 // Seconds of calendar fields taken as UTC: differences between two times of one clock.
 qint64 FieldSeconds(const icaltimetype& t) {
     icaltimetype utc = t;
@@ -305,8 +314,119 @@ QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now) {
     return moved;
 }
 
-QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid,
-                              const Task& done, qint64 sortOrder, CTime now) {
+namespace {
+
+// An instant as the series writes a time like `like`: a date by this side's local day, a
+// floating time on this side's clock, any other in its own zone.
+icaltimetype OnClockOf(CTime instant, const icaltimetype& like) {
+    if (like.is_date || !like.zone) {
+        const LocalTimeFields f = instant.GetLocalFields();
+        icaltimetype t = icaltime_null_time();
+        t.year = f.year;
+        t.month = f.month;
+        t.day = f.day;
+        t.is_date = like.is_date;
+        if (!like.is_date) {
+            t.hour = f.hour;
+            t.minute = f.minute;
+            t.second = f.second;
+        }
+        return t;
+    }
+    return icaltime_from_timet_with_zone(static_cast<time_t>(instant.GetTime()), 0,
+                                         const_cast<icaltimezone*>(like.zone));
+}
+
+icaltimetype InZoneOf(const icaltimetype& t, const icaltimetype& like) {
+    if (t.zone && like.zone && t.zone != like.zone)
+        return icaltime_convert_to_zone(t, const_cast<icaltimezone*>(like.zone));
+    return t;
+}
+
+// Where the base would stand for the master's `shown` time to be at `at`: MovedTo undone.
+icaltimetype BaseFor(icalcomponent* master, const icaltimetype& shown, const icaltimetype& at) {
+    icaltimetype out = TimeOf(BaseProperty(master), master);
+    if (out.is_date || shown.is_date || at.is_date) {
+        const qint64 days = (FieldSeconds(at) - FieldSeconds(shown)) / 86400;
+        icaltime_adjust(&out, static_cast<int>(days), 0, 0, 0);
+        return out;
+    }
+    const qint64 distance = FieldSeconds(InZoneOf(at, out)) - FieldSeconds(InZoneOf(shown, out));
+    icaltime_adjust(&out, 0, 0, 0, static_cast<int>(distance));
+    return out;
+}
+
+}  // namespace
+
+bool FollowsInSeries(const QByteArray& object, CTime earlier, CTime later) {
+    if (later.GetTime() <= earlier.GetTime()) return false;
+    const Component calendar = Parsed(object);
+    icalcomponent* master = calendar ? MasterOf(calendar.get()) : nullptr;
+    if (!master || !Repeats(master)) return false;
+    icalproperty* shownProp = icalcomponent_get_first_property(master, ICAL_DUE_PROPERTY);
+    if (!shownProp) shownProp = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+    const icaltimetype shown = TimeOf(shownProp, master);
+    const icaltimetype from = OnClockOf(earlier, shown);
+    const icaltimetype to = OnClockOf(later, shown);
+    const icaltimetype anchor = BaseFor(master, shown, from);
+    const auto showsAt = [&](const icaltimetype& start, const icaltimetype& at) {
+        return SameOccurrence(InZoneOf(MovedTo(master, shown, Occurrence{start}), at), at);
+    };
+
+    const std::vector<Occurrence> now = OpenOccurrences(calendar.get(), master, 1);
+    bool fromIsOne = !now.empty() && showsAt(now[0].start, from);
+    bool toIsOne = false;
+    const icaltimetype base = TimeOf(BaseProperty(master), master);
+    // Gathered first: asking the master anything moves its one property cursor.
+    std::vector<icaltimetype> rdates;
+    for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY))
+        rdates.push_back(ValueOf(p, master, base));
+    for (const icaltimetype& t : rdates) {
+        if (icaltime_is_null_time(t)) continue;
+        fromIsOne = fromIsOne || showsAt(t, from);
+        toIsOne = toIsOne || showsAt(t, to);
+    }
+    for (icalrecurrencetype rule : Rules(master)) {
+        if (toIsOne) break;
+        rule.count = 0;
+        rule.until = icaltime_null_time();
+        std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(rule, anchor));
+        if (!it) continue;
+        for (int seen = 0; seen < kMostInstances; ++seen) {
+            icaltimetype t = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(t)) break;
+            t.zone = anchor.zone;
+            // The rule names the anchor when it is one of its own instances.
+            if (seen == 0 && SameOccurrence(t, anchor)) fromIsOne = true;
+            const icaltimetype at = InZoneOf(MovedTo(master, shown, Occurrence{t}), to);
+            if (SameOccurrence(at, to)) {
+                toIsOne = true;
+                break;
+            }
+            if (Before(to, at)) break;
+        }
+    }
+    return fromIsOne && toIsOne;
+}
+
+QByteArray MoveSeriesOnTo(const QByteArray& serverCopy, CTime time, bool showTime, CTime now) {
+    // Far enough for any series a device fell behind on; a target further on is no move of its.
+    constexpr int kMostMoves = 1000;
+    QByteArray at = serverCopy;
+    for (int step = 0; step <= kMostMoves; ++step) {
+        const std::optional<RemoteTask> read = ReadVTodo(at, now, nullptr);
+        if (!read || read->task.state != TASK_OPEN || read->task.time.GetTime() > time.GetTime())
+            return QByteArray();
+        if (read->task.time == time)
+            return (read->task.showTime != 0) == showTime ? at : QByteArray();
+        at = MoveSeriesOn(at, now);
+    }
+    return QByteArray();
+}
+
+QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid, const Task& done,
+                              qint64 sortOrder, CTime now) {
     const Component calendar = Parsed(serverCopy);
     if (!calendar) return QByteArray();
     icalcomponent* master = MasterOf(calendar.get());

@@ -47,8 +47,19 @@ icaltimetype MovedTo(icalcomponent* master, const icaltimetype& time, const Occu
 // no occurrence follows (the series ends with this one) or the copy cannot be changed so.
 QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now);
 
+// Whether `later` is an occurrence that follows `earlier` in the rhythm of the series in
+// `object` (its rules and RDATEs, COUNT and UNTIL aside), `earlier` being one itself or the
+// occurrence the series now shows: the series only moved on between the two. Both are shown
+// dates (DUE, else DTSTART) as a task holds them.
+bool FollowsInSeries(const QByteArray& object, CTime earlier, CTime later);
+
+// `serverCopy` moved on (MoveSeriesOn) as often as it takes to show `time` and `showTime` (a
+// time, not a date alone); as it stands when it shows them already. Empty when no occurrence
+// of it shows that.
+QByteArray MoveSeriesOnTo(const QByteArray& serverCopy, CTime time, bool showTime, CTime now);
+
 // The occurrence of `serverCopy` now to do, as a task of its own named `uid` and finished as
 // `done` says (COMPLETED, its finish time): the master's properties without its recurrence, its
 // dates at the occurrence, no alarms. Empty when the copy holds no series.
-QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid,
-                              const Task& done, qint64 sortOrder, CTime now);
+QByteArray FinishedOccurrence(const QByteArray& serverCopy, const QByteArray& uid, const Task& done,
+                              qint64 sortOrder, CTime now);

@@ -40,7 +40,10 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
     std::vector<bool> dropped(count, false);
     for (size_t i = 0; i < count; ++i) {
         const ServerWrite w = merge.writes[i];  // a copy: the creates below grow the list
-        if (w.kind != ServerWrite::Update || !w.object.isEmpty()) continue;
+        // A create under a name of its own is a task deleted there and made again from its
+        // copy: a series among them moves on as an update would.
+        const bool madeAgain = w.kind == ServerWrite::Create && !w.href.isEmpty();
+        if ((w.kind != ServerWrite::Update && !madeAgain) || !w.object.isEmpty()) continue;
         const bool finishing = (w.fields & kSyncState) && w.task.state == TASK_DONE;
         const bool dated = !finishing && (w.fields & kSyncTime) && w.task.state == TASK_OPEN;
         if (!finishing && !dated) continue;
@@ -49,20 +52,20 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         const std::optional<RemoteTask> there = ReadVTodo(copy, in.now, nullptr);
         if (!there || !there->repeats || there->task.state != TASK_OPEN) continue;
         if (dated) {
-            // A date moved here onto the series' next occurrence is the series moved on, COUNT
-            // and all: what a finish here leaves behind when its own write did not get through.
+            // A date moved here onto one of the series' later occurrences is the series moved
+            // on, COUNT and all: what a finish here leaves behind when its own write did not get
+            // through.
             Task open = w.task;
             open.time = there->task.time;
             open.showTime = there->task.showTime;
             const unsigned others = w.fields & ~kSyncTime;
             const QByteArray start =
                 others ? UpdateVTodo(copy, open, others, w.sortOrder, in.now) : copy;
-            const QByteArray moved = start.isEmpty() ? QByteArray() : MoveSeriesOn(start, in.now);
-            const std::optional<RemoteTask> next =
-                moved.isEmpty() ? std::nullopt : ReadVTodo(moved, in.now, nullptr);
-            if (next && next->task.time == w.task.time &&
-                (next->task.showTime != 0) == (w.task.showTime != 0))
-                merge.writes[i].object = moved;
+            const QByteArray moved =
+                start.isEmpty() || w.task.time.GetTime() <= there->task.time.GetTime()
+                    ? QByteArray()
+                    : MoveSeriesOnTo(start, w.task.time, w.task.showTime != 0, in.now);
+            if (!moved.isEmpty()) merge.writes[i].object = moved;
             continue;
         }
         SyncedItem& entry = merge.items[w.item];
@@ -90,8 +93,22 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         open.time = there->task.time;
         open.showTime = there->task.showTime;
         const unsigned others = w.fields & ~(kStateBits | kSyncTime);
-        const QByteArray start =
-            others ? UpdateVTodo(copy, open, others, w.sortOrder, in.now) : copy;
+        QByteArray start = others ? UpdateVTodo(copy, open, others, w.sortOrder, in.now) : copy;
+        // Finished at a later occurrence than the server's: an earlier finish here never got
+        // there (its writes were cut short). The series moves on to the one finished first.
+        QByteArray from = copy;
+        if (!start.isEmpty() && w.task.time.GetTime() > there->task.time.GetTime() &&
+            FollowsInSeries(copy, there->task.time, w.task.time)) {
+            const QByteArray ahead =
+                MoveSeriesOnTo(start, w.task.time, w.task.showTime != 0, in.now);
+            const QByteArray doneFrom =
+                ahead.isEmpty() ? QByteArray()
+                                : MoveSeriesOnTo(copy, w.task.time, w.task.showTime != 0, in.now);
+            if (!ahead.isEmpty() && !doneFrom.isEmpty()) {
+                start = ahead;
+                from = doneFrom;
+            }
+        }
         const QByteArray moved = start.isEmpty() ? QByteArray() : MoveSeriesOn(start, in.now);
         // No occurrence after this one: finishing it ends the series, which is what it says.
         if (moved.isEmpty()) continue;
@@ -102,7 +119,7 @@ void MoveFinishedSeriesOn(const MergeInput& in, MergeResult& merge,
         qint64 order = 0;
         for (const SyncedItem& item : merge.items) order = std::max(order, item.sortOrder);
         order += kSortOrderStep;
-        const QByteArray finished = FinishedOccurrence(copy, uid, w.task, order, in.now);
+        const QByteArray finished = FinishedOccurrence(from, uid, w.task, order, in.now);
         if (!next || finished.isEmpty()) continue;
 
         if (static_cast<int>(merge.table.size()) >= in.capacity) {

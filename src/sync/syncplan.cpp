@@ -10,7 +10,8 @@ namespace {
 // Below this many a multiget is quick on any server.
 constexpr int kQueryAllFrom = 16;
 
-RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read) {
+RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask& read,
+                  const QByteArray& object) {
     RemoteItem item;
     item.href = href;
     item.etag = etag;
@@ -22,6 +23,8 @@ RemoteItem ItemOf(const QString& href, const QByteArray& etag, const RemoteTask&
     item.sortOrder = read.sortOrder;
     item.sortOrderGiven = read.hasSortOrder;
     if (read.hasLastModified) item.lastModified = read.lastModified;
+    item.repeats = read.repeats;
+    if (read.repeats) item.series = object;
     return item;
 }
 
@@ -56,6 +59,9 @@ ServerSnapshot SnapshotOf(const SyncState& state) {
         // A value the server's copy does not name was made up when it was read.
         known.item.sortOrderGiven =
             known.object.isEmpty() || known.object.contains("X-APPLE-SORT-ORDER");
+        // Read again only when it changed: a line of its rule is enough to know a series.
+        known.item.repeats = known.object.contains("\nRRULE") || known.object.contains("\nRDATE");
+        if (known.item.repeats) known.item.series = known.object;
         snapshot.items[base.href] = std::move(known);
     }
     return snapshot;
@@ -123,11 +129,19 @@ QStringList TakeListing(ServerSnapshot& snapshot, const QList<DavItem>& listed) 
 void TakeBodies(ServerSnapshot& snapshot, const QList<DavItem>& bodies, const QSet<QString>& wanted,
                 Answered answered, CTime arrived) {
     QSet<QString> missing = wanted;
+    QList<const DavItem*> taken;
+    QList<QByteArray> objects;
     for (const DavItem& item : bodies) {
         if (!wanted.isEmpty() && !wanted.contains(item.href)) continue;
+        taken << &item;
+        objects << item.data;
+    }
+    // Reading is most of a first sync's own work: all of it at once, on threads.
+    std::vector<std::optional<RemoteTask>> tasks = ReadVTodos(objects, arrived);
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        const DavItem& item = *taken[i];
         missing.remove(item.href);
-        QString notATask;
-        const std::optional<RemoteTask> read = ReadVTodo(item.data, arrived, &notATask);
+        std::optional<RemoteTask>& read = tasks[size_t(i)];
         if (!read) {
             // An event or a note: not ours to show.
             snapshot.items.erase(item.href);
@@ -135,7 +149,7 @@ void TakeBodies(ServerSnapshot& snapshot, const QList<DavItem>& bodies, const QS
         }
         KnownItem known;
         known.etag = item.etag;
-        known.item = ItemOf(item.href, item.etag, *read);
+        known.item = ItemOf(item.href, item.etag, *read, item.data);
         known.object = item.data;
         snapshot.items[item.href] = std::move(known);
     }

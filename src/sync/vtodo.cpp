@@ -2,11 +2,14 @@
 
 #include <libical/ical.h>
 
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "framework/codepage.h"
 #include "framework/localzone.h"
@@ -198,7 +201,10 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     };
     // libical reads up to a zero byte; what lies behind one is no iCalendar of ours.
     if (object.contains('\0')) return fail("The object holds a zero byte.");
-    icalerror_set_errors_are_fatal(0);
+    // Set once: objects are read on several threads at a time, and the switch is libical's one
+    // global.
+    static const bool notFatal = (icalerror_set_errors_are_fatal(0), true);
+    (void)notFatal;
     const Component calendar(icalparser_parse_string(object.constData()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         return fail("The object is no iCalendar calendar.");
@@ -223,7 +229,7 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         const QString utf16 = QString::fromUtf8(text ? text : "");
         task.text = AnsiFromQString(utf16);
         // What code page 932 cannot hold arrives whole all the same: the ledger keeps it.
-        task.wholeText = WholeTextToKeep(utf16);
+        task.wholeText = WholeTextToKeep(utf16, task.text);
         remote.textHeld = task.wholeText.isEmpty();
     }
 
@@ -533,6 +539,47 @@ std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QSt
     std::optional<Reading> reading = Read(object, arrived, error);
     if (!reading) return std::nullopt;
     return std::move(reading->remote);
+}
+
+std::vector<std::optional<RemoteTask>> ReadVTodos(const QList<QByteArray>& objects, CTime arrived) {
+    std::vector<std::optional<RemoteTask>> read(size_t(objects.size()));
+    const auto readRange = [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            read[i] = ReadVTodo(objects[qsizetype(i)], arrived, nullptr);
+    };
+    // A thread costs about as much as reading a few dozen objects; past four, the C library's
+    // lock on the local zone (every date goes through mktime) takes the gain.
+    constexpr size_t kPerThread = 256;
+    constexpr size_t kMaxThreads = 4;
+    // The processors this process may run on, not all the machine has.
+    const size_t hardware = size_t(std::max(1, QThread::idealThreadCount()));
+    const size_t threads = std::min({hardware, kMaxThreads, read.size() / kPerThread});
+    if (threads <= 1) {
+        readRange(0, read.size());
+        return read;
+    }
+    UseIcalZoneData();  // once, before the threads
+    std::vector<std::thread> workers;
+    std::vector<std::exception_ptr> failed(threads);
+    const size_t share = (read.size() + threads - 1) / threads;
+    for (size_t t = 1; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                readRange(t * share, std::min(read.size(), (t + 1) * share));
+            } catch (...) {
+                failed[t] = std::current_exception();
+            }
+        });
+    }
+    try {
+        readRange(0, share);
+    } catch (...) {
+        failed[0] = std::current_exception();
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+    return read;
 }
 
 QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned fields,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -40,6 +41,9 @@ struct RemoteTask {
 // nullopt (with *error set) for an object that is not iCalendar or holds no VTODO; an object of
 // several VTODOs with one UID (recurrence overrides) reads its master.
 std::optional<RemoteTask> ReadVTodo(const QByteArray& object, CTime arrived, QString* error);
+// ReadVTodo of each object, in order; nullopt for one it refuses. Thousands are read on a few
+// threads at once: each object is read alone, and libical keeps its scratch space per thread.
+std::vector<std::optional<RemoteTask>> ReadVTodos(const QList<QByteArray>& objects, CTime arrived);
 
 // The server's own copy with only the named fields set from `task`, LAST-MODIFIED and DTSTAMP
 // set to now; every other property, parameter, component (VALARM, VTIMEZONE, other VTODOs) and

@@ -28,17 +28,18 @@ TEST(RowListModel, AnswersOnlyTheDisplayRoleForATaskNotOverdue) {
     ASSERT_EQ(model.rowCount(), 1);
     const QModelIndex row = model.index(0, 0);
     EXPECT_TRUE(model.data(row, Qt::DisplayRole).toString().endsWith(QStringLiteral("milk")));
-    for (int role : {Qt::CheckStateRole, Qt::ToolTipRole, Qt::DecorationRole, Qt::EditRole,
-                     Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole, Qt::StatusTipRole,
-                     Qt::WhatsThisRole, Qt::SizeHintRole, Qt::TextAlignmentRole, Qt::UserRole}) {
+    for (int role :
+         {Qt::CheckStateRole, Qt::ToolTipRole, Qt::DecorationRole, Qt::EditRole, Qt::BackgroundRole,
+          Qt::ForegroundRole, Qt::FontRole, Qt::StatusTipRole, Qt::WhatsThisRole, Qt::SizeHintRole,
+          Qt::TextAlignmentRole, Qt::UserRole, Qt::AccessibleDescriptionRole}) {
         EXPECT_FALSE(model.data(row, role).isValid()) << "role " << role;
     }
     EXPECT_FALSE(model.flags(row) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::DisplayRole).isValid());
 }
 
-// An overdue row is bold and coloured, with the text of any other row; the clock decides,
-// so a row turns overdue between two rebuilds.
+// An overdue row is bold and coloured, and described so, with the text of any other row; the
+// clock decides, so a row turns overdue between two rebuilds.
 TEST(RowListModel, MarksARowOverdueOnceItsTimeOrItsWholeDayHasPassed) {
     ScopedTimeZone zone("Asia/Tokyo");
     ScopedHooks hooks;
@@ -73,6 +74,9 @@ TEST(RowListModel, MarksARowOverdueOnceItsTimeOrItsWholeDayHasPassed) {
         EXPECT_EQ(model.data(row, RowListModel::OverdueRole).toBool(), c.overdue) << c.name;
         EXPECT_EQ(model.data(row, Qt::FontRole).value<QFont>().bold(), c.overdue) << c.name;
         EXPECT_EQ(model.data(row, Qt::ForegroundRole).isValid(), c.overdue) << c.name;
+        EXPECT_EQ(model.data(row, Qt::AccessibleDescriptionRole).toString(),
+                  c.overdue ? QStringLiteral("期限切れ") : QString())
+            << c.name;
         EXPECT_EQ(model.data(row, Qt::DisplayRole),
                   plainModel.data(plainModel.index(0, 0), Qt::DisplayRole))
             << c.name;

@@ -25,10 +25,16 @@ inline CliRun RunCliProcess(const QStringList& args, const QStringList& environm
     }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUONDA_CLI), args);
-    process.waitForFinished(60000);
+    // A run that has not ended by then hangs: never read as a clean exit.
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
     CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
+    if (!ended) run.err += "(quonda-cli still running after 60 s: killed)\n";
     return run;
 }

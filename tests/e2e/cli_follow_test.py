@@ -1,7 +1,8 @@
 """quonda-cli and the running program on the same list: a task added from a terminal shows in
 the window that has the list open, without the user doing anything; one added while the window
 edits another task is merged with the edit, without a question; and a date made due, then a
-mere date again, in the window's item editor is what quonda-cli due then lists.
+mere date again, in the window's item editor is what quonda-cli due then lists; and a row
+overdue is described so to a screen reader.
 
 cli_follow_test.py <program> <quonda-cli>"""
 
@@ -135,8 +136,27 @@ def test_a_date_made_due_and_undue_in_the_editor_is_what_due_lists():
         board.wait_rows([todo_row(moved), todo_row(tasks[1])], [])
 
 
+def test_an_overdue_row_is_described_so_to_a_screen_reader():
+    # Past dates met first are mere dates: not due, so not overdue.
+    tasks = [Task("散歩", local_epoch(2024, 3, 1)), Task("掃除", local_epoch(2024, 3, 3))]
+    with Board(PROGRAM, tasks) as board:
+        board.wait_rows([todo_row(t) for t in tasks], [])
+        # A date given from a terminal is due, and this one is long past.
+        subprocess.run([CLI, "add", board.data_path, "牛乳を買う", "--time", "2024/03/02 09:30:00",
+                        "--show-time"], check=True, env=board.env())
+        added = Task("牛乳を買う", local_epoch(2024, 3, 2, 9, 30), show_time=1)
+        board.wait_rows([todo_row(t) for t in tasks + [added]], [])
+        cells = e2e.find_all(board.todo,
+                             predicate=lambda a: e2e.role_name(a) in ("list item", "table cell"))
+        described = {e2e.name_of(cell): cell.description for cell in cells}
+        # The row's text, its accessible name, stays as it is.
+        assert described == {todo_row(tasks[0]): "", todo_row(tasks[1]): "",
+                             todo_row(added): "期限切れ"}, described
+
+
 e2e.run_tests(test_a_task_added_by_quonda_cli_appears_in_the_open_window,
               test_a_task_added_while_the_window_edits_another_is_merged_without_a_question,
               test_the_same_text_changed_in_the_window_and_outside_keeps_both_versions,
               test_a_date_made_due_and_undue_in_the_editor_is_what_due_lists,
+              test_an_overdue_row_is_described_so_to_a_screen_reader,
               wanted=sys.argv[3:])

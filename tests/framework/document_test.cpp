@@ -135,6 +135,15 @@ TEST_P(RefusedOpen, ReportsAndLeavesTheDocumentAsItWas) {
     ExpectUnchanged();
 }
 
+// Read on another thread and taken over later: the same message, and nothing changed.
+TEST_P(RefusedOpen, ReadAheadReportsTheSameAndLeavesTheDocumentAsItWas) {
+    const QString path = Write(QStringLiteral("bad.qndlst"), GetParam().bytes);
+    EXPECT_FALSE(m_doc->OnOpenDocument(*m_doc->ReadAhead(path)));
+    EXPECT_EQ(m_hooks.messages(), QStringList(GetParam().message));
+    ExpectWarnings(m_hooks);
+    ExpectUnchanged();
+}
+
 // A document that holds nothing yet is read into directly; a failed read must still leave
 // every slot as construction made it.
 TEST_P(RefusedOpen, LeavesAFreshDocumentFresh) {
@@ -202,13 +211,15 @@ TEST_F(DocumentFile, FilesThatCannotBeOpenedAreReportedByCause) {
     const QString folder = MakeFolder(QStringLiteral("folder.qndlst"));
     ASSERT_TRUE(MakeFolderReadOnly());
     ScopedUnprivilegedUser user;
-    ExpectRefusals([this](const QString& path) { return m_doc->OnOpenDocument(path); },
-                   {Refused(m_dir.filePath(QStringLiteral("missing.qndlst")), kNotFound),
-                    Refused(m_dir.filePath(QStringLiteral("no/such.qndlst")), kBadPath),
-                    Refused(folder, kAccessDenied)});
-    if (!OnWindows()) {
-        ExpectRefusals([this](const QString& path) { return m_doc->OnOpenDocument(path); },
-                       {Refused(locked, kAccessDenied)});
+    const std::function<bool(const QString&)> steps[] = {
+        [this](const QString& path) { return m_doc->OnOpenDocument(path); },
+        [this](const QString& path) { return m_doc->OnOpenDocument(*m_doc->ReadAhead(path)); },
+    };
+    for (const auto& step : steps) {
+        ExpectRefusals(step, {Refused(m_dir.filePath(QStringLiteral("missing.qndlst")), kNotFound),
+                              Refused(m_dir.filePath(QStringLiteral("no/such.qndlst")), kBadPath),
+                              Refused(folder, kAccessDenied)});
+        if (!OnWindows()) ExpectRefusals(step, {Refused(locked, kAccessDenied)});
     }
     ExpectUnchanged();
 }

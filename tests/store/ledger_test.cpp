@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "framework/codepage.h"
+#include "framework/document.h"
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
 #include "store/wholetext.h"
+#include "support/file_bytes.h"
 #include "support/platform.h"
 #include "support/scoped_hooks.h"
 #include "support/task_table.h"
@@ -478,6 +480,51 @@ TEST_F(Ledger, TextsTheCodePageCannotHoldAreKeptWholeBesideTheirCodePageForm) {
     }
 }
 
+// A list read on another thread while the window is made is taken over whole: the same tasks,
+// ids, prints and whole texts as a read made in place, and the next save goes on from the
+// ledger's version as read (one more entry in its journal, not a ledger written anew).
+TEST_F(Ledger, AListReadAheadIsTakenOverWithItsLedgerAndTheNextSaveAddsToItsJournal) {
+    WriteOutside({"a", "b", "c"});
+    {
+        auto doc = Open();
+        SetWholeText(*doc, 1, WholeTexts()[0]);
+        doc->SetModifiedFlag();
+        ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    }
+    const auto here = Open();
+    auto ahead = std::make_unique<CQuondaDoc>();
+    {
+        const std::unique_ptr<FileReadAhead> read = ahead->ReadAhead(m_path);
+        ASSERT_TRUE(ahead->OnOpenDocument(*read));
+    }
+    ahead->SetPathName(m_path, false);
+    EXPECT_EQ(ahead->LastAttachment(), here->LastAttachment());
+    EXPECT_EQ(ahead->GetFileStamp(), here->GetFileStamp());
+    ASSERT_EQ(ahead->m_count, 3);
+    for (int s = 0; s < MAX_TASKS; ++s) {
+        ASSERT_EQ(TaskAt(*ahead, s), TaskAt(*here, s)) << "slot " << s;
+        ASSERT_TRUE(ahead->m_ledger[s] == here->m_ledger[s]) << "slot " << s;
+    }
+    EXPECT_EQ(ahead->ShownText(1), WholeTexts()[0]);
+
+    const QByteArray ledgerBefore = FileBytes(LedgerPathOf(m_path));
+    m_hooks.SetNow(kLater);
+    ahead->m_state[2] = TASK_DONE;
+    ahead->m_doneTime[2] = CTime(kLater);
+    ahead->SetModifiedFlag();
+    ASSERT_EQ(ahead->SaveToOwnFile(), SaveResult::Saved);
+    const QByteArray ledgerAfter = FileBytes(LedgerPathOf(m_path));
+    EXPECT_GT(ledgerAfter.size(), ledgerBefore.size());
+    EXPECT_TRUE(ledgerAfter.startsWith(ledgerBefore)) << "the ledger was written anew";
+    auto again = Open();
+    EXPECT_EQ(again->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_EQ(Ids(*again), Ids(*here));
+    EXPECT_EQ(again->m_ledger[2].ChangedAt(TaskField::State), kLater);
+    EXPECT_EQ(again->m_ledger[1].ChangedAt(TaskField::State),
+              here->m_ledger[1].ChangedAt(TaskField::State));
+    EXPECT_EQ(again->ShownText(1), WholeTexts()[0]);
+}
+
 TEST_F(Ledger, AWholeTextChangesAndGoesWithItsSaves) {
     WriteOutside({"a", "b"});
     auto doc = Open();
@@ -520,6 +567,7 @@ TEST_F(Ledger, ATextAnotherProgramChangedShowsAsThatProgramWroteIt) {
     auto after = Open();
     EXPECT_EQ(after->LastAttachment(), LedgerAttach::Reattached);
     EXPECT_EQ(after->ShownText(0), QStringLiteral("? edited elsewhere"));
+    EXPECT_TRUE(after->m_wholeText[0].isEmpty());
     EXPECT_EQ(after->ShownText(1), kWholeTexts[1]);
     // And kept so from then on.
     EXPECT_EQ(Open()->ShownText(1), kWholeTexts[1]);

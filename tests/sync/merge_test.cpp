@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -235,6 +237,54 @@ INSTANTIATE_TEST_SUITE_P(
                                    kUnknownTime, kT0 + 4 * kDay, "here", "there"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A daily series at nine, its date moved on both sides since the last sync, the last sync's
+// occurrence the first day.
+struct SeriesMoveCase {
+    const char* name;
+    int64_t here, hereChanged;
+    int64_t there, thereChanged;
+    int64_t shown;  // the date that stands, on both sides
+    bool keptExcluded;
+};
+
+class BothMovedTheSeries : public ::testing::TestWithParam<SeriesMoveCase> {};
+
+TEST_P(BothMovedTheSeries, AlongItsRhythmTheFurtherStandsElseTheLaterChange) {
+    const SeriesMoveCase& c = GetParam();
+    World w = Synced({Tk("water", TASK_OPEN, kT0, 0, 1)});
+    w.local[0].time = CTime(c.here);
+    w.local[0].ledger.SetChangedAt(TaskField::Time, c.hereChanged);
+    ChangeThere(w, 0, Tk("water", TASK_OPEN, c.there, 0, 1), c.thereChanged);
+    const QDateTime due = QDateTime::fromSecsSinceEpoch(c.there, Qt::UTC);
+    w.remote[0].series =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\n"
+        "UID:u0\r\nDTSTAMP:20241201T000000Z\r\nSUMMARY:water\r\nDUE:" +
+        due.toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() +
+        "\r\nRRULE:FREQ=DAILY\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const MergeResult m = Merge(w, kT0 + 5 * kDay, kT0 + 10 * kDay);
+    EXPECT_EQ(m.table[0].time.GetTime(), c.shown);
+    EXPECT_EQ(m.keptExcluded, c.keptExcluded ? 1 : 0);
+    const bool sent = std::any_of(m.writes.begin(), m.writes.end(), [](const ServerWrite& write) {
+        return write.kind == ServerWrite::Update && (write.fields & kSyncTime);
+    });
+    EXPECT_EQ(sent, c.shown != c.there);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BothMovedTheSeries,
+    ::testing::Values(
+        // A finish here cut short, then two finishes there: however late the one here.
+        SeriesMoveCase{"BehindThereLaterHere", kT0 + kDay, kT0 + 4 * kDay, kT0 + 2 * kDay,
+                       kT0 + 3 * kDay, kT0 + 2 * kDay, false},
+        SeriesMoveCase{"AheadHereEarlierHere", kT0 + 3 * kDay, kT0 + 2 * kDay, kT0 + kDay,
+                       kT0 + 4 * kDay, kT0 + 3 * kDay, false},
+        // Moved off its rhythm (two hours later): a change of the series like any other.
+        SeriesMoveCase{"OffTheRhythmHereLater", kT0 + 7200, kT0 + 4 * kDay, kT0 + kDay,
+                       kT0 + 3 * kDay, kT0 + 7200, true},
+        SeriesMoveCase{"OffTheRhythmHereEarlier", kT0 + 7200, kT0 + 2 * kDay, kT0 + kDay,
+                       kT0 + 3 * kDay, kT0 + kDay, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Merge, DeletedThereUnchangedHereLeavesTheListsAsExcluded) {
     World w = Synced({Tk("open"), Tk("done", TASK_DONE, kT0, 0, 0, kT0 + 5)});
     w.remote.clear();
@@ -288,6 +338,28 @@ TEST(Merge, NewThereJoinsInTheServersOrderAndNewHereIsCreatedAfterIt) {
     EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
     EXPECT_EQ(m.writes[0].uid, "new0");
     EXPECT_EQ(m.writes[0].sortOrder, 20 + kSortOrderStep);
+}
+
+// A series finished here comes back open where it stands (its next occurrence): what comes from
+// the server is placed around it as around any open task, or the lists end in different orders.
+TEST(Merge, ASeriesFinishedHereKeepsItsPlaceAmongTheOpenTasks) {
+    World w = Synced({Tk("a"), Tk("series")});
+    w.remote[1].repeats = true;
+    w.local[1].state = TASK_DONE;
+    w.local[1].doneTime = CTime(kT0 + kDay);
+    w.local[1].ledger.SetChangedAt(TaskField::State, kT0 + kDay);
+    RemoteItem later;
+    later.href = "/c/later.ics";
+    later.uid = "later";
+    later.etag = "\"x\"";
+    later.task = Tk("later", TASK_OPEN, kT0 + 200);
+    later.sortOrder = 5;
+    w.remote.push_back(later);
+    const MergeResult m = Merge(w);
+    ASSERT_EQ(m.table.size(), 3u);
+    EXPECT_EQ(m.table[0].text, "a");
+    EXPECT_EQ(m.table[1].text, "series");
+    EXPECT_EQ(m.table[2].text, "later");
 }
 
 TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -71,6 +73,13 @@ void NextSecond() {
     while (std::time(nullptr) <= now) QThread::msleep(20);
 }
 
+// An object as another client writes it back that keeps the day of a date alone but not this
+// side's own time of day: the server's DATE then reads as midnight.
+QByteArray WithoutExactTime(const QByteArray& object) {
+    static const QRegularExpression exactTime(QStringLiteral("X-QUONDA-TIME[^\\n]*\\n"));
+    return QString::fromUtf8(object).remove(exactTime).toUtf8();
+}
+
 template <typename Fixture>
 class CliSync : public Fixture {
 protected:
@@ -125,7 +134,7 @@ TEST_P(CliSyncTest, TwoMachinesShareAListThroughTheServer) {
 // A second device whose list is a copy of the first's (the file alone: no ledger, no sync
 // record) links to the collection that already holds those tasks: every task is found there as
 // it is, and nothing is written on either side. Half the tasks show their date alone, at a time
-// of day that is not midnight.
+// of day that is not midnight; the texts come again every hundred tasks, on other days.
 TEST_P(CliSyncTest, ADeviceWithACopyOfTheListLinksWithoutAWrite) {
     // Xandikos is given the first device's items as its sync writes them, all 10,000; Radicale
     // has them uploaded by the first device itself, fewer, for its time (a minute a thousand).
@@ -137,7 +146,7 @@ TEST_P(CliSyncTest, ADeviceWithACopyOfTheListLinksWithoutAWrite) {
     const int64_t start = now / 60 * 60 - count / 2 * 3600 + 754;
     auto table = FullTable([start](int i) {
         Task t;
-        t.text = "task " + std::to_string(i);
+        t.text = "task " + std::to_string(i % 100);
         t.time = CTime(start + int64_t{i} * 3600);
         t.showTime = i % 2;
         t.mark = i % 7 == 0 ? 1 : 0;
@@ -161,7 +170,11 @@ TEST_P(CliSyncTest, ADeviceWithACopyOfTheListLinksWithoutAWrite) {
         for (int i = 0; i < count; ++i) {
             Task task = table->GetTask(i);
             task.ledger.due = FirstMetIsDue(task.time.GetTime(), now);
-            objects << NewVTodo("first-" + QByteArray::number(i), task, i, CTime(now));
+            QByteArray object = NewVTodo("first-" + QByteArray::number(i), task, i, CTime(now));
+            // Every other date alone as another client writes it back: the day without this
+            // side's time of day, which the server's DATE reads as midnight.
+            if (i % 4 == 0) object = WithoutExactTime(object);
+            objects << object;
         }
         const QUrl collection =
             static_cast<XandikosServer&>(server()).seedCollection("copied", objects);
@@ -234,11 +247,25 @@ TEST_P(CliSyncTest, TheLaterChangeWinsOnBothDevicesWhicheverSyncsFirst) {
 
 // A device loses its home folder (the sync's record and the ledger) after finishing a task
 // that it had synced: linked again, its finish reaches the server, which had not changed it.
+// The task's date is a day alone, which another client wrote back as the day without this
+// side's time of day.
 TEST_P(CliSyncTest, AFinishMadeBeforeTheHomeFolderWasLostReachesTheServer) {
     Machine first, second;
     ASSERT_EQ(first.run({"add", first.list(), "to finish"}, {}).exitCode, 0);
     const QStringList link{"--url", url(), "--user", user(), "--collection", "lost"};
     ASSERT_EQ(first.run(QStringList{"sync", first.list()} + link, password()).exitCode, 0);
+    DavTestClient dav(SettingsFor(server()));
+    const DavTestClient::Discovered found = dav.discover(server().principalUrl());
+    ASSERT_TRUE(found.error.ok()) << found.error;
+    const auto lost = std::find_if(found.collections.begin(), found.collections.end(),
+                                   [](const CollectionInfo& c) { return c.displayName == "lost"; });
+    ASSERT_NE(lost, found.collections.end());
+    const QList<DavItem> items = dav.fetchAll(lost->url).items;
+    ASSERT_EQ(items.size(), 1);
+    const QByteArray rewritten = WithoutExactTime(items[0].data);
+    ASSERT_NE(rewritten, items[0].data);
+    ASSERT_TRUE(dav.put(CalDavClient::ItemUrl(lost->url, items[0].href), rewritten, items[0].etag)
+                    .error.ok());
     NextSecond();
     ASSERT_EQ(first.run({"finish", first.list(), "1"}, {}).exitCode, 0);
     ASSERT_TRUE(QDir(first.home.filePath("data")).removeRecursively());

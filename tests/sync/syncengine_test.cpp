@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "store/quondadoc.h"
@@ -883,6 +884,136 @@ TEST_P(SyncEngineTest, AFinishWhoseSeriesChangedThereMeanwhileKeepsNoOccurrenceO
     EXPECT_EQ(ServerItems().size(), 2);
     EXPECT_EQ(ByState(device.table),
               (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+}
+
+// A finish here whose writes a dying server cut short: the table holds the series moved on, the
+// server and the state do not.
+void FinishCutShort(Device& device, CalDavServer& server, const QUrl& collection,
+                    const DavSettings& settings) {
+    for (Task& t : device.table)
+        if (t.state == TASK_OPEN) {
+            t.state = TASK_DONE;
+            t.doneTime = CTime::GetCurrentTime();
+        }
+    device.written = CTime::GetCurrentTime().GetTime();
+    device.beforeSave = [&server] { server.kill(); };
+    EXPECT_FALSE(device.Sync(collection, settings).ok());
+    ASSERT_TRUE(server.restart()) << server.error().toStdString();
+}
+
+// The series on the server, and its occurrences done there, by their dates.
+struct SeriesThere {
+    int64_t open = 0;
+    std::multiset<int64_t> done;
+    int excluded = 0;
+};
+SeriesThere ReadSeriesThere(const QList<DavItem>& items) {
+    SeriesThere out;
+    for (const DavItem& it : items) {
+        const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
+        if (!read) continue;
+        if (read->repeats && read->task.state == TASK_OPEN) out.open = read->task.time.GetTime();
+        if (read->task.state == TASK_DONE) out.done.insert(read->task.time.GetTime());
+        if (read->task.state == TASK_EXCLUDED) ++out.excluded;
+    }
+    return out;
+}
+
+// Another device finished this occurrence and the next meanwhile: the series the cut left here
+// one occurrence on is behind the server's, and must not take it back beside the copy done of
+// that occurrence, nor lose to it as a conflict.
+TEST_P(SyncEngineTest, AFinishCutShortNeverTakesTheSeriesBackPastAnotherDevicesFinishes) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    ASSERT_TRUE(dav.put(item, Series()).error.ok());
+    Device here, other;
+    ASSERT_TRUE(here.Sync(collection, settings).ok());
+    ASSERT_TRUE(other.Sync(collection, settings).ok());
+    FinishCutShort(here, server(), collection, settings);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ByState(here.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+
+    for (int k = 0; k < 2; ++k) {
+        for (Task& t : other.table)
+            if (t.state == TASK_OPEN) t.state = TASK_DONE, t.doneTime = CTime::GetCurrentTime();
+        other.written = CTime::GetCurrentTime().GetTime();
+        ASSERT_TRUE(other.Sync(collection, settings).ok());
+    }
+    const int64_t third = ReadSeriesThere(ServerItems()).open;
+    ASSERT_GT(third, kJan6);
+
+    const SyncReport report = here.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_TRUE(other.Sync(collection, settings).ok());
+    const SeriesThere there = ReadSeriesThere(ServerItems());
+    EXPECT_EQ(there.open, third);
+    EXPECT_EQ(there.done, (std::multiset<int64_t>{kJan4, kJan6}));
+    EXPECT_EQ(there.excluded, 0);
+    EXPECT_EQ(report.keptExcluded, 0);
+    const std::multimap<int, int64_t> both{
+        {TASK_OPEN, third}, {TASK_DONE, kJan4}, {TASK_DONE, kJan6}};
+    EXPECT_EQ(ByState(here.table), both);
+    EXPECT_EQ(ByState(other.table), both);
+}
+
+// Finished twice here while the server was down each time: the series moves on past both.
+TEST_P(SyncEngineTest, TwoFinishesCutShortMoveTheSeriesOnPastBoth) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    ASSERT_TRUE(dav.put(item, Series()).error.ok());
+    Device here;
+    ASSERT_TRUE(here.Sync(collection, settings).ok());
+    FinishCutShort(here, server(), collection, settings);
+    if (HasFatalFailure()) return;
+    FinishCutShort(here, server(), collection, settings);
+    if (HasFatalFailure()) return;
+
+    const SyncReport report = here.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    const SeriesThere there = ReadSeriesThere(ServerItems());
+    EXPECT_GT(there.open, kJan6);
+    EXPECT_EQ(there.done, (std::multiset<int64_t>{kJan4, kJan6}));
+    EXPECT_EQ(there.excluded, 0);
+    EXPECT_EQ(ByState(here.table),
+              (std::multimap<int, int64_t>{
+                  {TASK_OPEN, there.open}, {TASK_DONE, kJan4}, {TASK_DONE, kJan6}}));
+}
+
+// Deleted there while its text was edited and its occurrence finished here: made again there,
+// moved on past the occurrence done, which is kept beside it. Written as it stood (a finished
+// series from the copy last seen) it could not be made at all, and every later sync failed.
+TEST_P(SyncEngineTest, ASeriesDeletedThereAndEditedAndFinishedHereIsMadeAgainMovedOn) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    Device device;
+    FinishTheFirstOccurrence(dav, item, collection, settings, device);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(dav.remove(item, ServerItems()[0].etag).ok());
+    device.table[0].text = "water twice";
+    device.table[0].ledger.SetChangedAt(TaskField::Text, CTime::GetCurrentTime().GetTime());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SyncReport report = device.Sync(collection, settings);
+        ASSERT_TRUE(report.ok()) << report.error;
+        EXPECT_EQ(report.sent, round == 0 ? 2 : 0);
+    }
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+    const QList<DavItem> items = ServerItems();
+    ASSERT_EQ(items.size(), 2);
+    for (const DavItem& it : items) {
+        const std::optional<RemoteTask> read = ReadVTodo(it.data, CTime(kT0), nullptr);
+        ASSERT_TRUE(read) << it.data.toStdString();
+        EXPECT_EQ(read->task.text, "water twice");
+        if (read->repeats) {
+            EXPECT_EQ(read->uid, "series-1");
+            EXPECT_EQ(read->task.state, TASK_OPEN);
+            EXPECT_EQ(read->task.time, CTime(kJan6));
+            EXPECT_TRUE(it.data.contains("COUNT=9")) << it.data.toStdString();
+        } else {
+            EXPECT_EQ(read->task.state, TASK_DONE);
+            EXPECT_EQ(read->task.time, CTime(kJan4));
+        }
+    }
 }
 
 // Another client's text that code page 932 cannot hold comes here whole, goes back whole when it

@@ -313,6 +313,47 @@ TEST(VtodoRead, RefusesWhatHoldsNoTask) {
     }
 }
 
+// Thousands at once are read on threads: each comes back where it stood, as it reads alone,
+// whatever its neighbours are (zones, texts the code page cannot hold, objects refused).
+TEST(VtodoRead, ManyAtOnceReadAsEachAlone) {
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    QList<QByteArray> objects;
+    for (int i = 0; i < 3001; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 5) {
+            case 0:
+                objects << Ics({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VEVENT", "UID:e",
+                                "END:VEVENT", "END:VCALENDAR"});
+                break;
+            case 1:
+                objects << Calendar(
+                    {("SUMMARY:" + QStringLiteral("タスク%1").arg(i).toUtf8()).constData(),
+                     "DUE;VALUE=DATE:20250301"});
+                break;
+            case 2:
+                objects << Calendar({("SUMMARY:Café " + n).constData(),
+                                     "DUE;TZID=Europe/Berlin:20250330T023000", "STATUS:COMPLETED"});
+                break;
+            case 3:
+                objects << Calendar({("SUMMARY:\xF0\x9F\x8E\x89 " + n).constData(),
+                                     ("X-APPLE-SORT-ORDER:" + n).constData()});
+                break;
+            default:
+                objects << Calendar({("SUMMARY:" + n).constData(), "RRULE:FREQ=DAILY;COUNT=3",
+                                     "DTSTART:20250101T090000Z", "DUE:20250101T100000Z"});
+        }
+    }
+    const std::vector<std::optional<RemoteTask>> read = ReadVTodos(objects, kArrived);
+    ASSERT_EQ(read.size(), size_t(objects.size()));
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const std::optional<RemoteTask> alone = ReadVTodo(objects[i], kArrived, nullptr);
+        ASSERT_EQ(read[size_t(i)].has_value(), alone.has_value()) << i;
+        if (alone) {
+            ASSERT_EQ(Show(*read[size_t(i)]), Show(*alone)) << i;
+        }
+    }
+}
+
 // --- Writing back: the server's copy with only the changed lines changed.
 
 // Everything another client may have put there, in the zone of the tests and in another.

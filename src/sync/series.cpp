@@ -146,40 +146,54 @@ std::vector<Occurrence> OpenOccurrences(icalcomponent* calendar, icalcomponent* 
     }
     std::sort(rdates.begin(), rdates.end(), Before);
 
-    std::unique_ptr<icalrecur_iterator, IteratorFree> rule;
-    if (icalproperty* rrule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY))
-        rule.reset(icalrecur_iterator_new(icalproperty_get_rrule(rrule), base));
-    int ruleIndex = 0;  // the rule's instances before the one in `next`
-    icaltimetype next = icaltime_null_time();
-    const auto advanceRule = [&] {
-        next = rule ? icalrecur_iterator_next(rule.get()) : icaltime_null_time();
-        if (!icaltime_is_null_time(next)) next.zone = base.zone;
+    // Each rule's instances in turn, all of them joined in order: one named by several rules
+    // (or an RDATE too) is one occurrence.
+    struct Rule {
+        std::unique_ptr<icalrecur_iterator, IteratorFree> it;
+        icaltimetype next = icaltime_null_time();
+        int index = 0;  // its instances before the one in `next`
+        void Advance(const icaltimetype& base) {
+            next = it ? icalrecur_iterator_next(it.get()) : icaltime_null_time();
+            if (!icaltime_is_null_time(next)) next.zone = base.zone;
+        }
     };
-    advanceRule();
-
-    // The base is the first occurrence whether or not the rule names it; a rule's instance on it
-    // is the same one.
-    if (!icaltime_is_null_time(next) && SameOccurrence(next, base)) {
-        advanceRule();
-        ruleIndex = 1;
+    std::vector<Rule> rules;
+    for (const icalrecurrencetype& recurrence : Rules(master)) {
+        Rule rule;
+        rule.it.reset(icalrecur_iterator_new(recurrence, base));
+        rule.Advance(base);
+        // The base is the first occurrence whether or not the rule names it; a rule's instance
+        // on it is the same one.
+        if (!icaltime_is_null_time(rule.next) && SameOccurrence(rule.next, base)) {
+            rule.Advance(base);
+            rule.index = 1;
+        }
+        rules.push_back(std::move(rule));
     }
+    const auto firstIndex = [&] { return rules.empty() ? 0 : rules.front().index; };
     if (!isPassed(base)) out.push_back(Occurrence{base, 0});
     size_t r = 0;
     for (int seen = 0; out.size() < wanted && seen < kMostInstances; ++seen) {
-        const bool haveRule = !icaltime_is_null_time(next);
+        const Rule* earliest = nullptr;
+        for (const Rule& rule : rules)
+            if (!icaltime_is_null_time(rule.next) &&
+                (!earliest || Before(rule.next, earliest->next)))
+                earliest = &rule;
         const bool haveDate = r < rdates.size();
-        if (!haveRule && !haveDate) break;
-        icaltimetype t;
+        if (!earliest && !haveDate) break;
         Occurrence occurrence;
-        if (haveRule && (!haveDate || !Before(rdates[r], next))) {
-            t = next;
-            occurrence.ruleIndex = ruleIndex;
-            if (haveDate && SameOccurrence(rdates[r], next)) ++r;
-            advanceRule();
-            ++ruleIndex;
+        occurrence.ruleIndex = firstIndex();
+        icaltimetype t;
+        if (earliest && (!haveDate || !Before(rdates[r], earliest->next))) {
+            t = earliest->next;
+            for (Rule& rule : rules) {
+                if (icaltime_is_null_time(rule.next) || !SameOccurrence(rule.next, t)) continue;
+                rule.Advance(base);
+                ++rule.index;
+            }
+            while (r < rdates.size() && SameOccurrence(rdates[r], t)) ++r;
         } else {
             t = rdates[r++];
-            occurrence.ruleIndex = ruleIndex;
             occurrence.fromRule = false;
         }
         if (Before(t, base) || SameOccurrence(t, base) || isPassed(t)) continue;
@@ -263,7 +277,11 @@ QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now) {
     if (!lines.SelectMaster()) return QByteArray();
     const QByteArray end = lines.LineEnd();
     icalproperty* rrule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY);
-    if (!next.fromRule) {
+    // Moving the start of a series of several rules would move what each takes from it (a
+    // weekday, a day of the month) for all of them: the one done is passed by an EXDATE instead,
+    // as for an RDATE.
+    const bool byExdate = !next.fromRule || Rules(master).size() > 1;
+    if (byExdate) {
         icaltimetype done = open[0].start;
         icalproperty* exdate = icalproperty_new_exdate(done);
         if (done.zone && done.zone != icaltimezone_get_utc_timezone()) {
@@ -283,7 +301,7 @@ QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now) {
         }
     }
     // A COUNT counts from the series' start: what lies behind the new start is used up.
-    if (rrule && next.fromRule && next.ruleIndex > 0) {
+    if (rrule && !byExdate && next.ruleIndex > 0) {
         icalrecurrencetype rule = icalproperty_get_rrule(rrule);
         if (rule.count > 0) {
             rule.count -= next.ruleIndex;

@@ -13,12 +13,12 @@
 #include "sync/syncfield.h"
 
 // One occurrence of a series: its start as the series' base (DTSTART, else DUE) writes it, in
-// the base's own zone or as a date, and how many of the rule's own instances come before it
-// (what a COUNT has used up once the series starts there).
+// the base's own zone or as a date, and how many of the first rule's own instances come before
+// it (what a COUNT has used up once the series starts there).
 struct Occurrence {
     icaltimetype start;
     int ruleIndex = 0;
-    bool fromRule = true;  // false: an RDATE alone names it
+    bool fromRule = true;  // false: an RDATE alone names it, no rule
 };
 
 // The writer's own forms (vtodo.cpp): a property's content line, folded, with `lineEnd` (the
@@ -29,8 +29,8 @@ QByteArray CalendarText(icalcomponent* calendar);
 // The master repeats: it has an RRULE or an RDATE, and a DTSTART or DUE to count them from.
 bool Repeats(icalcomponent* master);
 
-// The series' first `wanted` occurrences still to do, in order: the base itself, the RRULE's
-// instances and the RDATEs, less the EXDATEs and the occurrences an override of the calendar
+// The series' first `wanted` occurrences still to do, in order: the base itself, the instances
+// of each RRULE and the RDATEs, less the EXDATEs and the occurrences an override of the calendar
 // (RECURRENCE-ID) finished or cancelled. Fewer when the series ends (COUNT, UNTIL) before.
 std::vector<Occurrence> OpenOccurrences(icalcomponent* calendar, icalcomponent* master,
                                         size_t wanted);
@@ -41,8 +41,9 @@ icaltimetype MovedTo(icalcomponent* master, const icaltimetype& time, const Occu
 
 // The series in `serverCopy` moved past the occurrence now to do, onto the next: DTSTART and DUE
 // moved alike (zone and DATE kept), a COUNT lessened by what the move passed (when only an RDATE
-// names the next, the rule would count from a day it does not keep: an EXDATE passes the one
-// done instead), SEQUENCE raised,
+// names the next, the rule would count from a day it does not keep, and a series of several
+// rules would change what each takes from its start: an EXDATE passes the one done instead),
+// SEQUENCE raised,
 // LAST-MODIFIED and DTSTAMP now; overrides and every other line kept as they stand. Empty when
 // no occurrence follows (the series ends with this one) or the copy cannot be changed so.
 QByteArray MoveSeriesOn(const QByteArray& serverCopy, CTime now);

@@ -21,7 +21,8 @@ void Print(Task& t) {
 // finished here (the table's own task, found by its identity; else the last sync's): that one is
 // behind it.
 bool MovedPastHere(const MergeInput& in, const ServerWrite& w, const RemoteTask& there) {
-    if (!there.hasDue) return false;
+    // A start alone is as much the series' date as a due date; a time made up is none.
+    if (!there.hasDue && !there.hasStart) return false;
     const Task* shown = nullptr;
     if (!w.task.ledger.id.IsNull())
         for (const Task& t : in.local)

@@ -162,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Utc(2027, 1, 3, 15),
                    {"DUE;VALUE=DATE:20270104"}},
+        // 2027-01-01 is a Friday: Sunday's rule comes first, the move keeps both rules.
+        SeriesCase{"EveryRuleOfSeveralGivesOccurrences",
+                   Series({"DUE:20270101T090000Z", "RRULE:FREQ=WEEKLY;BYDAY=WE",
+                           "RRULE:FREQ=WEEKLY;BYDAY=SU"}),
+                   Utc(2027, 1, 1, 9),
+                   true,
+                   Utc(2027, 1, 3, 9),
+                   {"DUE:20270101T090000Z", "RRULE:FREQ=WEEKLY;BYDAY=WE",
+                    "RRULE:FREQ=WEEKLY;BYDAY=SU", "EXDATE:20270101T090000Z"}},
         SeriesCase{
             "RdatesJoinTheRule",
             Series({"DUE:20270101T090000Z", "RRULE:FREQ=WEEKLY;COUNT=2", "RDATE:20270103T090000Z"}),

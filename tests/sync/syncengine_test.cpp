@@ -1016,6 +1016,36 @@ TEST_P(SyncEngineTest, ASeriesDeletedThereAndEditedAndFinishedHereIsMadeAgainMov
     }
 }
 
+// A series with a start and no due date, its occurrence finished here while another client
+// finished it too and moved its start on: the move is followed, the occurrence done once.
+TEST_P(SyncEngineTest, ASeriesWithOnlyAStartFollowsAnotherClientsMove) {
+    const QUrl item = CalDavClient::ItemUrl(collection, collection.path() + "series-1.ics");
+    const auto startOnly = [](QByteArray object) {
+        return object.replace("DUE;TZID=Europe/Berlin:2027010",
+                              "DTSTART;TZID=Europe/Berlin:2027010");
+    };
+    ASSERT_TRUE(dav.put(item, startOnly(Series())).error.ok());
+    Device device;
+    ASSERT_TRUE(device.Sync(collection, settings).ok());
+    ASSERT_EQ(device.table.size(), 1u);
+    ASSERT_EQ(device.table[0].time, CTime(kJan4));
+    device.table[0].state = TASK_DONE;
+    device.table[0].doneTime = CTime::GetCurrentTime();
+    device.written = CTime::GetCurrentTime().GetTime();
+
+    ASSERT_TRUE(dav.put(item, startOnly(MovedOn()), ServerItems()[0].etag).error.ok());
+    ASSERT_TRUE(
+        dav.put(CalDavClient::ItemUrl(collection, collection.path() + "done-1.ics"), DoneThere())
+            .error.ok());
+    const SyncReport report = device.Sync(collection, settings);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(ByState(device.table),
+              (std::multimap<int, int64_t>{{TASK_OPEN, kJan6}, {TASK_DONE, kJan4}}));
+    const SeriesThere there = ReadSeriesThere(ServerItems());
+    EXPECT_EQ(there.open, kJan6);
+    EXPECT_EQ(there.done, (std::multiset<int64_t>{kJan4}));
+}
+
 // Another client's text that code page 932 cannot hold comes here whole, goes back whole when it
 // is edited here, and reaches another device whole; a device whose copy of the list lost it
 // (the code page's form only) links without a write and takes it whole.

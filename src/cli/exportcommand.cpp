@@ -51,7 +51,11 @@ int RunExport(const CliRequest& request) {
         ReportMessage(CliText::Tr(CliText::kOutputIsList).arg(request.output));
         return kExitRefused;
     }
-    const std::string bytes = ExportAs(request.format, ExportTasks(*doc), CTime::GetCurrentTime());
+    std::vector<Task> tasks = ExportTasks(*doc);
+    // Ids this read made and could not keep are its own: the next export would meet others.
+    if (!doc->LedgerKept())
+        for (Task& task : tasks) task.ledger.id = TaskId();
+    const std::string bytes = ExportAs(request.format, tasks, CTime::GetCurrentTime());
     const bool written =
         request.output.isEmpty() ? WriteOutput(bytes) : WriteOutputFile(request.output, bytes);
     return written ? kExitDone : kExitRefused;

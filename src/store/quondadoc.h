@@ -54,6 +54,9 @@ public:
     bool IsDueDate(int slot) const { return m_ledger[slot].due; }
     // How the ledger was joined to the table at the last read.
     LedgerAttach LastAttachment() const { return m_attach; }
+    // Whether the ledger's file holds the ids the table has now: not when it could not be
+    // written, and the ids are then this document's alone.
+    bool LedgerKept() const { return m_diskKnown; }
     // The digest of the table as it is now.
     ImageDigest TableDigest();
     // By identity, field by field (MergeByIdentity), against the ledger's version this document

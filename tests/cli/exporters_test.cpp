@@ -116,8 +116,8 @@ std::vector<QByteArray> Uids(const std::string& ics) {
     return uids;
 }
 
-// A task's UID depends on its text and time alone: a calendar program that imports the export
-// again finds the same tasks, and a known task has a known UID.
+// Without an identity, a task's UID depends on its text and time alone: a calendar program that
+// imports the export again finds the same tasks, and a known task has a known UID.
 TEST(IcsExport, ATasksUidIsTheSameFromOneExportToTheNext) {
     const std::vector<Task> tasks = {Exported("牛乳を買う", CTime(1704413220)),
                                      Exported("牛乳を買う", CTime(1704413220), TASK_DONE),
@@ -129,6 +129,23 @@ TEST(IcsExport, ATasksUidIsTheSameFromOneExportToTheNext) {
     EXPECT_EQ(first[0], "47663ce8a8c6a6cea10d11689958bbf6@quonda");
     EXPECT_EQ(first[1], "47663ce8a8c6a6cea10d11689958bbf6-2@quonda");
     EXPECT_NE(first[2], first[0]);
+}
+
+// A task the ledger keeps takes its UID from its identity: edited, it is the same task to a
+// calendar program that imports the export again; two alike are two tasks all the same.
+TEST(IcsExport, ATaskWithAnIdentityKeepsItsUidThroughEdits) {
+    Task task = Exported("牛乳を買う", CTime(1704413220));
+    task.ledger.id = TaskId{0x0123456789abcdefull, 0xfedcba9876543210ull};
+    Task twin = task;
+    twin.ledger.id = TaskId{2, 3};
+    const std::vector<QByteArray> first = Uids(ExportIcs({task, twin}, CTime(1735606800)));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], "0123456789abcdeffedcba9876543210@quonda");
+    EXPECT_EQ(first[1], "00000000000000020000000000000003@quonda");
+    task.text = AnsiFromQString(QStringLiteral("牛乳とパンを買う"));
+    task.time = CTime(1704499620);
+    task.state = TASK_DONE;
+    EXPECT_EQ(Uids(ExportIcs({task}, CTime(1767142800))).front(), first[0]);
 }
 
 // 2024-01-05 18:31:07 UTC is 2024-01-06 00:01:07 in Kolkata, five and a half hours ahead: an

@@ -85,3 +85,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+std::vector<QByteArray> ExportedUids(const QString& path, const QStringList& environment = {}) {
+    const CliRun run = RunCliProcess({"export", path, "--format", "ics"}, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    std::vector<QByteArray> uids;
+    for (const QByteArray& line : run.out.split('\n'))
+        if (line.startsWith("UID:")) uids.push_back(line.mid(4).trimmed());
+    return uids;
+}
+
+// The ledger's ids are what an export names the tasks by: a task edited between two exports is
+// the same task in both. A list whose ledger cannot be kept (its folder cannot be made) is
+// named by text and time as before, the same from one export to the next.
+TEST(CliExport, AnEditedTaskKeepsItsUidAndAListWithoutALedgerIsExportedAsBefore) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("work.qndlst"));
+    auto window = std::make_unique<CQuondaDoc>();
+    AddTask(*window, TaskOf("A", TASK_OPEN, 0, 0, kMade, 0));
+    AddTask(*window, TaskOf("B", TASK_OPEN, 0, 0, kMade + 60, 0));
+    ASSERT_TRUE(window->OnSaveDocument(path));
+    window->SetPathName(path, false);
+    const std::vector<QByteArray> before = ExportedUids(path);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0], window->m_ledger[0].id.ToString().toLatin1() + "@quonda");
+    ASSERT_TRUE(window->ReloadFromFile());
+    window->m_text[0] = "A, edited";
+    window->m_time[0] = CTime(kMade + 3600);
+    ASSERT_EQ(window->SaveToOwnFile(), SaveResult::Saved);
+    EXPECT_EQ(ExportedUids(path), before);
+
+    // Where the program's data would go is a file: no ledger can be written there.
+    const QString blocked = dir.filePath(QStringLiteral("data-is-a-file"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QStringList noLedger{QStringLiteral("XDG_DATA_HOME=") + blocked};
+    const std::vector<QByteArray> plain = ExportedUids(path, noLedger);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(ExportedUids(path, noLedger), plain);
+    EXPECT_NE(plain[0], before[0]);
+}
+
+}  // namespace

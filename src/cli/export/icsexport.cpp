@@ -6,12 +6,14 @@
 
 namespace {
 
-// A task has no identifier of its own, and its slot changes when it is moved. What travels with
-// it through a move is its text and its item time (the moment it was added, unless edited), and
-// neither changes when it is finished, restored or excluded. So the UID is a hash of the two;
-// tasks alike in both are told apart by their order among themselves, which no move changes
-// (exchanging two of them changes nothing either). Editing the text or the time makes a new UID.
+// A task the ledger keeps is its identity, whatever is edited. Without one (a list whose ledger
+// could not be kept), what travels with a task through a move is its text and its item time (the
+// moment it was added, unless edited), and neither changes when it is finished, restored or
+// excluded. So the UID is then a hash of the two; tasks alike in both are told apart by their
+// order among themselves, which no move changes (exchanging two of them changes nothing either).
+// Editing the text or the time then makes a new UID.
 QByteArray Uid(const Task& task, int occurrence) {
+    if (!task.ledger.id.IsNull()) return task.ledger.id.ToString().toLatin1() + "@quonda";
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const int64_t t = task.time.GetTime();
     char timeBytes[8];

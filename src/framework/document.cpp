@@ -106,8 +106,9 @@ bool CDocument::ReadFile(const QString& path, QString& failure) {
     return false;
 }
 
-FileReadAhead::FileReadAhead(std::unique_ptr<CDocument> blank, const QString& path)
-    : m_path(path), m_blank(std::move(blank)) {
+FileReadAhead::FileReadAhead(std::unique_ptr<CDocument> blank, BlankMaker makeBlank,
+                             const QString& path)
+    : m_path(path), m_blank(std::move(blank)), m_makeBlank(std::move(makeBlank)) {
     try {
         m_thread = std::thread([this] { Read(); });
     } catch (const std::system_error&) {
@@ -122,6 +123,7 @@ FileReadAhead::~FileReadAhead() {
 void FileReadAhead::Read() {
     try {
         // No wait cursor from here: the cursor is the user interface's, on its own thread.
+        if (m_blank == nullptr) m_blank = m_makeBlank();
         m_stamp = m_blank->ReadContents(m_path, false);
     } catch (...) {
         // Rethrown where the document takes the read over, as a read made there would throw.
@@ -136,7 +138,10 @@ void FileReadAhead::Wait() {
 }
 
 std::unique_ptr<FileReadAhead> CDocument::ReadAhead(const QString& path) const {
-    return std::unique_ptr<FileReadAhead>(new FileReadAhead(CreateBlank(), path));
+    FileReadAhead::BlankMaker makeBlank = BlankFactory();
+    std::unique_ptr<CDocument> blank = makeBlank ? nullptr : CreateBlank();
+    return std::unique_ptr<FileReadAhead>(
+        new FileReadAhead(std::move(blank), std::move(makeBlank), path));
 }
 
 bool CDocument::OnOpenDocument(FileReadAhead& read) {

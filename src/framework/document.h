@@ -28,13 +28,16 @@ public:
 
 private:
     friend class CDocument;
-    FileReadAhead(std::unique_ptr<CDocument> blank, const QString& path);
+    using BlankMaker = std::function<std::unique_ptr<CDocument>()>;
+    // Reads into blank, or into one makeBlank makes on the thread.
+    FileReadAhead(std::unique_ptr<CDocument> blank, BlankMaker makeBlank, const QString& path);
     // Until the read has ended; a read that got no thread of its own is made here.
     void Wait();
     void Read();
 
     QString m_path;
     std::unique_ptr<CDocument> m_blank;
+    BlankMaker m_makeBlank;
     FileStamp m_stamp;
     std::exception_ptr m_failure;
     bool m_done = false;
@@ -136,6 +139,10 @@ public:
 protected:
     // A blank document of the same kind, for LoadContents to read into.
     virtual std::unique_ptr<CDocument> CreateBlank() const = 0;
+    // What makes blank documents of this kind on any thread without this document, for a read
+    // ahead to make its own there (a table of many slots takes a while to make). Null: the
+    // read ahead's blank is made with CreateBlank before its thread starts.
+    virtual std::function<std::unique_ptr<CDocument>()> BlankFactory() const { return nullptr; }
     // Takes over the contents of loaded, a document made by CreateBlank and read from a file.
     virtual void TakeContents(CDocument& loaded) = 0;
     // Takes over all that reading its file left in read, a document made by CreateBlank: the

@@ -66,7 +66,7 @@ void CFrameMenu::Build(const MenuTemplate& menu) {
                 m_recentPlaceholder = action->text();
             }
         }
-        connect(popup, &QMenu::aboutToShow, this, &CFrameMenu::UpdateCommandUI);
+        connect(popup, &QMenu::aboutToShow, this, qOverload<>(&CFrameMenu::UpdateCommandUI));
     }
 }
 
@@ -87,7 +87,7 @@ void CFrameMenu::OnCommand(int id, Handler handler) {
     } else {
         m_handlers.erase(id);
     }
-    UpdateCommandUI();
+    UpdateCommandUI(id);
 }
 
 void CFrameMenu::OnUpdateCommand(int id, UpdateHandler update) {
@@ -96,7 +96,7 @@ void CFrameMenu::OnUpdateCommand(int id, UpdateHandler update) {
     } else {
         m_updates.erase(id);
     }
-    UpdateCommandUI();
+    UpdateCommandUI(id);
 }
 
 bool CFrameMenu::Execute(int id) {
@@ -126,18 +126,30 @@ void CFrameMenu::SetRecentFileList(const CRecentFileList* list) {
 
 void CFrameMenu::UpdateCommandUI() {
     UpdateRecentFiles();
-    for (QAction* action : m_actions) {
-        const int id = action->data().toInt();
-        action->setEnabled(IsEnabled(id));
-        const auto update = m_updates.find(id);
-        if (update == m_updates.end()) continue;
-        CCmdUI ui;
-        update->second(ui);
-        action->setText(ui.text.isEmpty() ? m_templateTexts[action] : ui.text);
-        if (ui.checked) {
-            action->setCheckable(true);
-            action->setChecked(*ui.checked);
-        }
+    for (QAction* action : m_actions) UpdateAction(action);
+}
+
+void CFrameMenu::UpdateCommandUI(int id) {
+    // A recent-file entry's state goes with the list's length.
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentCommands) {
+        UpdateCommandUI();
+        return;
+    }
+    for (QAction* action : m_actions)
+        if (action->data().toInt() == id) UpdateAction(action);
+}
+
+void CFrameMenu::UpdateAction(QAction* action) {
+    const int id = action->data().toInt();
+    action->setEnabled(IsEnabled(id));
+    const auto update = m_updates.find(id);
+    if (update == m_updates.end()) return;
+    CCmdUI ui;
+    update->second(ui);
+    action->setText(ui.text.isEmpty() ? m_templateTexts[action] : ui.text);
+    if (ui.checked) {
+        action->setCheckable(true);
+        action->setChecked(*ui.checked);
     }
 }
 

@@ -97,6 +97,9 @@ protected:
 
 private:
     void Build(const MenuTemplate& menu);
+    // Brings the items of command id up to date: binding one command changes no other.
+    void UpdateCommandUI(int id);
+    void UpdateAction(QAction* action);
     QAction* AddCommand(QMenu* popup, int id, const QString& text, QAction* before);
     void UpdateRecentFiles();
     int CommandForKey(const QKeyEvent& event) const;

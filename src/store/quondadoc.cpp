@@ -100,6 +100,10 @@ std::unique_ptr<CDocument> CQuondaDoc::CreateBlank() const {
     return std::make_unique<CQuondaDoc>();
 }
 
+std::function<std::unique_ptr<CDocument>()> CQuondaDoc::BlankFactory() const {
+    return [] { return std::make_unique<CQuondaDoc>(); };
+}
+
 void CQuondaDoc::TakeContents(CDocument& loaded) {
     auto& from = static_cast<CQuondaDoc&>(loaded);
     for (int i = 0; i < from.m_count; ++i) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -83,6 +84,7 @@ public:
 
 protected:
     std::unique_ptr<CDocument> CreateBlank() const override;
+    std::function<std::unique_ptr<CDocument>()> BlankFactory() const override;
     // Takes the count and the used slots; the slots above them keep their earlier values.
     void TakeContents(CDocument& loaded) override;
     // The contents and the ledger as OnFileRead left them: the entries, the texts kept whole,

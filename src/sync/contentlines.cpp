@@ -54,6 +54,16 @@ ContentLines::ContentLines(const QByteArray& object) {
 }
 
 bool ContentLines::SelectMaster() {
+    return Select(std::nullopt);
+}
+
+bool ContentLines::SelectTodo(size_t index) {
+    return Select(index);
+}
+
+bool ContentLines::Select(std::optional<size_t> index) {
+    m_own.clear();
+    m_added.clear();
     struct Todo {
         size_t begin = 0;
         size_t end = 0;
@@ -85,9 +95,9 @@ bool ContentLines::SelectMaster() {
     // A calendar cut short still shows its last VTODO to the reader.
     if (open) todos.push_back(*open);
     m_todoCount = todos.size();
-    if (todos.empty()) return false;
-    m_masterIndex = 0;
-    for (size_t k = 0; k < todos.size(); ++k) {
+    if (todos.empty() || (index && *index >= todos.size())) return false;
+    m_masterIndex = index.value_or(0);
+    for (size_t k = 0; k < todos.size() && !index; ++k) {
         if (!todos[k].override) {
             m_masterIndex = k;
             break;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ContentLines {
@@ -13,6 +14,9 @@ public:
     // Chooses the VTODO to edit the way the reader chooses the one it reads: the calendar's
     // first VTODO without RECURRENCE-ID, else its first. False when the calendar holds none.
     bool SelectMaster();
+    // Chooses the calendar's VTODO number `index` (counting from 0), an override say, for a
+    // fresh set of lines; the edits below then apply to it. False when there is no such VTODO.
+    bool SelectTodo(size_t index);
     // Which VTODO of the calendar SelectMaster chose, counting from 0, and how many it holds.
     size_t MasterIndex() const { return m_masterIndex; }
     size_t TodoCount() const { return m_todoCount; }
@@ -50,4 +54,6 @@ private:
     QByteArray m_lineEnd = "\r\n";
     size_t m_masterIndex = 0;
     size_t m_todoCount = 0;
+
+    bool Select(std::optional<size_t> index);
 };

@@ -121,6 +121,24 @@ qint64 FieldSeconds(const icaltimetype& t) {
 
 }  // namespace
 
+icalcomponent* OpenOverride(icalcomponent* calendar, icalcomponent* master,
+                            const Occurrence& occurrence, size_t* index) {
+    const char* uid = icalcomponent_get_uid(master);
+    size_t k = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT), ++k) {
+        icalproperty* id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        const char* own = icalcomponent_get_uid(c);
+        if (!id || c == master || IsFinishedStatus(c)) continue;
+        if (uid && own && qstrcmp(uid, own) != 0) continue;
+        const icaltimetype t = TimeOf(id, c);
+        if (icaltime_is_null_time(t) || !SameOccurrence(t, occurrence.start)) continue;
+        if (index) *index = k;
+        return c;
+    }
+    return nullptr;
+}
+
 bool Repeats(icalcomponent* master) {
     return (icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY) ||
             icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY)) &&
@@ -351,8 +369,11 @@ icaltimetype OnClockOf(CTime instant, const icaltimetype& like) {
         }
         return t;
     }
-    return icaltime_from_timet_with_zone(static_cast<time_t>(instant.GetTime()), 0,
-                                         const_cast<icaltimezone*>(like.zone));
+    // The fields come on the zone's clock, but libical leaves them marked as UTC.
+    icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(instant.GetTime()), 0,
+                                                   const_cast<icaltimezone*>(like.zone));
+    t.zone = like.zone;
+    return t;
 }
 
 icaltimetype InZoneOf(const icaltimetype& t, const icaltimetype& like) {
@@ -387,8 +408,17 @@ bool FollowsInSeries(const QByteArray& object, CTime earlier, CTime later) {
     const icaltimetype from = OnClockOf(earlier, shown);
     const icaltimetype to = OnClockOf(later, shown);
     const icaltimetype anchor = BaseFor(master, shown, from);
+    // An occurrence shows at its open override's own date, when that has one.
+    const icalproperty_kind shownKind = icalproperty_isa(shownProp);
+    const auto shownAt = [&](const icaltimetype& start) {
+        const Occurrence occurrence{start};
+        if (icalcomponent* own = OpenOverride(calendar.get(), master, occurrence))
+            if (icalproperty* date = icalcomponent_get_first_property(own, shownKind))
+                return TimeOf(date, own);
+        return MovedTo(master, shown, occurrence);
+    };
     const auto showsAt = [&](const icaltimetype& start, const icaltimetype& at) {
-        return SameOccurrence(InZoneOf(MovedTo(master, shown, Occurrence{start}), at), at);
+        return SameOccurrence(InZoneOf(shownAt(start), at), at);
     };
 
     const std::vector<Occurrence> now = OpenOccurrences(calendar.get(), master, 1);
@@ -417,7 +447,7 @@ bool FollowsInSeries(const QByteArray& object, CTime earlier, CTime later) {
             t.zone = anchor.zone;
             // The rule names the anchor when it is one of its own instances.
             if (seen == 0 && SameOccurrence(t, anchor)) fromIsOne = true;
-            const icaltimetype at = InZoneOf(MovedTo(master, shown, Occurrence{t}), to);
+            const icaltimetype at = InZoneOf(shownAt(t), to);
             if (SameOccurrence(at, to)) {
                 toIsOne = true;
                 break;

@@ -35,6 +35,11 @@ bool Repeats(icalcomponent* master);
 std::vector<Occurrence> OpenOccurrences(icalcomponent* calendar, icalcomponent* master,
                                         size_t wanted);
 
+// The override (RECURRENCE-ID) of `occurrence` in `calendar` that is still open, its place
+// among the calendar's VTODOs in `index`; null when none is (one finished passes it).
+icalcomponent* OpenOverride(icalcomponent* calendar, icalcomponent* master,
+                            const Occurrence& occurrence, size_t* index = nullptr);
+
 // A time of the master (its DUE, say) moved with the base to `occurrence`: the same distance
 // after it on the clock of the base's zone, in the time's own zone or as a date.
 icaltimetype MovedTo(icalcomponent* master, const icaltimetype& time, const Occurrence& occurrence);

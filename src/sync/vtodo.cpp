@@ -192,6 +192,9 @@ struct Reading {
     bool hasCompletion = false;   // the finish time was written, not derived
     std::optional<qint64> start;  // DTSTART, as an instant
     int sequence = 0;
+    // The open override (RECURRENCE-ID) of the series' occurrence shown, by its place among the
+    // calendar's VTODOs, when its own date is the one shown.
+    std::optional<size_t> overrideShown;
 };
 
 std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* error) {
@@ -275,10 +278,23 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
     // The item time: a DUE makes it a due date, a DTSTART alone a date that is not due. Our own
     // property gives the exact seconds while it still names the same moment (a DATE: the same
     // local day); another client that moved the date wins.
-    const std::optional<When> due =
-        WhenOf(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo, occurrence);
-    const std::optional<When> start =
-        WhenOf(icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY), todo, occurrence);
+    // An occurrence another client moved on its own (an open override) shows at its own date.
+    size_t overrideIndex = 0;
+    icalcomponent* own =
+        occurrence ? OpenOverride(calendar.get(), todo, *occurrence, &overrideIndex) : nullptr;
+    const auto dateOf = [&](icalproperty_kind kind, bool* itsOwn) {
+        *itsOwn = false;
+        if (own)
+            if (icalproperty* date = icalcomponent_get_first_property(own, kind)) {
+                *itsOwn = true;
+                return WhenOf(date, own);
+            }
+        return WhenOf(icalcomponent_get_first_property(todo, kind), todo, occurrence);
+    };
+    bool dueOwn = false, startOwn = false;
+    const std::optional<When> due = dateOf(ICAL_DUE_PROPERTY, &dueOwn);
+    const std::optional<When> start = dateOf(ICAL_DTSTART_PROPERTY, &startOwn);
+    if (due ? dueOwn : startOwn) reading.overrideShown = overrideIndex;
     if (start) reading.start = start->seconds;
     icalproperty* exactProp = XProperty(todo, kExactTime);
     const std::optional<qint64> exact = IntegerOf(exactProp);
@@ -634,11 +650,16 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     }
 
     const bool due = task.ledger.due || !HasCalendarForm(task.time);
+    QByteArray overrideDate;  // the override's date property to set, by name
     if ((fields & kSyncTime) &&
         !((remote.hasDue || remote.hasStart) && old.time == task.time &&
           (old.showTime != 0) == (task.showTime != 0) && remote.hasDue == due)) {
         // A due date is DUE; any other date DTSTART, the start other clients show it from.
-        if (icalproperty* date = DateOf(task, due)) {
+        if (reading->overrideShown) {
+            // The date shown is its occurrence's own, in an override: the move is that
+            // occurrence's, and the series stays where it is.
+            overrideDate = due ? "DUE" : "DTSTART";
+        } else if (icalproperty* date = DateOf(task, due)) {
             if (due) {
                 lines.Set("DUE", LineOf(date, end));
                 // DUE comes after DTSTART: a start on or after the new due date (the date
@@ -678,7 +699,18 @@ QByteArray UpdateVTodo(const QByteArray& serverCopy, const Task& task, unsigned 
     }
     // A damaged object can still hide a line from one reader or the other: what does not read
     // back as written is not sent.
-    const QByteArray updated = lines.ToBytes();
+    QByteArray updated = lines.ToBytes();
+    if (!overrideDate.isEmpty()) {
+        ContentLines own(updated);
+        icalproperty* date = DateOf(task, due);
+        if (!date) return QByteArray();
+        if (!own.SelectTodo(*reading->overrideShown)) {
+            icalproperty_free(date);
+            return QByteArray();
+        }
+        own.Set(overrideDate, LineOf(date, own.LineEnd()));
+        updated = own.ToBytes();
+    }
     const std::optional<Reading> back = Read(updated, now, nullptr);
     if (!back || back->remote.uid != remote.uid) return QByteArray();
     const Task& got = back->remote.task;

@@ -33,6 +33,12 @@ QByteArray Series(std::initializer_list<const char*> master, const QByteArray& a
            Lines(master) + Lines({"END:VTODO"}) + after + Lines({"END:VCALENDAR"});
 }
 
+// An override that another client moved to noon and left open.
+QByteArray OpenOverride(const char* recurrenceId, const char* due) {
+    return Lines({"BEGIN:VTODO", "UID:series-1", "DTSTAMP:20261201T000000Z", recurrenceId,
+                  "SUMMARY:水やり", due, "END:VTODO"});
+}
+
 // An override that another client finished: its occurrence is done.
 QByteArray DoneOverride(const char* recurrenceId) {
     return Lines({"BEGIN:VTODO", "UID:series-1", "DTSTAMP:20261201T000000Z", recurrenceId,
@@ -155,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    Utc(2027, 1, 3, 9),
                    {"DUE:20270103T090000Z"}},
+        SeriesCase{"AnOpenOverrideShowsItsOwnDate",
+                   Series({"DUE:20270101T090000Z", "RRULE:FREQ=DAILY"},
+                          OpenOverride("RECURRENCE-ID:20270101T090000Z", "DUE:20270101T120000Z")),
+                   Utc(2027, 1, 1, 12),
+                   true,
+                   Utc(2027, 1, 2, 9),
+                   {"DUE:20270102T090000Z", "RECURRENCE-ID:20270101T090000Z"}},
         SeriesCase{"AnExdateIsPassed",
                    Series({"DUE;VALUE=DATE:20270101", "RRULE:FREQ=DAILY",
                            "EXDATE;VALUE=DATE:20270101,20270102"}),
@@ -209,6 +222,28 @@ TEST(SeriesFinished, TheMoveKeepsOverridesAndEveryLineItDoesNotMove) {
     EXPECT_TRUE(moved.contains(DoneOverride("RECURRENCE-ID:20270102T090000Z")));
     EXPECT_TRUE(moved.contains(open));
     EXPECT_TRUE(moved.contains("CATEGORIES:庭\r\nX-OTHER:kept\r\n"));
+}
+
+// The date of an occurrence an override holds, moved here, is that occurrence's: the override
+// takes it, the series and every other line stay.
+TEST(SeriesFinished, ADateMovedHereAtAnOverriddenOccurrenceMovesTheOverride) {
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    const QByteArray object =
+        Series({"DUE:20270101T090000Z", "RRULE:FREQ=DAILY"},
+               OpenOverride("RECURRENCE-ID:20270101T090000Z", "DUE:20270101T120000Z"));
+    std::optional<RemoteTask> read = ReadVTodo(object, kNow, nullptr);
+    ASSERT_TRUE(read);
+    Task moved = read->task;
+    moved.time = Utc(2027, 1, 1, 15);
+    const QByteArray updated = UpdateVTodo(object, moved, kSyncTime, 0, kNow);
+    ASSERT_FALSE(updated.isEmpty());
+    read = ReadVTodo(updated, kNow, nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->task.time.GetTime(), moved.time.GetTime());
+    EXPECT_TRUE(
+        updated.contains(OpenOverride("RECURRENCE-ID:20270101T090000Z", "DUE:20270101T150000Z")))
+        << updated.toStdString();
+    EXPECT_TRUE(updated.contains("DUE:20270101T090000Z\r\nRRULE:FREQ=DAILY\r\n"));
 }
 
 TEST(SeriesFinished, TheOccurrenceDoneIsATaskOfItsOwnWithoutTheRecurrence) {

@@ -6,14 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -116,7 +114,6 @@ bool LoadQtTranslation(QTranslator& translator) {
 CQuondaApp::CQuondaApp() = default;
 
 CQuondaApp::~CQuondaApp() {
-    if (m_imagePlugins.joinable()) m_imagePlugins.join();
     if (m_hooksBefore != nullptr) FrameworkHooks() = *m_hooksBefore;
 }
 
@@ -129,14 +126,6 @@ bool CQuondaApp::InitApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("quonda"));
     InstallFrameworkHooks();
-    // The first look at the clipboard (is there a task to paste? the Edit menu asks when it is
-    // made) loads every image format plugin, as Qt checks whether the clipboard holds an image:
-    // a dozen libraries, loaded here on a thread of their own while the window is made.
-    try {
-        m_imagePlugins = std::thread([] { QImageReader::supportedImageFormats(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: the clipboard loads them when first asked, as without.
-    }
     return true;
 }
 
@@ -311,7 +300,6 @@ void CQuondaApp::CloseAfterSync() {
 }
 
 int CQuondaApp::ExitInstance() {
-    if (m_imagePlugins.joinable()) m_imagePlugins.join();
     m_lastRead.reset();
     m_sync.reset();
     m_reminders.reset();

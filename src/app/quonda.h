@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <memory>
-#include <thread>
 
 #include "framework/winapp.h"
 
@@ -59,7 +58,6 @@ private:
     void CloseAfterSync();
 
     std::unique_ptr<QThread> m_registration;
-    std::thread m_imagePlugins;
     std::unique_ptr<SyncStarter> m_sync;
     std::unique_ptr<ListReminders> m_reminders;
     // The seams as they were before the real dialogs went in; put back when the object goes,

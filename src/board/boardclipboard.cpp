@@ -18,7 +18,11 @@ void PutTaskOnClipboard(const Task& task) {
 
 bool ClipboardOffersTasks() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
-    return mime != nullptr && (mime->hasFormat(QString::fromLatin1(kTasksMimeType)) ||
+    // Asked for by their data, not with hasFormat: on X that lists the clipboard's formats, and
+    // listing them makes Qt load every image format plugin to see whether one is an image, even
+    // while nothing is on the clipboard (the program asks when its menu is made). A copy of
+    // ours never holds an empty list of tasks.
+    return mime != nullptr && (!mime->data(QString::fromLatin1(kTasksMimeType)).isEmpty() ||
                                !mime->text().trimmed().isEmpty());
 }
 

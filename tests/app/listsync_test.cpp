@@ -439,5 +439,43 @@ TEST_F(SyncWindowTest, ALinkMadeElsewhereWithoutAPasswordIsToldAndTheDialogFollo
     EXPECT_EQ(ServerItemsOf(made).size(), 1u);
 }
 
+// A server that refuses one task for what it is (here too large): the user is told which, in
+// Japanese, once; again when 今すぐ同期 asks. The sync itself went.
+TEST_F(SyncWindowTest, ATaskTheServerRefusesIsToldByItsTextOnce) {
+    CalDavServer::Options options;
+    options.maxContentLength = 2000;
+    RadicaleServer small(options);
+    ASSERT_TRUE(small.start()) << small.error().toStdString();
+    DavTestClient own(SettingsFor(small));
+    const QUrl made =
+        own.makeCalendar(own.discover(small.principalUrl()).homeSet, QStringLiteral("small")).url;
+    ASSERT_FALSE(made.isEmpty());
+    path = dir.filePath(QStringLiteral("small.qndlst"));
+    const std::string longText = "long " + std::string(2500, 'x');
+    WriteFileBytes(path, TableToBytes(*TableOf({"a", longText.c_str()})));
+    SyncLink link;
+    link.url = small.rootUrl();
+    link.collection = made;
+    link.collectionName = QStringLiteral("small");
+    link.user = small.user();
+    ASSERT_TRUE(SaveSyncLink(path, link));
+    qputenv("QUONDA_SYNC_PASSWORD", small.password().toUtf8());
+
+    ASSERT_TRUE(Start({path}));
+    QCoreApplication::processEvents();
+    WaitForSync();
+    const QString told = QString::fromStdString("タスク「" + longText + "」を受け付けませんでした");
+    EXPECT_EQ(hooks.messages().filter(told).size(), 1) << hooks.messages().join('\n').toStdString();
+    EXPECT_EQ(Caption(), QStringLiteral("Quonda - small.qndlst (同期 10:00)"));
+    EXPECT_EQ(own.fetchAll(made).items.size(), 1) << "the other task went";
+    Sync()->OnPeriodicSync();
+    WaitForSync();
+    EXPECT_EQ(hooks.messages().filter(told).size(), 1);
+    EXPECT_TRUE(Menu()->Execute(ID_SYNC_NOW));
+    WaitForSync();
+    qunsetenv("QUONDA_SYNC_PASSWORD");
+    EXPECT_EQ(hooks.messages().filter(told).size(), 2);
+}
+
 }  // namespace
 }  // namespace app_test

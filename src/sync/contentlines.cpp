@@ -5,7 +5,7 @@
 namespace {
 
 // The value starts after the first colon that no quoted parameter value holds.
-qsizetype ValueStart(const QByteArray& line) {
+qsizetype ValueStart(QByteArrayView line) {
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
@@ -17,28 +17,40 @@ qsizetype ValueStart(const QByteArray& line) {
 }  // namespace
 
 ContentLines::ContentLines(const QByteArray& object) {
-    std::vector<QByteArray> unfolded;
+    // Every object of a first sync comes through here: a line that is not folded is read where
+    // it stands in the object, and only a folded one is put together.
+    m_lines.reserve(size_t(object.count('\n')) + 1);
+    struct Logical {
+        qsizetype begin = 0;   // of its first physical line
+        qsizetype length = 0;  // of its first physical line, without the line end
+        QByteArray joined;     // the folded ones only: the line unfolded
+    };
+    std::vector<Logical> logical;
+    logical.reserve(m_lines.capacity());
+    const char* bytes = object.constData();
     qsizetype pos = 0;
     while (pos < object.size()) {
         const qsizetype newline = object.indexOf('\n', pos);
         const qsizetype end = newline < 0 ? object.size() : newline + 1;
-        const QByteArray physical = object.mid(pos, end - pos);
-        qsizetype length = physical.size();
-        if (length > 0 && physical[length - 1] == '\n') --length;
-        if (length > 0 && physical[length - 1] == '\r') --length;
-        const bool folded =
-            !m_lines.empty() && (physical.startsWith(' ') || physical.startsWith('\t'));
+        qsizetype length = end - pos;
+        if (length > 0 && bytes[pos + length - 1] == '\n') --length;
+        if (length > 0 && bytes[pos + length - 1] == '\r') --length;
+        const bool folded = !m_lines.empty() && (bytes[pos] == ' ' || bytes[pos] == '\t');
         if (folded) {
-            m_lines.back().raw += physical;
-            unfolded.back() += physical.mid(1, length - 1);
+            m_lines.back().raw.append(bytes + pos, end - pos);
+            Logical& last = logical.back();
+            if (last.joined.isNull()) last.joined = QByteArray(bytes + last.begin, last.length);
+            last.joined.append(bytes + pos + 1, length - 1);
         } else {
-            m_lines.push_back(Line{physical, {}, {}});
-            unfolded.push_back(physical.left(length));
+            m_lines.push_back(Line{QByteArray(bytes + pos, end - pos), {}, {}});
+            logical.push_back(Logical{pos, length, {}});
         }
         pos = end;
     }
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        const QByteArray& text = unfolded[i];
+        const Logical& l = logical[i];
+        const QByteArrayView text = l.joined.isNull() ? QByteArrayView(bytes + l.begin, l.length)
+                                                      : QByteArrayView(l.joined);
         // Named as libical names lines: up to the first ';' or ':', white space after the name
         // left out; a line with neither is no content line, and libical passes over it.
         qsizetype nameEnd = 0;
@@ -46,9 +58,9 @@ ContentLines::ContentLines(const QByteArray& object) {
         if (nameEnd == text.size()) continue;
         qsizetype end = nameEnd;
         while (end > 0 && QByteArrayView(" \t\r").contains(text[end - 1])) --end;
-        m_lines[i].name = text.left(end).toUpper();
+        m_lines[i].name = text.first(end).toByteArray().toUpper();
         const qsizetype valueStart = ValueStart(text);
-        if (valueStart >= 0) m_lines[i].value = text.mid(valueStart);
+        if (valueStart >= 0) m_lines[i].value = text.sliced(valueStart).toByteArray();
     }
     m_insertAt = m_lines.size();
 }

@@ -287,7 +287,7 @@ std::optional<Multistatus> ParseMultistatus(const QByteArray& body, const QUrl& 
             if (response.status == 507 && response.href == self) {
                 out.truncated = true;
             } else {
-                out.responses << response;
+                out.responses << std::move(response);
             }
         } else if (r.namespaceUri() == kDav && r.name() == QLatin1String("sync-token")) {
             out.syncToken = r.readElementText().trimmed().toUtf8();

@@ -139,7 +139,11 @@ void SyncEngine::ListAll() {
 void SyncEngine::FetchEverything() {
     // Nothing known of this collection yet: its token as it stands, then every task with its
     // body in one query, in place of a listing and then a fetch of all it listed. A change
-    // between the two is reported again next time.
+    // between the two is reported again next time. In the other order (or both at once) a
+    // change made between them would be in the token and not in the tasks, and never reported.
+    // A sync-collection asking for the bodies too (RFC 6578 allows any property) would give
+    // both in one answer, but Xandikos 0.2.8 answers it without the bodies, and Radicale 3.1.8,
+    // which reads every item twice for it, takes longer over it than over these two together.
     m_server->CurrentToken([this](const DavError& error, const QByteArray& token) {
         if (!error.ok() || token.isEmpty()) {
             FetchChanges(QByteArray(), false);

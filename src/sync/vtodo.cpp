@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <map>
 #include <memory>
 #include <thread>
 
@@ -157,15 +156,28 @@ icalcomponent* Master(icalcomponent* calendar, size_t* index, size_t* count) {
 }
 
 // The properties an update sets or removes.
-bool IsMapped(const QByteArray& name) {
-    static const char* const kMapped[] = {
-        "SUMMARY",  "STATUS",   "COMPLETED", "PERCENT-COMPLETE", "DUE",
-        "DTSTART",  "PRIORITY", "DTSTAMP",   "SEQUENCE",         "LAST-MODIFIED",
-        kSortOrder, kExcluded,  kExactTime,  kExactCompleted};
-    for (const char* mapped : kMapped) {
-        if (name == mapped) return true;
+const char* const kMapped[] = {"SUMMARY",  "STATUS",        "COMPLETED", "PERCENT-COMPLETE",
+                               "DUE",      "DTSTART",       "PRIORITY",  "DTSTAMP",
+                               "SEQUENCE", "LAST-MODIFIED", kSortOrder,  kExcluded,
+                               kExactTime, kExactCompleted};
+constexpr size_t kMappedCount = sizeof kMapped / sizeof kMapped[0];
+
+// Which of them a property name is, in any case; kMappedCount for none.
+size_t MappedIndex(const char* name) {
+    for (size_t i = 0; i < kMappedCount; ++i) {
+        if (qstricmp(name, kMapped[i]) == 0) return i;
     }
-    return false;
+    return kMappedCount;
+}
+
+// A property's name as libical names it, without the scratch copy its own call makes for
+// every property of every object a sync reads.
+const char* NameOf(icalproperty* p) {
+    const icalproperty_kind kind = icalproperty_isa(p);
+    if (kind == ICAL_X_PROPERTY) {
+        if (const char* x = icalproperty_get_x_name(p)) return x;
+    }
+    return icalproperty_kind_to_string(kind);
 }
 
 // True when every property an update would change that libical found stands on a line the
@@ -173,15 +185,16 @@ bool IsMapped(const QByteArray& name) {
 // editor replaces or removes all the same). Otherwise libical would go on reading a line the
 // update never touched.
 bool SameProperties(icalcomponent* todo, const std::vector<QByteArray>& names) {
-    std::map<QByteArray, int> lines;
+    int lines[kMappedCount] = {};
     for (const QByteArray& name : names) {
-        if (IsMapped(name)) ++lines[name];
+        const size_t i = MappedIndex(name.constData());
+        if (i < kMappedCount) ++lines[i];
     }
     for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(todo, ICAL_ANY_PROPERTY)) {
-        const char* text = icalproperty_get_property_name(p);
-        const QByteArray name = QByteArray(text ? text : "").toUpper();
-        if (IsMapped(name) && --lines[name] < 0) return false;
+        const char* text = NameOf(p);
+        const size_t i = MappedIndex(text ? text : "");
+        if (i < kMappedCount && --lines[i] < 0) return false;
     }
     return true;
 }
@@ -249,14 +262,15 @@ std::optional<Reading> Read(const QByteArray& object, CTime arrived, QString* er
         task.state = IsTrue(XProperty(todo, kExcluded)) ? TASK_EXCLUDED : TASK_DONE;
     }
     // A series shows the occurrence still to do; with none left (its COUNT or UNTIL reached,
-    // each occurrence done or taken out) it is done.
+    // each occurrence done or taken out) it is done. One ended shows the occurrence it ended
+    // at, as the device that ended it does, whatever occurrences other clients finished before.
     std::optional<Occurrence> occurrence;
     remote.repeats = Repeats(todo);
-    if (remote.repeats && !IsFinished(task.state)) {
+    if (remote.repeats) {
         const std::vector<Occurrence> open = OpenOccurrences(calendar.get(), todo, 1);
-        if (open.empty())
+        if (open.empty() && !IsFinished(task.state))
             task.state = TASK_DONE;
-        else
+        else if (!open.empty())
             occurrence = open.front();
     }
     if (IsFinished(task.state)) {

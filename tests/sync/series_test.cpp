@@ -206,6 +206,20 @@ TEST(SeriesFinished, ASeriesWithNoOccurrenceLeftReadsAsDone) {
     EXPECT_TRUE(MoveSeriesOn(object, kNow).isEmpty());
 }
 
+// Its last occurrence finished here after another client finished the ones before: the device
+// that ended it shows that occurrence done, and every other reads the same date (not its first).
+TEST(SeriesFinished, ASeriesEndedReadsAtTheOccurrenceItEndedAt) {
+    ScopedTimeZone tz{"Asia/Tokyo"};
+    const QByteArray object = Series({"DUE:20270101T090000Z", "RRULE:FREQ=DAILY;COUNT=3",
+                                      "STATUS:COMPLETED", "COMPLETED:20270103T100000Z"},
+                                     DoneOverride("RECURRENCE-ID:20270101T090000Z") +
+                                         DoneOverride("RECURRENCE-ID:20270102T090000Z"));
+    const std::optional<RemoteTask> read = ReadVTodo(object, kNow, nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->task.state, TASK_DONE);
+    EXPECT_EQ(read->task.time, Utc(2027, 1, 3, 9));
+}
+
 TEST(SeriesFinished, TheMoveKeepsOverridesAndEveryLineItDoesNotMove) {
     ScopedTimeZone tz{"Asia/Tokyo"};
     const QByteArray open = Lines({"BEGIN:VTODO", "UID:series-1", "DTSTAMP:20261201T000000Z",

@@ -304,7 +304,9 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                         script.push_back("other client: deletes " + what);
                         deletedThere.insert(Shown(read->task));
                         deletedUids.insert(read->uid);
-                        ASSERT_TRUE(dav.remove(url, got[0].etag).ok());
+                        const DavError removed = dav.remove(url, got[0].etag);
+                        ASSERT_TRUE(removed.ok())
+                            << removed << " (ETag " << got[0].etag.toStdString() << ")";
                     }
                 } else if (pick(2) == 0) {
                     // Another client adds a task of its own, with properties Quonda does not map;

@@ -317,13 +317,14 @@ private:
     static void OnlyMovedOn(const Task* base, const Task& local, const Task& remote,
                             const RemoteItem& item, FieldChanges& changed) {
         constexpr int kTime = static_cast<int>(TaskField::Time);
-        if (!base || item.series.isEmpty() || !changed.mine[kTime] || !changed.theirs[kTime] ||
+        if (item.series.isEmpty() || !changed.mine[kTime] || !changed.theirs[kTime] ||
             SameInEffect(TaskField::Time, local, remote) ||
             (local.showTime != 0) != (remote.showTime != 0))
             return;
-        const int64_t from = base->time.GetTime();
         const int64_t here = local.time.GetTime(), there = remote.time.GetTime();
-        if (here <= from || there <= from) return;
+        // With no record (one cut short before it was kept), each side's date is where the
+        // series stood for it: the one further on along the rhythm has done what the other has.
+        if (base && (here <= base->time.GetTime() || there <= base->time.GetTime())) return;
         if (here < there && FollowsInSeries(item.series, local.time, remote.time))
             changed.mine[kTime] = false;
         else if (there < here && FollowsInSeries(item.series, remote.time, local.time))

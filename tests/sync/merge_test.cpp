@@ -362,6 +362,40 @@ TEST(Merge, ASeriesFinishedHereKeepsItsPlaceAmongTheOpenTasks) {
     EXPECT_EQ(m.table[2].text, "later");
 }
 
+// A sync cut short before its record was kept took a series here; another client then finished
+// its occurrence. Found again with no record, the series stands at the server's next occurrence:
+// the date here is no change to send (the server could not take it, and every sync failed).
+TEST(Merge, ASeriesFoundAgainWithoutARecordStandsWhereTheServerMovedIt) {
+    constexpr int64_t kFirst = 1798794000;  // 2027-01-01 09:00 UTC
+    World w;
+    Task here = Tk("water", TASK_OPEN, kFirst, 0, 1);
+    here.ledger.id = IdOf(0);
+    here.ledger.due = true;
+    for (int64_t& t : here.ledger.changed) t = kT0 + kDay;
+    w.local.push_back(here);
+    RemoteItem there;
+    there.href = "/c/series.ics";
+    there.uid = "series";
+    there.etag = "\"e1\"";
+    there.task = Tk("water", TASK_OPEN, kFirst + kDay, 0, 1);
+    there.task.ledger.due = true;
+    there.lastModified = CTime(kT0);
+    there.sortOrder = 0;
+    there.repeats = true;
+    there.series =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:series\r\n"
+        "DTSTAMP:20250101T000000Z\r\nSUMMARY:water\r\nDUE:20270101T090000Z\r\n"
+        "RRULE:FREQ=DAILY;COUNT=3\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:series\r\n"
+        "DTSTAMP:20250101T000000Z\r\nRECURRENCE-ID:20270101T090000Z\r\nSUMMARY:water\r\n"
+        "STATUS:COMPLETED\r\nCOMPLETED:20250101T000000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    w.remote.push_back(there);
+    const MergeResult m = Merge(w);
+    ASSERT_EQ(m.table.size(), 1u);
+    EXPECT_EQ(m.table[0].time.GetTime(), kFirst + kDay);
+    for (const ServerWrite& write : m.writes) EXPECT_FALSE(write.fields & kSyncTime);
+    EXPECT_EQ(m.keptExcluded, 0);
+}
+
 TEST(Merge, AMoveHereIsAnOrderChangeNotANewTask) {
     World w = Synced({Tk("a"), Tk("b"), Tk("c")});
     std::swap(w.local[0], w.local[1]);

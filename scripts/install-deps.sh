@@ -19,6 +19,7 @@ packages=(
   debhelper dpkg-dev fakeroot lintian
   libxcb1-dev libxcb-damage0-dev libfontconfig-dev
   libical-dev qtkeychain-qt6-dev libsecret-1-0 radicale xandikos git apache2-utils openssl curl
+  todoman vdirsyncer
   dunst
 )
 

@@ -589,6 +589,10 @@ std::vector<std::optional<RemoteTask>> ReadVTodos(const QList<QByteArray>& objec
         return read;
     }
     UseIcalZoneData();  // once, before the threads
+    // libical fills its table of zones at the first look-up of any zone (UTC too) without a
+    // lock: two threads looking first at once read the table while the other grows it.
+    (void)icaltimezone_get_builtin_timezones();
+    (void)icaltimezone_get_utc_timezone();
     std::vector<std::thread> workers;
     std::vector<std::exception_ptr> failed(threads);
     const size_t share = (read.size() + threads - 1) / threads;

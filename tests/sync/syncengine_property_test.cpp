@@ -173,6 +173,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
         std::set<QString> written;
         std::set<QString> deletedThere;  // texts the server held when the other client deleted
         std::set<QByteArray> deletedUids;
+        std::set<int64_t> deletedDates;  // of tasks that do not repeat (an occurrence done, say)
         int counter = 0;
         auto newText = [&] {
             QString t = QStringLiteral("s%1-%2").arg(seed).arg(counter);
@@ -307,6 +308,7 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                         script.push_back("other client: deletes " + what);
                         deletedThere.insert(Shown(read->task));
                         deletedUids.insert(read->uid);
+                        if (!read->repeats) deletedDates.insert(read->task.time.GetTime());
                         const DavError removed = dav.remove(url, got[0].etag);
                         ASSERT_TRUE(removed.ok())
                             << removed << " (ETag " << got[0].etag.toStdString() << ")";
@@ -484,6 +486,12 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                     const int64_t day = at - start;
                     EXPECT_EQ(day % 86400, 0);
                     EXPECT_TRUE(done.insert(day / 86400).second) << "occurrence done twice";
+                }
+                // An occurrence done whose task the other client deleted was done all the same.
+                for (int64_t at : deletedDates) {
+                    const int64_t day = at - start;
+                    if (day >= 0 && day % 86400 == 0 && day / 86400 < kSeriesCount)
+                        done.insert(day / 86400);
                 }
                 EXPECT_TRUE(master->repeats);
                 if (master->task.state != TASK_OPEN) {

@@ -117,6 +117,9 @@ std::string Explained(const SyncReport& report) {
     if (report.error.message.contains(QLatin1String("kept changing")))
         out << " (the sync stuck after a cut following an upload, a delete by the other client "
                "and an edit here)";
+    if (report.error.message.contains(QLatin1String("cannot be changed")))
+        out << " (a series' date or state here that its copy there cannot take: occurrences "
+               "finished there that this side has not met)";
     return out.str();
 }
 

@@ -531,6 +531,65 @@ TEST_P(TodomanSyncTest, ARepeatingTaskFromTodomanFinishedInQuondaMovesOn) {
     expectSettled();
 }
 
+// The same task's due date changed on both sides a second apart, before either syncs: the later
+// change wins on both, whichever side made it, and the date that lost stays in Quonda as an
+// excluded copy (finished, for todoman).
+TEST_P(TodomanSyncTest, TheLaterDateWinsOnBothSidesWhicheverMadeIt) {
+    const QuondaUser& q = m_quonda;
+    for (const char* text : {"todoman later", "Quonda later"})
+        ASSERT_EQ(q.run({"add", q.list(), text, "--time", "2027/5/1 09:00:00"}).exitCode, 0);
+    EXPECT_EQ(quondaSync().out.toStdString(), Synced(2, 0));
+    linkTodoman();
+    const auto quondaDate = [&](const QString& text) {
+        q.edit([&](CQuondaDoc& doc) {
+            for (int s = 0; s < doc.m_count; ++s)
+                if (doc.ShownText(s) == text) doc.m_time[s] = CTime(Tokyo(2027, 5, 2));
+        });
+    };
+    const auto todomanDate = [&](const QString& text) {
+        ASSERT_EQ(m_todoman.todo({"edit", m_todoman.idOf(text), "--due", "2027-05-03"}).exitCode,
+                  0);
+    };
+    NextSecond();
+    quondaDate("todoman later");
+    todomanDate("Quonda later");
+    NextSecond();
+    todomanDate("todoman later");
+    quondaDate("Quonda later");
+
+    todomanSync();
+    const CliRun run = quondaSync();
+    EXPECT_THAT(run.out.toStdString(), HasSubstr("排除リストに保存 2 件"));
+    todomanSync();
+
+    EXPECT_EQ(Rows(q.open()),
+              (Lines{"  27/ 5/ 3      todoman later", "  27/ 5/ 2      Quonda later"}));
+    std::vector<std::pair<std::string, qint64>> excluded;
+    q.edit([&](CQuondaDoc& doc) {
+        for (int s = 0; s < doc.m_count; ++s)
+            if (doc.m_state[s] == TASK_EXCLUDED)
+                excluded.emplace_back(doc.ShownText(s).toStdString(), doc.m_time[s].GetTime());
+    });
+    EXPECT_THAT(excluded, ::testing::UnorderedElementsAre(
+                              std::pair<std::string, qint64>{"todoman later", Tokyo(2027, 5, 2)},
+                              std::pair<std::string, qint64>{"Quonda later", Tokyo(2027, 5, 3)}));
+    const auto tasks = m_todoman.files();
+    int open = 0;
+    for (auto [name, bytes] : tasks) {
+        bytes.replace("\r\n", "\n");
+        if (bytes.contains("\nSTATUS:NEEDS-ACTION\n")) {
+            ++open;
+            EXPECT_TRUE(bytes.contains(bytes.contains("SUMMARY:todoman later\n")
+                                           ? "\nDUE;VALUE=DATE:20270503\n"
+                                           : "\nDUE;VALUE=DATE:20270502\n"))
+                << bytes.toStdString();
+        }
+    }
+    EXPECT_EQ(open, 2);
+    EXPECT_EQ(tasks.size(), 4u);
+    expectSettled();
+}
+
 ON_EVERY_SERVER(TodomanSyncTest);
 
 }  // namespace

@@ -415,11 +415,20 @@ TEST_P(SyncProperty, TwoDevicesAndAnotherClientConvergeThroughCutsWithNothingLos
                         << std::get<2>(h) << ") is on the server, not here";
                     if (it != goneThere.end()) goneThere.erase(it);
                 }
+                // A device that had not met the last text there before the delete excludes the
+                // text it held: its record names the item deleted.
+                std::set<CString> goneItems;
+                QString error;
+                const auto state = LoadSyncState(devices[d].folder.filePath("state"), &error);
+                for (const SyncedItem& item : state ? state->items : std::vector<SyncedItem>())
+                    if (item.goneThere && deletedUids.count(item.uid))
+                        goneItems.insert(item.task.text);
                 for (const Held& h : goneThere) {
+                    const QString text = QString::fromStdString(std::get<0>(h));
                     EXPECT_EQ(std::get<1>(h), TASK_EXCLUDED)
                         << std::get<0>(h) << " (state " << std::get<1>(h) << ", date "
                         << std::get<2>(h) << ") is here, not on the server";
-                    EXPECT_TRUE(deletedThere.count(QString::fromStdString(std::get<0>(h))))
+                    EXPECT_TRUE(deletedThere.count(text) || goneItems.count(AnsiFromQString(text)))
                         << std::get<0>(h) << " left the server, deleted by nobody";
                 }
             }

@@ -207,6 +207,14 @@ void SyncEngine::Merge() {
     in.newUid = m_newUid;
     in.collectionTag = CollectionTag(m_collection);
     m_merge = MergeSync(in);
+    // Each round leaves at least one more task as the server has it: bounded by the writes.
+    bool leftAsThere = false;
+    for (size_t round = 0; round <= m_merge.writes.size() && LeaveUnbuildable(in); ++round) {
+        m_merge = MergeSync(in);
+        leftAsThere = true;
+    }
+    // The merge saw those tasks here as the server has them already: the table still differs.
+    if (leftAsThere) m_merge.tableChanged = true;
     MoveFinishedSeriesOn(
         in, m_merge, [this](const QString& href) { return ServerCopy(m_remote, m_state, href); });
     NameNewItems(m_merge, m_collection);
@@ -233,6 +241,59 @@ void SyncEngine::Merge() {
         NoteRefused(std::move(refused));
     }
     Send();
+}
+
+bool SyncEngine::LeaveUnbuildable(MergeInput& in) {
+    // A change here that the server's copy cannot take and still read as written (a series
+    // that other clients finished occurrence by occurrence, sent back open): the task is left
+    // as the server has it for this sync instead of failing every sync from now on. The merge
+    // runs again with the task here as the server holds it, so there is nothing to send.
+    bool left = false;
+    const CTime now = in.now;
+    for (const ServerWrite& write : m_merge.writes) {
+        if (write.kind != ServerWrite::Update || !write.object.isEmpty() || write.after ||
+            write.href.isEmpty())
+            continue;
+        const QByteArray copy = ServerCopy(m_remote, m_state, write.href);
+        if (copy.isEmpty() ||
+            !UpdateVTodo(copy, write.task, write.fields, write.sortOrder, now).isEmpty())
+            continue;
+        const auto there =
+            std::find_if(in.remote.begin(), in.remote.end(),
+                         [&](const RemoteItem& item) { return item.href == write.href; });
+        // The plan's slots are those of the new table, in its order: the task is found by id.
+        const TaskId id = m_merge.items[write.item].id;
+        const auto local = std::find_if(in.local.begin(), in.local.end(),
+                                        [&](const Task& task) { return task.ledger.id == id; });
+        if (there == in.remote.end() || id == TaskId() || local == in.local.end()) continue;
+        Task& here = *local;
+        const Task typed = here;
+        Task was = there->task;
+        was.ledger = here.ledger;
+        was.ledger.due = there->task.ledger.due;
+        here = was;
+        const auto base = std::find_if(in.base.begin(), in.base.end(),
+                                       [&](const SyncedItem& item) { return item.href == write.href; });
+        const Task& before = base != in.base.end() ? base->task : was;
+        auto sameText = [](const Task& a, const Task& b) {
+            return a.text == b.text && a.wholeText == b.wholeText;
+        };
+        if (!sameText(typed, before) && !sameText(typed, was)) {
+            // Nothing typed is lost: the text here stays as an excluded task of its own.
+            Task kept = typed;
+            kept.ledger = LedgerEntry();
+            kept.ledger.id = TaskId::Random();
+            kept.ledger.created = now.GetTime();
+            for (int64_t& changed : kept.ledger.changed) changed = now.GetTime();
+            kept.ledger.due = typed.ledger.due;
+            kept.state = TASK_EXCLUDED;
+            kept.doneTime = now;
+            in.local.push_back(kept);
+        }
+        NoteRefused(RefusedTask{write.href, TextOf(typed), true, 0});
+        left = true;
+    }
+    return left;
 }
 
 void SyncEngine::Send() {

@@ -75,6 +75,8 @@ private:
     void FetchBodies(const QStringList& hrefs);
     void MergeWhenFree();
     void Merge();
+    // Takes the server's side, in `in`, for each write of the plan that cannot be built.
+    bool LeaveUnbuildable(MergeInput& in);
     void Send();
     void SendOne(size_t index, const QByteArray& object);
     // The writes that wait for write `index`: sent once it went through, else refused with it.

@@ -413,3 +413,54 @@ TEST_F(SyncEngineOnMemory, ACreateRefusedForAUidHeldElsewhereInTheHomeIsMadeAsAC
 }
 
 }  // namespace
+
+// Another client finished every occurrence of a series by overrides, so the series reads as
+// done there; here it was dated and its text changed while it still showed open. No copy of the
+// series can read as open again: the task is left as the server has it, the text typed here is
+// kept as an excluded task, and neither this sync nor the next fails over it.
+TEST_F(SyncEngineOnMemory, AChangeTheServersCopyCannotTakeLeavesTheTaskAsThereAndLosesNoText) {
+    auto lines = [](std::initializer_list<const char*> all) {
+        QByteArray out;
+        for (const char* line : all) out += QByteArray(line) + "\r\n";
+        return out;
+    };
+    const QByteArray head = lines({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Other//Client//EN",
+                                   "BEGIN:VTODO", "UID:series-1", "DTSTAMP:20261201T000000Z",
+                                   "SUMMARY:water", "DUE:20270101T090000Z",
+                                   "RRULE:FREQ=DAILY;COUNT=2"});
+    auto done = [&](const char* recurrenceId) {
+        return lines({"BEGIN:VTODO", "UID:series-1", "DTSTAMP:20261201T000000Z", recurrenceId,
+                      "SUMMARY:water", "STATUS:COMPLETED", "COMPLETED:20261230T120000Z",
+                      "END:VTODO"});
+    };
+    const QString href =
+        home.PutRaw(list, "series-1.ics", head + lines({"END:VTODO", "END:VCALENDAR"}));
+    SyncReport report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(device.table.size(), 1u);
+    ASSERT_EQ(device.table[0].state, TASK_OPEN);
+
+    home.ReplaceRaw(list, href,
+                    head + lines({"SEQUENCE:1", "END:VTODO"}) +
+                        done("RECURRENCE-ID:20270101T090000Z") +
+                        done("RECURRENCE-ID:20270102T090000Z") + lines({"END:VCALENDAR"}));
+    device.Edit(0, "water the roses");
+    device.table[0].time = CTime(1798880400);  // 2027-01-02 09:00 UTC, done there
+
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].href, href);
+    EXPECT_TRUE(report.refused[0].write);
+    ASSERT_EQ(device.table.size(), 2u);
+    EXPECT_EQ(std::string(device.table[0].text), "water");
+    EXPECT_EQ(device.table[0].state, TASK_DONE);
+    EXPECT_EQ(std::string(device.table[1].text), "water the roses");
+    EXPECT_EQ(device.table[1].state, TASK_EXCLUDED);
+    EXPECT_EQ(Summaries(home, list).size(), 2u) << "the text kept goes there as well";
+
+    report = device.Sync(home, list);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_TRUE(report.refused.empty());
+    EXPECT_EQ(device.table.size(), 2u);
+}

@@ -327,6 +327,26 @@ TEST_F(Ledger, TheCollectionThatHeldATaskAndItsDeleteAreKeptThroughJournalSnapsh
     }
 }
 
+// A server's delete must not undo a text typed here since it held the task: the save notes the
+// edit, a finish alone is no such work, and the note outlives a fresh read.
+TEST_F(Ledger, ASaveNotesATextEditOfATaskAServerHeldButNotAFinish) {
+    WriteOutside({"a", "b", "c"});
+    auto doc = Open();
+    for (int s = 0; s < 3; ++s) doc->m_ledger[s].heldIn = 7;
+    doc->m_ledger[2].heldIn = 0;
+    doc->SetModifiedFlag();
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    doc->m_text[0] = "a, edited";
+    doc->m_state[1] = TASK_DONE;
+    doc->m_text[2] = "c, edited";
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    auto reread = Open();
+    EXPECT_EQ(reread->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_TRUE(reread->m_ledger[0].editedSinceHeld);
+    EXPECT_FALSE(reread->m_ledger[1].editedSinceHeld);
+    EXPECT_FALSE(reread->m_ledger[2].editedSinceHeld) << "no server held it";
+}
+
 TEST_F(Ledger, ALongJournalIsFoldedIntoASnapshot) {
     WriteOutside({"a"});
     auto doc = Open();

@@ -19,6 +19,7 @@
 
 #include "framework/codepage.h"
 #include "framework/document.h"
+#include "framework/ownfiles.h"
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
 #include "store/wholetext.h"
@@ -268,6 +269,10 @@ TEST_F(Ledger, AMissingOrDamagedLedgerNeverStopsTheListFromOpening) {
 }
 
 TEST_F(Ledger, ItsFolderRemovedBetweenSavesIsMadeAgainWithItsLock) {
+    // Where the data folder is the user's own (Windows' roaming folder), the test processes that
+    // run at once share it, and removing it would pull it from under them.
+    if (!OwnFilesFolder(OwnFiles::Data).startsWith(m_dir.path()))
+        GTEST_SKIP() << "the data folder is shared with the other tests running at once";
     WriteOutside({"a", "b"});
     auto doc = Open();
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);

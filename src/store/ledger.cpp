@@ -146,7 +146,10 @@ Reattachment Reattach(const std::vector<LedgerEntry>& known, const std::vector<T
         } else {
             e = known[static_cast<size_t>(pairs[s])];
             for (int f = 0; f < kTaskFieldCount; ++f)
-                if (e.print.field[f] != prints[s].field[f]) e.changed[f] = changedAt;
+                if (e.print.field[f] != prints[s].field[f]) {
+                    e.changed[f] = changedAt;
+                    e.NoteChangeHere(f);
+                }
             ++out.found;
         }
         e.print = prints[s];

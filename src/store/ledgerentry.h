@@ -41,7 +41,10 @@ struct LedgerEntry {
     // With heldIn: that collection's server deleted the task and it was excluded here for it; it
     // stays off the server until it is restored here.
     bool goneThere = false;
-    char unused[2] = {};  // named, so that the padding is always zero and entries compare whole
+    // With heldIn: its text or date changed here since that server was last known to hold it, so
+    // a delete there meets work worth making again, even once the sync's own record is lost.
+    bool editedSinceHeld = false;
+    char unused[1] = {};  // named, so that the padding is always zero and entries compare whole
     // The collection whose server held the task when it was last synced (its 24-bit tag), 0 for
     // none: a task a server held and no longer holds was deleted there, even once the sync's own
     // record of it is lost. Another collection's tag says nothing about this one.
@@ -50,6 +53,13 @@ struct LedgerEntry {
 
     int64_t ChangedAt(TaskField f) const { return changed[static_cast<int>(f)]; }
     void SetChangedAt(TaskField f, int64_t t) { changed[static_cast<int>(f)] = t; }
+    // A change of field f made here: the text and the date are work a server's delete must not
+    // undo.
+    void NoteChangeHere(int f) {
+        if (heldIn != 0 && !goneThere &&
+            (f == static_cast<int>(TaskField::Text) || f == static_cast<int>(TaskField::Time)))
+            editedSinceHeld = true;
+    }
 
     // Whole, padding named: inline, so that a walk over 10,000 entries compares them in place.
     bool operator==(const LedgerEntry& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }

@@ -39,10 +39,12 @@ public:
         Put(e.id);
         Put(qint64(e.created));
         for (int64_t t : e.changed) Put(qint64(t));
-        // One word of flags: the due flag in bit 0, gone there in bit 1, the tag of the
+        // One word of flags: the due flag in bit 0, gone there in bit 1, edited since held in
+        // bit 2, the tag of the
         // collection that held the task above the low byte (a reader that knows only the due
         // flag reads it unchanged).
         Put(quint32((e.due ? 1u : 0u) | (e.goneThere ? 2u : 0u) |
+                    (e.editedSinceHeld ? 4u : 0u) |
                     ((e.heldIn & kCollectionTagMask) << 8)));
         for (uint64_t f : e.print.field) Put(quint64(f));
         Put(quint64(e.print.record));
@@ -100,6 +102,7 @@ public:
         const quint32 flags = Get<quint32>();
         e.due = (flags & 1) != 0;
         e.goneThere = (flags & 2) != 0;
+        e.editedSinceHeld = (flags & 4) != 0;
         e.heldIn = flags >> 8;
         for (uint64_t& f : e.print.field) f = Get<quint64>();
         e.print.record = Get<quint64>();

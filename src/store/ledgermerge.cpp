@@ -41,6 +41,7 @@ TableMerge MergeByIdentity(const std::vector<LedgerEntry>& base, const std::vect
                                        mineTask.ledger.goneThere != b->second->goneThere) {
                 merged.ledger.heldIn = mineTask.ledger.heldIn;
                 merged.ledger.goneThere = mineTask.ledger.goneThere;
+                merged.ledger.editedSinceHeld = mineTask.ledger.editedSinceHeld;
             }
             FieldChanges changed;
             for (int f = 0; f < kTaskFieldCount; ++f) {

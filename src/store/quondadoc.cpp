@@ -234,7 +234,10 @@ void CQuondaDoc::NoteSlot(int s, int64_t now) {
         for (int64_t& t : e.changed) t = now;
     } else {
         for (int f = 0; f < kTaskFieldCount; ++f)
-            if (p.field[f] != e.print.field[f]) e.changed[f] = now;
+            if (p.field[f] != e.print.field[f]) {
+                e.changed[f] = now;
+                e.NoteChangeHere(f);
+            }
     }
     e.print = p;
 }

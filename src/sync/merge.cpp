@@ -594,7 +594,8 @@ private:
     // A task neither the last sync nor the server knows: new here, unless the ledger says this
     // server held it. Then the server deleted it, and the record of the last sync that would
     // say so was lost: it leaves the lists as any task deleted there does, and stays off the
-    // server until it is restored here.
+    // server until it is restored here. Its text or date changed here since: made again there,
+    // as with a record of it.
     void NewHereOrGoneThere(int slot) {
         const Task& local = m_in.local[slot];
         if (m_in.collectionTag == 0 || local.ledger.heldIn != m_in.collectionTag) {
@@ -603,6 +604,10 @@ private:
         }
         if (local.ledger.goneThere) {
             if (local.state != TASK_EXCLUDED) CreateOnServer(slot);
+            return;
+        }
+        if (local.ledger.editedSinceHeld) {
+            CreateOnServer(slot);
             return;
         }
         Task excluded = local;
@@ -622,9 +627,12 @@ private:
             if (item.slot < 0 || item.slot >= static_cast<int>(m_out.table.size())) continue;
             if (!item.goneThere && !there.count(item.href)) continue;
             LedgerEntry& e = m_out.table[size_t(item.slot)].ledger;
-            if (e.heldIn == m_in.collectionTag && e.goneThere == item.goneThere) continue;
+            if (e.heldIn == m_in.collectionTag && e.goneThere == item.goneThere &&
+                !e.editedSinceHeld)
+                continue;
             e.heldIn = m_in.collectionTag;
             e.goneThere = item.goneThere;
+            e.editedSinceHeld = false;
             m_out.tableChanged = true;
         }
     }

@@ -237,9 +237,12 @@ bool MarkHeld(std::vector<Task>& table, const std::vector<SyncedItem>& uploaded,
                    SameInEffect(table[size_t(item.slot)], item.task)) {
             task = &table[size_t(item.slot)];
         }
-        if (!task || (task->ledger.heldIn == tag && !task->ledger.goneThere)) continue;
+        if (!task || (task->ledger.heldIn == tag && !task->ledger.goneThere &&
+                      !task->ledger.editedSinceHeld))
+            continue;
         task->ledger.heldIn = tag;
         task->ledger.goneThere = false;
+        task->ledger.editedSinceHeld = false;
         changed = true;
     }
     return changed;

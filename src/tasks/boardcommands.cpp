@@ -74,6 +74,7 @@ void EndEditItem(CQuondaDoc& doc, int slot, const Task& values) {
         entry.due = values.ledger.due;
         // The date means another thing now, which the other writers must learn as a change.
         entry.SetChangedAt(TaskField::Time, CTime::GetCurrentTime().GetTime());
+        entry.NoteChangeHere(static_cast<int>(TaskField::Time));
     }
     doc.m_text[slot] = values.text;
     doc.m_wholeText[slot] = values.wholeText;

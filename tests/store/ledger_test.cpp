@@ -19,6 +19,7 @@
 
 #include "framework/codepage.h"
 #include "framework/document.h"
+#include "framework/ownfiles.h"
 #include "store/ledgerfile.h"
 #include "store/quondadoc.h"
 #include "store/wholetext.h"
@@ -268,6 +269,10 @@ TEST_F(Ledger, AMissingOrDamagedLedgerNeverStopsTheListFromOpening) {
 }
 
 TEST_F(Ledger, ItsFolderRemovedBetweenSavesIsMadeAgainWithItsLock) {
+    // Where the data folder is the user's own (Windows' roaming folder), the test processes that
+    // run at once share it, and removing it would pull it from under them.
+    if (!OwnFilesFolder(OwnFiles::Data).startsWith(m_dir.path()))
+        GTEST_SKIP() << "the data folder is shared with the other tests running at once";
     WriteOutside({"a", "b"});
     auto doc = Open();
     ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
@@ -325,6 +330,26 @@ TEST_F(Ledger, TheCollectionThatHeldATaskAndItsDeleteAreKeptThroughJournalSnapsh
         EXPECT_EQ(moved->m_ledger[1].heldIn, 0u);
         EXPECT_EQ(moved->m_ledger[2].heldIn, 0u);
     }
+}
+
+// A server's delete must not undo a text typed here since it held the task: the save notes the
+// edit, a finish alone is no such work, and the note outlives a fresh read.
+TEST_F(Ledger, ASaveNotesATextEditOfATaskAServerHeldButNotAFinish) {
+    WriteOutside({"a", "b", "c"});
+    auto doc = Open();
+    for (int s = 0; s < 3; ++s) doc->m_ledger[s].heldIn = 7;
+    doc->m_ledger[2].heldIn = 0;
+    doc->SetModifiedFlag();
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    doc->m_text[0] = "a, edited";
+    doc->m_state[1] = TASK_DONE;
+    doc->m_text[2] = "c, edited";
+    ASSERT_EQ(doc->SaveToOwnFile(), SaveResult::Saved);
+    auto reread = Open();
+    EXPECT_EQ(reread->LastAttachment(), LedgerAttach::Matched);
+    EXPECT_TRUE(reread->m_ledger[0].editedSinceHeld);
+    EXPECT_FALSE(reread->m_ledger[1].editedSinceHeld);
+    EXPECT_FALSE(reread->m_ledger[2].editedSinceHeld) << "no server held it";
 }
 
 TEST_F(Ledger, ALongJournalIsFoldedIntoASnapshot) {

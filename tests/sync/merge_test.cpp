@@ -316,6 +316,31 @@ TEST(Merge, DeletedThereChangedHereIsMadeAgainUnderItsName) {
     EXPECT_FALSE(m.tableChanged);
 }
 
+// The record of the sync that uploaded them was lost; the ledger says this server held them,
+// and the other client deleted them there since. A text or date changed here since comes back
+// there; a task changed only in its state or mark leaves the lists.
+TEST(Merge, DeletedThereWithoutARecordIsMadeAgainOnlyWhenItsTextOrDateChangedHere) {
+    World w = Synced({Tk("edited here"), Tk("finished here", TASK_DONE, kT0, 0, 0, kT0 + 5)});
+    w.base.clear();
+    w.remote.clear();
+    for (Task& t : w.local) t.ledger.heldIn = 5;
+    w.local[0].ledger.editedSinceHeld = true;
+    MergeInput in;
+    in.local = w.local;
+    in.localWritten = CTime(kT0 + kDay);
+    in.now = CTime(kT0 + 2 * kDay);
+    in.collectionTag = 5;
+    in.newUid = [] { return QByteArray("new"); };
+    const MergeResult m = MergeSync(in);
+    ASSERT_EQ(m.writes.size(), 1u);
+    EXPECT_EQ(m.writes[0].kind, ServerWrite::Create);
+    EXPECT_EQ(m.writes[0].task.text, "edited here");
+    ASSERT_EQ(m.table.size(), 2u);
+    EXPECT_EQ(m.table[0].state, TASK_OPEN);
+    EXPECT_EQ(m.table[1].state, TASK_EXCLUDED);
+    EXPECT_TRUE(m.table[1].ledger.goneThere);
+}
+
 TEST(Merge, NewThereJoinsInTheServersOrderAndNewHereIsCreatedAfterIt) {
     World w = Synced({Tk("a")});
     w.local.push_back(Tk("added here", TASK_OPEN, kT0 + 100));

@@ -51,8 +51,10 @@ void SetText(Task& t, const QString& text) {
 }
 
 // A command's change as the list's save records it in the ledger.
+// As the document notes an edit at its save.
 void Changed(Task& t, TaskField field) {
     t.ledger.SetChangedAt(field, CTime::GetCurrentTime().GetTime());
+    t.ledger.NoteChangeHere(static_cast<int>(field));
 }
 
 QByteArray UtcText(int64_t t) {

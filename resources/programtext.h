@@ -116,6 +116,11 @@ inline constexpr char kSyncTaskNotGiven[] = QT_TRANSLATE_NOOP(
 inline constexpr char kSyncTaskNotTaken[] = QT_TRANSLATE_NOOP(
     "ProgramText",
     "サーバー %1 がタスク「%2」を受け付けませんでした (HTTP %3)。次の同期でもう一度送ります。");
+// A change here the server's copy cannot take: the task was set back to the server's version.
+inline constexpr char kSyncTaskLeftAsThere[] = QT_TRANSLATE_NOOP(
+    "ProgramText",
+    "サーバー %1 のタスク「%2」にはここでの変更を書き込めないため、サーバーの内容に合わせました。"
+    "ここで書き換えた文は除外したタスクとして残してあります。");
 inline constexpr char kSyncCaFile[] =
     QT_TRANSLATE_NOOP("ProgramText", "認証局のファイル %1 を使えません: %2");
 inline constexpr char kSyncPasswordNotStored[] = QT_TRANSLATE_NOOP(

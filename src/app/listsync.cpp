@@ -283,10 +283,14 @@ void ListSync::Finished(const SyncReport& report) {
     m_whenFree = nullptr;
     const bool asked = std::exchange(m_asked, false);
     for (const RefusedTask& task : report.refused) {
-        const QString text = ProgramText::Tr(task.write ? ProgramText::kSyncTaskNotTaken
-                                                        : ProgramText::kSyncTaskNotGiven)
-                                 .arg(CalDavClient::ServerOf(m_link->collection), task.text,
-                                      QString::number(task.httpStatus));
+        // No status: the server never saw the change, which its copy could not take.
+        const QString server = CalDavClient::ServerOf(m_link->collection);
+        const QString text =
+            task.write && task.httpStatus == 0
+                ? ProgramText::Tr(ProgramText::kSyncTaskLeftAsThere).arg(server, task.text)
+                : ProgramText::Tr(task.write ? ProgramText::kSyncTaskNotTaken
+                                             : ProgramText::kSyncTaskNotGiven)
+                      .arg(server, task.text, QString::number(task.httpStatus));
         if (m_toldRefused.insert(text).second || asked) Tell(kRefusedTask, text, true);
     }
     if (report.ok()) {

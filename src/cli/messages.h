@@ -61,6 +61,11 @@ inline constexpr char kTaskNotGiven[] = QT_TRANSLATE_NOOP(
 inline constexpr char kTaskNotTaken[] = QT_TRANSLATE_NOOP(
     "CliText",
     "サーバー %1 がタスク「%2」を受け付けませんでした (HTTP %3)。次の同期でもう一度送ります。");
+// A change here the server's copy cannot take: the task was set back to the server's version.
+inline constexpr char kTaskLeftAsThere[] = QT_TRANSLATE_NOOP(
+    "CliText",
+    "サーバー %1 のタスク「%2」にはここでの変更を書き込めないため、サーバーの内容に合わせました。"
+    "ここで書き換えた文は除外したタスクとして残してあります。");
 inline constexpr char kUnreachable[] =
     QT_TRANSLATE_NOOP("CliText", "サーバー %1 に接続できません。");
 inline constexpr char kNoAnswer[] = QT_TRANSLATE_NOOP("CliText", "サーバー %1 が応答しません。");

@@ -160,9 +160,13 @@ int RunSync(const CliRequest& request) {
         Await<SyncReport>([&](auto done) { engine.Run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why
     for (const RefusedTask& task : report.refused) {
-        ReportMessage(CliText::Tr(task.write ? CliText::kTaskNotTaken : CliText::kTaskNotGiven)
-                          .arg(CalDavClient::ServerOf(link.collection), task.text,
-                               QString::number(task.httpStatus)));
+        // No status: the server never saw the change, which its copy could not take.
+        const QString server = CalDavClient::ServerOf(link.collection);
+        ReportMessage(
+            task.write && task.httpStatus == 0
+                ? CliText::Tr(CliText::kTaskLeftAsThere).arg(server, task.text)
+                : CliText::Tr(task.write ? CliText::kTaskNotTaken : CliText::kTaskNotGiven)
+                      .arg(server, task.text, QString::number(task.httpStatus)));
     }
     if (!report.error.ok()) {
         ReportMessage(MessageOf(report.error, link.collection, settings.password.isEmpty()));

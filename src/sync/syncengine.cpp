@@ -233,8 +233,9 @@ void SyncEngine::Merge() {
         refused.href = href;
         refused.httpStatus = status;
         // Kept as last known; a member this side never had is named by its item.
-        const auto known = std::find_if(m_merge.items.begin(), m_merge.items.end(),
-                                        [&](const SyncedItem& item) { return item.href == href; });
+        const auto known =
+            std::find_if(m_merge.items.begin(), m_merge.items.end(),
+                         [&](const SyncedItem& item) { return item.href == refused.href; });
         refused.text = known != m_merge.items.end()
                            ? TextOf(known->task)
                            : QUrl::fromPercentEncoding(href.section('/', -1).toUtf8());
@@ -272,8 +273,9 @@ bool SyncEngine::LeaveUnbuildable(MergeInput& in) {
         was.ledger = here.ledger;
         was.ledger.due = there->task.ledger.due;
         here = was;
-        const auto base = std::find_if(in.base.begin(), in.base.end(),
-                                       [&](const SyncedItem& item) { return item.href == write.href; });
+        const auto base = std::find_if(in.base.begin(), in.base.end(), [&](const SyncedItem& item) {
+            return item.href == write.href;
+        });
         const Task& before = base != in.base.end() ? base->task : was;
         auto sameText = [](const Task& a, const Task& b) {
             return a.text == b.text && a.wholeText == b.wholeText;

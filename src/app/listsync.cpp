@@ -16,6 +16,7 @@
 #include "resource.h"
 #include "settingstable.h"
 #include "store/quondadoc.h"
+#include "sync/daverrortext.h"
 #include "sync/documentlist.h"
 #include "sync/syncconnection.h"
 #include "sync/syncengine.h"
@@ -283,14 +284,10 @@ void ListSync::Finished(const SyncReport& report) {
     m_whenFree = nullptr;
     const bool asked = std::exchange(m_asked, false);
     for (const RefusedTask& task : report.refused) {
-        // No status: the server never saw the change, which its copy could not take.
-        const QString server = CalDavClient::ServerOf(m_link->collection);
-        const QString text =
-            task.write && task.httpStatus == 0
-                ? ProgramText::Tr(ProgramText::kSyncTaskLeftAsThere).arg(server, task.text)
-                : ProgramText::Tr(task.write ? ProgramText::kSyncTaskNotTaken
-                                             : ProgramText::kSyncTaskNotGiven)
-                      .arg(server, task.text, QString::number(task.httpStatus));
+        const QString text = RefusedTaskText(task, m_link->collection,
+                                             {ProgramText::Tr(ProgramText::kSyncTaskNotGiven),
+                                              ProgramText::Tr(ProgramText::kSyncTaskNotTaken),
+                                              ProgramText::Tr(ProgramText::kSyncTaskLeftAsThere)});
         if (m_toldRefused.insert(text).second || asked) Tell(kRefusedTask, text, true);
     }
     if (report.ok()) {

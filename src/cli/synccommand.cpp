@@ -160,13 +160,10 @@ int RunSync(const CliRequest& request) {
         Await<SyncReport>([&](auto done) { engine.Run([done](const SyncReport& r) { done(r); }); });
     if (report.saveFailed) return kExitRefused;  // the save said why
     for (const RefusedTask& task : report.refused) {
-        // No status: the server never saw the change, which its copy could not take.
-        const QString server = CalDavClient::ServerOf(link.collection);
-        ReportMessage(
-            task.write && task.httpStatus == 0
-                ? CliText::Tr(CliText::kTaskLeftAsThere).arg(server, task.text)
-                : CliText::Tr(task.write ? CliText::kTaskNotTaken : CliText::kTaskNotGiven)
-                      .arg(server, task.text, QString::number(task.httpStatus)));
+        ReportMessage(RefusedTaskText(
+            task, link.collection,
+            {CliText::Tr(CliText::kTaskNotGiven), CliText::Tr(CliText::kTaskNotTaken),
+             CliText::Tr(CliText::kTaskLeftAsThere)}));
     }
     if (!report.error.ok()) {
         ReportMessage(MessageOf(report.error, link.collection, settings.password.isEmpty()));

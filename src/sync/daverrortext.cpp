@@ -1,6 +1,7 @@
 #include "sync/daverrortext.h"
 
 #include "sync/caldavclient.h"
+#include "sync/syncengine.h"
 
 QString DavErrorText(const DavError& error, const QUrl& url, const DavErrorTexts& texts) {
     const QString server = CalDavClient::ServerOf(url);
@@ -32,4 +33,13 @@ QString DavErrorText(const DavError& error, const QUrl& url, const DavErrorTexts
     return texts.serverError.arg(server, error.httpStatus ? QString::number(error.httpStatus) +
                                                                 QLatin1Char(' ') + error.message
                                                           : error.message);
+}
+
+QString RefusedTaskText(const RefusedTask& task, const QUrl& collection,
+                        const RefusedTaskTexts& texts) {
+    const QString server = CalDavClient::ServerOf(collection);
+    // No status: the server never saw the change, which its copy could not take.
+    if (task.write && task.httpStatus == 0) return texts.leftAsThere.arg(server, task.text);
+    return (task.write ? texts.notTaken : texts.notGiven)
+        .arg(server, task.text, QString::number(task.httpStatus));
 }

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 struct DavError;
+struct RefusedTask;
 
 // One sentence per kind of failure: "%1" is the server (scheme, host and port) or, where noted,
 // the URL without its user part.
@@ -22,3 +23,16 @@ struct DavErrorTexts {
 
 // The sentence for error, which happened on url; empty when there was none.
 QString DavErrorText(const DavError& error, const QUrl& url, const DavErrorTexts& texts);
+
+// The sentences for a task the server would not give or take: "%1" is the server, "%2" the task,
+// "%3" the HTTP status; leftAsThere (no status: the server's copy could not take the change, so
+// the task was set back to the server's version) has no "%3".
+struct RefusedTaskTexts {
+    QString notGiven;
+    QString notTaken;
+    QString leftAsThere;
+};
+
+// The sentence for task, refused by the server of collection.
+QString RefusedTaskText(const RefusedTask& task, const QUrl& collection,
+                        const RefusedTaskTexts& texts);
